@@ -1,0 +1,41 @@
+#pragma once
+// Which offered paths become rows: folders walked depth-first, hidden entries included;
+// a path already listed or without a format name refused. No toolkit here; window thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/FileList.h"
+#include "app/FolderIdentity.h"
+
+namespace ornifex {
+
+using DetectFunction = std::function<std::string(const std::string& path)>;
+
+// The name part of path: what follows its last delimiter.
+std::string FileTitle(const std::string& path);
+
+// One offer of paths (one drop, or the command line). Collects the new records in the
+// order they were found; the caller appends them to the list.
+class TFileIntake {
+public:
+    TFileIntake(const TFileList& list, DetectFunction detect);
+
+    // A folder is walked; anything else goes to AddListItem unchanged.
+    void AddPath(const std::string& path);
+    std::vector<std::unique_ptr<TFileInfo>> TakeNew();
+
+private:
+    void AddListItem(const std::string& path);
+
+    const TFileList& FList;
+    DetectFunction FDetect;
+    std::vector<std::unique_ptr<TFileInfo>> FNew;
+    std::unordered_set<std::string> FNewPaths;
+    // Folders entered during this offer: a link back up ends the walk there.
+    std::unordered_set<TFolderId, TFolderIdHash> FVisited;
+};
+
+}  // namespace ornifex

@@ -1,0 +1,40 @@
+#include "app/FileList.h"
+
+namespace ornifex {
+
+void TFileList::Append(std::unique_ptr<TFileInfo> info, std::string status) {
+    if (info) FIndex.insert(info->FileName);
+    FRows.push_back(TFileRow{std::move(info), std::move(status)});
+}
+
+void TFileList::Remove(int first, int last) {
+    if (first < 0) first = 0;
+    if (last >= Count()) last = Count() - 1;
+    if (first > last) return;
+    auto begin = FRows.begin() + first;
+    auto end = FRows.begin() + last + 1;
+    for (auto it = begin; it != end; ++it)
+        if (it->Info) FIndex.erase(it->Info->FileName);
+    FRows.erase(begin, end);
+}
+
+void TFileList::RemoveMarked(const std::vector<bool>& marked) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+        if (i < marked.size() && marked[i]) {
+            if (FRows[i].Info) FIndex.erase(FRows[i].Info->FileName);
+            continue;
+        }
+        if (kept != i) FRows[kept] = std::move(FRows[i]);
+        ++kept;
+    }
+    FRows.resize(kept);
+}
+
+void TFileList::Clear() {
+    // Last to first, as rows leave the list one by one.
+    while (!FRows.empty()) FRows.pop_back();
+    FIndex.clear();
+}
+
+}  // namespace ornifex

@@ -1,0 +1,39 @@
+#pragma once
+// The file list's rows, each owning its record, with an index of the listed paths.
+// No toolkit here. Window thread only; the batch worker reads rows only inside its window steps.
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/FileFormat.h"
+
+namespace ornifex {
+
+struct TFileRow {
+    std::unique_ptr<TFileInfo> Info;  // owned by the row; null only for a row built without one
+    std::string Status;               // display text in the user's language
+};
+
+class TFileList {
+public:
+    int Count() const { return static_cast<int>(FRows.size()); }
+    const TFileRow& Row(int index) const { return FRows[static_cast<std::size_t>(index)]; }
+    TFileRow& Row(int index) { return FRows[static_cast<std::size_t>(index)]; }
+
+    // Exact, case-sensitive comparison with every listed FileName, through the index.
+    bool Contains(const std::string& path) const { return FIndex.count(path) != 0; }
+
+    void Append(std::unique_ptr<TFileInfo> info, std::string status);
+    // Removes rows first..last (inclusive) and releases their records.
+    void Remove(int first, int last);
+    // Removes every row whose flag is set, in one pass; keeps the others' order.
+    void RemoveMarked(const std::vector<bool>& marked);
+    void Clear();
+
+private:
+    std::vector<TFileRow> FRows;
+    std::unordered_set<std::string> FIndex;
+};
+
+}  // namespace ornifex

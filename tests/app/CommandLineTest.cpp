@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace ornifex {
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool autoMode;
+    std::string format;
+    std::vector<std::string> paths;
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, Parses) {
+    const auto& c = GetParam();
+    TCommandLine line = ParseCommandLine(c.args, "/home/user/pics");
+    EXPECT_EQ(line.AutoMode, c.autoMode);
+    EXPECT_EQ(line.Format, c.format);
+    EXPECT_EQ(line.Paths, c.paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    testing::Values(CommandLineCase{"LastPathFirst",
+                                    {"ornifex", "/auto", "PNG", "/a/x.jpg", "/a/y.jpg"},
+                                    true,
+                                    "PNG",
+                                    {"/a/y.jpg", "/a/x.jpg"}},
+                    CommandLineCase{
+                        "OnePath", {"ornifex", "/auto", "webp", "/a/x.jpg"}, true, "webp", {"/a/x.jpg"}},
+                    CommandLineCase{"RelativeMadeAbsolute",
+                                    {"ornifex", "/auto", "PNG", "x.jpg", "../up/y.jpg", "/abs/z.jpg"},
+                                    true,
+                                    "PNG",
+                                    {"/abs/z.jpg", "/home/user/pics/../up/y.jpg", "/home/user/pics/x.jpg"}},
+                    CommandLineCase{"OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {}},
+                    CommandLineCase{"PathWithoutSwitch", {"ornifex", "x.jpg"}, false, "", {}},
+                    CommandLineCase{"SwitchInCapitals", {"ornifex", "/Auto", "PNG", "x.jpg"}, false, "", {}},
+                    CommandLineCase{"SwitchNotFirst", {"ornifex", "PNG", "/auto", "x.jpg"}, false, "", {}},
+                    CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
+    TCommandLine line = ParseCommandLine({"ornifex", "/auto", "GIF", "a.png"}, "/");
+    ASSERT_EQ(line.Paths.size(), 1u);
+    EXPECT_EQ(line.Paths[0], "/a.png");
+}
+
+}  // namespace
+}  // namespace ornifex
