@@ -42,7 +42,7 @@ bool TBatchRunner::EnsureFolder(const std::string& folder) {
 }
 
 void TBatchRunner::BtnStartClick() {
-    const std::string format = FWindow.SaveFormat();
+    const std::string format = FWindow.OutputFormat();
     if (FWindow.StartCaption() == FormatCaption(FTranslate(kConverted), format)) {
         FWindow.CloseWindow();
         return;
@@ -52,7 +52,7 @@ void TBatchRunner::BtnStartClick() {
 
     std::string savePath;
     FWindow.SetSavePath(savePath);
-    if (FWindow.OutputToChosenFolder() && !FWindow.AutoMode()) {
+    if (FWindow.OutputToChosenFolder() && !FWindow.InAutoMode()) {
         savePath = FWindow.ChosenFolder();
         if (savePath.empty() || savePath.back() != kDelimiter) savePath += kDelimiter;
         FWindow.SetSavePath(savePath);
@@ -134,8 +134,8 @@ void TBatchRunner::FinishBatch() {
     FWindow.SetIndicatorRunning(false);
     FWindow.SetProgressVisible(false);
     FWindow.SetProgressPosition(0);
-    const std::string format = FWindow.SaveFormat();
-    if (!FWindow.AutoMode()) {
+    const std::string format = FWindow.OutputFormat();
+    if (!FWindow.InAutoMode()) {
         FWindow.SetStartCaption(FormatCaption(FTranslate(kConvertTo), format));
         FWindow.SetStartEnabled(true);
         FWindow.SetHomeEnabled(true);

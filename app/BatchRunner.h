@@ -16,8 +16,8 @@ public:
     virtual ~IBatchWindow() = default;
 
     // Window thread only.
-    virtual std::string SaveFormat() const = 0;
-    virtual bool AutoMode() const = 0;
+    virtual std::string OutputFormat() const = 0;  // the window's SaveFormat
+    virtual bool InAutoMode() const = 0;
     virtual void SetSavePath(const std::string& path) = 0;
     virtual std::string StartCaption() const = 0;
     virtual void SetStartCaption(const std::string& caption) = 0;

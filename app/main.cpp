@@ -1,10 +1,20 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "app/MainWindow.h"
+#include "appearance/MorvaneButtonStyles.h"
+#include "i18n/Translate.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Ornifex"));
-    window.resize(429, 483);
-    window.show();
-    return app.exec();
+    // The catalogue and the button family come first: the window is translated and styled as it is built.
+    ornifex::LoadTranslateResource();
+    ornifex::RegisterMorvaneButtonStyles();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        ornifex::TFrmOrnifex window(QApplication::arguments());
+        window.show();
+        status = QApplication::exec();
+    }
+    ornifex::UnregisterMorvaneButtonStyles();
+    return status;
 }

@@ -48,8 +48,8 @@ public:
         if (worker.joinable()) worker.join();
     }
 
-    std::string SaveFormat() const override { return format; }
-    bool AutoMode() const override { return autoMode; }
+    std::string OutputFormat() const override { return format; }
+    bool InAutoMode() const override { return autoMode; }
     void SetSavePath(const std::string& path) override { savePath = path; }
     std::string StartCaption() const override { return caption; }
     void SetStartCaption(const std::string& c) override { caption = c; }

@@ -1,0 +1,118 @@
+#include "app/FileListModel.h"
+
+#include <algorithm>
+
+namespace ornifex {
+
+namespace {
+// Beyond this many separate runs of rows, one reset is cheaper for the view than many removals.
+constexpr std::size_t kMaxRemovalRuns = 32;
+}  // namespace
+
+TFileListModel::TFileListModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      FHeaders{QStringLiteral("파일이름"), QStringLiteral("타입"), QStringLiteral("상태")} {}
+
+int TFileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FList.Count(); }
+
+int TFileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FHeaders.size());
+}
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FList.Count()) return {};
+    const TFileRow& row = FList.Row(index.row());
+    switch (index.column()) {
+        case 0:
+            return row.Info ? QString::fromStdString(row.Info->Title) : QString();
+        case 1:
+            return row.Info ? QString::fromStdString(row.Info->Format) : QString();
+        case 2:
+            return QString::fromStdString(row.Status);
+        default:
+            return {};
+    }
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FHeaders.size())
+        return FHeaders[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TFileListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                   int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
+        section >= FHeaders.size())
+        return false;
+    FHeaders[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TFileListModel::AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, const QString& status) {
+    if (infos.empty()) return;
+    const int first = FList.Count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(infos.size()) - 1);
+    const std::string text = status.toStdString();
+    for (auto& info : infos) FList.Append(std::move(info), text);
+    endInsertRows();
+}
+
+void TFileListModel::RemoveRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= FList.Count(); }),
+               rows.end());
+    if (rows.empty()) return;
+
+    // Runs of neighbouring rows, from the last to the first.
+    std::vector<std::pair<int, int>> runs;
+    for (int r : rows) {
+        if (!runs.empty() && runs.back().second + 1 == r)
+            runs.back().second = r;
+        else
+            runs.emplace_back(r, r);
+    }
+    if (runs.size() > kMaxRemovalRuns) {
+        std::vector<bool> marked(static_cast<std::size_t>(FList.Count()), false);
+        for (int r : rows) marked[static_cast<std::size_t>(r)] = true;
+        beginResetModel();
+        FList.RemoveMarked(marked);
+        endResetModel();
+        return;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        beginRemoveRows(QModelIndex(), it->first, it->second);
+        FList.Remove(it->first, it->second);
+        endRemoveRows();
+    }
+}
+
+void TFileListModel::ClearRows() {
+    if (FList.Count() == 0) return;
+    beginResetModel();
+    FList.Clear();
+    endResetModel();
+}
+
+void TFileListModel::SetStatus(int row, const QString& status) {
+    if (row < 0 || row >= FList.Count()) return;
+    FList.Row(row).Status = status.toStdString();
+    const QModelIndex cell = index(row, 2);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void TFileListModel::SetAllStatus(const QString& status) {
+    if (FList.Count() == 0) return;
+    const std::string text = status.toStdString();
+    for (int i = 0; i < FList.Count(); ++i) FList.Row(i).Status = text;
+    emit dataChanged(index(0, 2), index(FList.Count() - 1, 2), {Qt::DisplayRole});
+}
+
+}  // namespace ornifex

@@ -1,0 +1,39 @@
+#pragma once
+// The file list as a table model: caption (Title), format name, status. Window thread only.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/FileList.h"
+
+namespace ornifex {
+
+class TFileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TFileListModel(QObject* parent = nullptr);
+
+    const TFileList& List() const { return FList; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Column captions can be set, so that translating the window reaches them.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, const QString& status);
+    // rows in any order; duplicates ignored.
+    void RemoveRows(std::vector<int> rows);
+    void ClearRows();
+    void SetStatus(int row, const QString& status);
+    void SetAllStatus(const QString& status);
+
+private:
+    TFileList FList;
+    QStringList FHeaders;
+};
+
+}  // namespace ornifex

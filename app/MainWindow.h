@@ -1,0 +1,184 @@
+#pragma once
+// The program's one window: the file list and start button on the home page, the output choices
+// on the settings page, the batch and the automatic mode. Window thread only, except the two
+// IBatchWindow members that the batch worker calls (RunOnWindowThread).
+#include <QStringList>
+#include <QWidget>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/BatchRunner.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTreeView;
+
+namespace ornifex {
+
+class TActivityIndicator;
+class TDragFile;
+class TFileListModel;
+class TNumberBox;
+class TStyledButton;
+class TStyledToolbar;
+
+class TFrmOrnifex : public QWidget, private IBatchWindow {
+    Q_OBJECT
+public:
+    // arguments: the process's command line, the program first.
+    explicit TFrmOrnifex(const QStringList& arguments, QWidget* parent = nullptr);
+    // Waits for a batch worker that is still converting; its window steps are dropped.
+    ~TFrmOrnifex() override;
+
+    // Offers the paths of one drop to the list; nothing while a batch runs.
+    void AddFile(const QStringList& list);
+
+    void LoadSettings();
+    void ApplySaveFormat(bool save);
+    void SaveInteger(const QString& name, int value);
+    void SaveBoolean(const QString& name, bool value);
+    void SaveString(const QString& name, const QString& value);
+    bool SelectFolder(QString& path);
+
+    TFileListModel* FileModel() const { return FModel; }
+
+    // Test seams for the two modal dialogs. The folder chooser gets the start folder, the title
+    // and the confirm label, and returns true with the chosen folder in path; the message gets
+    // its text and its title.
+    using FolderChooser = std::function<bool(QString& path, const QString& title, const QString& okLabel)>;
+    using MessageShower = std::function<void(const QString& text, const QString& title)>;
+    void SetFolderChooser(FolderChooser chooser) { FFolderChooser = std::move(chooser); }
+    void SetMessageShower(MessageShower shower) { FMessageShower = std::move(shower); }
+
+    // Fields other parts read.
+    QString SavePath;
+    QString SaveFormat;
+    bool AutoMode = false;
+    std::unique_ptr<TDragFile> DragFile;
+
+    // Controls.
+    QWidget* PnlHead = nullptr;
+    TStyledToolbar* BtnHead = nullptr;
+    TStyledButton* BtnHome = nullptr;
+    TStyledButton* BtnConfig = nullptr;
+    TStyledButton* BtnDonate = nullptr;
+    QWidget* PnlLogo = nullptr;
+    QLabel* ImgLogo = nullptr;
+    QStackedWidget* PnlMain = nullptr;
+    QWidget* PnlHome = nullptr;
+    QTreeView* ListFile = nullptr;
+    QWidget* PnlMenu = nullptr;
+    QWidget* PnlStart = nullptr;
+    TStyledButton* BtnStart = nullptr;
+    TActivityIndicator* Indicator = nullptr;
+    QWidget* PnlSetting = nullptr;
+    QGroupBox* GrpOutput = nullptr;
+    QRadioButton* ChkPath_1 = nullptr;
+    QRadioButton* ChkPath_2 = nullptr;
+    QPushButton* BtnSaveDir = nullptr;
+    QGroupBox* GrpOption = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* BtnJPG = nullptr;
+    QRadioButton* BtnPNG = nullptr;
+    QRadioButton* BtnGIF = nullptr;
+    QRadioButton* BtnWEBP = nullptr;
+    QRadioButton* BtnTIFF = nullptr;
+    QLabel* LblResize = nullptr;
+    QCheckBox* ChkWidth = nullptr;
+    TNumberBox* EditWidth = nullptr;
+    QLabel* LblQuality = nullptr;
+    TNumberBox* EditQuality = nullptr;
+    QWidget* PnlInfo = nullptr;
+    QLineEdit* EditInfo = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QMenu* PopSave = nullptr;
+    QAction* ChkJPG = nullptr;
+    QAction* ChkPNG = nullptr;
+    QAction* ChkGIF = nullptr;
+    QAction* ChkWEBP = nullptr;
+    QAction* ChkTIFF = nullptr;
+    QMenu* PopList = nullptr;
+    QAction* BtnDelete = nullptr;
+    QAction* BtnDeleteAll = nullptr;
+
+    // Handlers.
+    void BtnStartClick();
+    void BtnHomeClick(QObject* sender);
+    void ChkJPGClick(QObject* sender);
+    void ChkPath_1Click(QObject* sender);
+    void BtnSaveDirClick();
+    void ChkWidthClick();
+    void EditWidthChange();
+    void EditQualityChange();
+    void EditInfoClick();
+    void BtnDeleteClick();
+    void BtnDeleteAllClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateHeader(QWidget* parent);
+    void CreateHomePage();
+    void CreateSettingsPage();
+    void CreateMenus();
+    void ConnectHandlers();
+    void FormCreate(const QStringList& arguments);
+    void ReadCommandLine(const QStringList& arguments);
+    bool FormCloseQuery();
+    void FormClose();
+    void ReleaseRows();
+    void AddPaths(const std::vector<std::string>& paths);
+
+    // IBatchWindow.
+    std::string OutputFormat() const override;
+    bool InAutoMode() const override;
+    void SetSavePath(const std::string& path) override;
+    std::string StartCaption() const override;
+    void SetStartCaption(const std::string& caption) override;
+    void SetStartEnabled(bool enabled) override;
+    void DetachFormatMenu() override;
+    void SetHomeEnabled(bool enabled) override;
+    void SetConfigEnabled(bool enabled) override;
+    void CloseWindow() override;
+    bool OutputToChosenFolder() const override;
+    std::string ChosenFolder() const override;
+    void ShowFolderError(const std::string& text) override;
+    ConvertSettings ConvertOptions() const override;
+    void SetProgressMax(int max) override;
+    void SetProgressPosition(int position) override;
+    void SetProgressVisible(bool visible) override;
+    void SetIndicatorRunning(bool running) override;
+    int RowCount() const override;
+    const TFileInfo* RowInfo(int row) const override;
+    std::string RowStatus(int row) const override;
+    void SetRowStatus(int row, const std::string& status) override;
+    void SetAllRowStatus(const std::string& status) override;
+    void StartWorker(std::function<void()> body) override;
+    bool RunOnWindowThread(const std::function<void()>& step) override;
+
+    TFileListModel* FModel = nullptr;
+    std::unique_ptr<TBatchRunner> FRunner;
+    FolderChooser FFolderChooser;
+    MessageShower FMessageShower;
+
+    std::thread FWorker;
+    std::mutex FStepMutex;
+    std::condition_variable FStepDone;
+    bool FGoingAway = false;  // guarded by FStepMutex
+};
+
+}  // namespace ornifex

@@ -1,0 +1,253 @@
+// The window's control tree: names, captions (catalogue keys, translated at start-up), sizes.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/ActivityIndicator.h"
+#include "app/FileListModel.h"
+#include "app/MainWindow.h"
+#include "app/NumberBox.h"
+#include "widgets/StyledButton.h"
+#include "widgets/StyledToolbar.h"
+
+namespace ornifex {
+
+namespace {
+
+constexpr int kClientWidth = 429;
+constexpr int kClientHeight = 483;
+// Rows a little taller than the 96-dpi figures: today's fonts are larger than the old 9-point face.
+constexpr int kControlHeight = 20;
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void Fill(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+void TFrmOrnifex::CreateControls() {
+    setObjectName(QStringLiteral("FrmOrnifex"));
+    setWindowTitle(QStringLiteral("Ornifex"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    // The settings page keeps the toolkit's own panel colour; everything else is white.
+    const QColor panelColour = QApplication::palette().color(QPalette::Window);
+    Fill(this, Qt::white);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    PnlHead = Named(new QWidget(this), "PnlHead");
+    PnlHead->setFixedHeight(50);
+    CreateHeader(PnlHead);
+    column->addWidget(PnlHead);
+
+    PnlMain = Named(new QStackedWidget(this), "PnlMain");
+    auto* mainMargins = new QVBoxLayout;
+    mainMargins->setContentsMargins(3, 3, 3, 3);
+    mainMargins->addWidget(PnlMain);
+    column->addLayout(mainMargins, 1);
+
+    CreateHomePage();
+    CreateSettingsPage();
+    Fill(PnlSetting, panelColour);
+    PnlMain->addWidget(PnlHome);
+    PnlMain->addWidget(PnlSetting);
+
+    ProgressBar = Named(new QProgressBar(this), "ProgressBar");
+    ProgressBar->setFixedHeight(17);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->hide();
+    column->addWidget(ProgressBar);
+
+    CreateMenus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+}
+
+void TFrmOrnifex::CreateHeader(QWidget* parent) {
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    BtnHead = Named(new TStyledToolbar(parent), "BtnHead");
+    BtnHead->SetButtonSize(70, 30);
+    BtnHead->SetIndent(10);
+    BtnHead->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Header"));
+    BtnHead->SetRadius(4);
+    BtnHome = BtnHead->AddButton(QStringLiteral("BtnHome"), QStringLiteral("처음화면"));
+    BtnConfig = BtnHead->AddButton(QStringLiteral("BtnConfig"), QStringLiteral("환경설정"));
+    BtnDonate = BtnHead->AddButton(QStringLiteral("BtnDonate"), QStringLiteral("후원하기"));
+    for (TStyledButton* button : {BtnHome, BtnConfig, BtnDonate}) {
+        button->SetDrawType(TStyledButtonDrawType::btRoundRect);
+        button->SetRadius(4);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    BtnDonate->hide();
+    BtnHead->SetPressed(BtnHome);
+    auto* toolbarMargins = new QVBoxLayout;
+    toolbarMargins->setContentsMargins(10, 10, 10, 10);
+    toolbarMargins->addWidget(BtnHead);
+    row->addLayout(toolbarMargins, 1);
+
+    PnlLogo = Named(new QWidget(parent), "PnlLogo");
+    PnlLogo->setFixedWidth(120);
+    ImgLogo = Named(new QLabel(PnlLogo), "ImgLogo");
+    ImgLogo->setGeometry(3, 0, 112, 50);
+    ImgLogo->setCursor(Qt::PointingHandCursor);
+    ImgLogo->hide();
+    row->addWidget(PnlLogo);
+}
+
+void TFrmOrnifex::CreateHomePage() {
+    PnlHome = Named(new QWidget, "PnlHome");
+    auto* column = new QVBoxLayout(PnlHome);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+
+    ListFile = Named(new QTreeView(PnlHome), "ListFile");
+    FModel = new TFileListModel(ListFile);
+    ListFile->setModel(FModel);
+    ListFile->setRootIsDecorated(false);
+    ListFile->setItemsExpandable(false);
+    ListFile->setUniformRowHeights(true);  // keeps a list of a hundred thousand rows smooth
+    ListFile->setAllColumnsShowFocus(true);
+    ListFile->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListFile->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListFile->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListFile->setTextElideMode(Qt::ElideRight);
+    ListFile->header()->setStretchLastSection(false);
+    ListFile->header()->setSectionsMovable(false);
+    ListFile->setColumnWidth(0, 260);
+    ListFile->setColumnWidth(1, 60);
+    ListFile->setColumnWidth(2, 60);
+    column->addWidget(ListFile, 1);
+
+    PnlMenu = Named(new QWidget(PnlHome), "PnlMenu");
+    PnlMenu->setFixedHeight(48);
+    auto* menuRow = new QHBoxLayout(PnlMenu);
+    menuRow->setContentsMargins(0, 0, 0, 0);
+    menuRow->addStretch(1);
+    PnlStart = Named(new QWidget(PnlMenu), "PnlStart");
+    PnlStart->setFixedSize(120, 48);
+    menuRow->addWidget(PnlStart);
+    column->addWidget(PnlMenu);
+
+    BtnStart = Named(new TStyledButton(PnlStart), "BtnStart");
+    BtnStart->setGeometry(0, 8, 120, 35);
+    BtnStart->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Outline"));
+    BtnStart->SetDrawType(TStyledButtonDrawType::btRoundRect);
+    BtnStart->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Indicator = Named(new TActivityIndicator(PnlStart), "Indicator");
+    Indicator->move(49, 13);
+    Indicator->raise();
+}
+
+void TFrmOrnifex::CreateSettingsPage() {
+    PnlSetting = Named(new QWidget, "PnlSetting");
+    PnlSetting->installEventFilter(this);  // keeps PnlInfo along the page's bottom
+
+    GrpOutput = Named(new QGroupBox(QStringLiteral("저장경로"), PnlSetting), "GrpOutput");
+    GrpOutput->setGeometry(8, 6, 413, 83);
+    ChkPath_1 = Named(new QRadioButton(QStringLiteral("원본 파일 폴더"), GrpOutput), "ChkPath_1");
+    ChkPath_1->setGeometry(17, 23, 300, kControlHeight);
+    ChkPath_2 = Named(new QRadioButton(GrpOutput), "ChkPath_2");
+    ChkPath_2->setGeometry(17, 47, 336, kControlHeight);
+    BtnSaveDir = Named(new QPushButton(QStringLiteral("…"), GrpOutput), "BtnSaveDir");
+    BtnSaveDir->setGeometry(376, 46, 20, 21);
+
+    GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), PnlSetting), "GrpOption");
+    GrpOption->setGeometry(8, 95, 413, 138);
+    Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
+    Label1->setGeometry(16, 36, 62, kControlHeight);
+    const std::pair<QRadioButton**, const char*> formats[] = {
+        {&BtnJPG, "JPG"}, {&BtnPNG, "PNG"}, {&BtnGIF, "GIF"}, {&BtnWEBP, "WEBP"}, {&BtnTIFF, "TIFF"}};
+    const int formatX[] = {80, 134, 188, 242, 301};
+    for (std::size_t i = 0; i < std::size(formats); ++i) {
+        const QString name = QStringLiteral("Btn") + QString::fromLatin1(formats[i].second);
+        auto* radio = new QRadioButton(QString::fromLatin1(formats[i].second), GrpOption);
+        radio->setObjectName(name);
+        radio->setGeometry(formatX[i], 35, 58, kControlHeight);
+        *formats[i].first = radio;
+    }
+
+    LblResize = Named(new QLabel(QStringLiteral("크기조정 :"), GrpOption), "LblResize");
+    LblResize->setGeometry(16, 68, 62, kControlHeight);
+    ChkWidth = Named(new QCheckBox(QStringLiteral("너비(px)"), GrpOption), "ChkWidth");
+    ChkWidth->setGeometry(80, 67, 72, kControlHeight);
+    ChkWidth->setFocusPolicy(Qt::ClickFocus);
+    EditWidth = Named(new TNumberBox(0, 0, GrpOption), "EditWidth");
+    EditWidth->setGeometry(154, 66, 65, 22);
+    EditWidth->SetValue(540);
+    EditWidth->setEnabled(false);
+    EditWidth->setFocusPolicy(Qt::ClickFocus);
+
+    LblQuality = Named(new QLabel(QStringLiteral("품질조정 :"), GrpOption), "LblQuality");
+    LblQuality->setGeometry(16, 102, 62, kControlHeight);
+    EditQuality = Named(new TNumberBox(40, 100, GrpOption), "EditQuality");
+    EditQuality->setGeometry(80, 100, 54, 22);
+    EditQuality->SetValue(75);
+    EditQuality->setToolTip(QStringLiteral("손실 압축시 적용"));
+    EditQuality->setFocusPolicy(Qt::ClickFocus);
+
+    PnlInfo = Named(new QWidget(PnlSetting), "PnlInfo");
+    PnlInfo->setFixedHeight(41);
+    EditInfo = Named(new QLineEdit(QStringLiteral("Loadiing..."), PnlInfo), "EditInfo");
+    EditInfo->setGeometry(15, 6, 170, 21);
+    EditInfo->setFrame(false);
+    EditInfo->setReadOnly(true);
+    EditInfo->setFocusPolicy(Qt::ClickFocus);
+    EditInfo->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    EditInfo->installEventFilter(this);
+}
+
+void TFrmOrnifex::CreateMenus() {
+    PopSave = Named(new QMenu(this), "PopSave");
+    const std::pair<QAction**, const char*> entries[] = {
+        {&ChkJPG, "JPG"}, {&ChkPNG, "PNG"}, {&ChkGIF, "GIF"}, {&ChkWEBP, "WEBP"}, {&ChkTIFF, "TIFF"}};
+    for (const auto& [field, caption] : entries) {
+        auto* action = new QAction(QString::fromLatin1(caption), PopSave);
+        action->setObjectName(QStringLiteral("Chk") + QString::fromLatin1(caption));
+        PopSave->addAction(action);
+        *field = action;
+    }
+
+    PopList = Named(new QMenu(this), "PopList");
+    BtnDelete = new QAction(QStringLiteral("선택된 목록 삭제"), PopList);
+    BtnDelete->setObjectName(QStringLiteral("BtnDelete"));
+    BtnDeleteAll = new QAction(QStringLiteral("모든 목록 삭제"), PopList);
+    BtnDeleteAll->setObjectName(QStringLiteral("BtnDeleteAll"));
+    PopList->addAction(BtnDelete);
+    PopList->addAction(BtnDeleteAll);
+}
+
+}  // namespace ornifex

@@ -1,0 +1,120 @@
+// The settings page: loading the stored choices and storing each change at once.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QRadioButton>
+
+#include "app/MainWindow.h"
+#include "app/NumberBox.h"
+#include "engine/ProcessRunner.h"
+#include "i18n/Translate.h"
+#include "settings/Config.h"
+#include "widgets/StyledButton.h"
+
+namespace ornifex {
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("Morvane\\Ornifex");
+
+QString DefaultSaveFolder() {
+    QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
+    while (desktop.endsWith(QLatin1Char('/')) && desktop.size() > 1) desktop.chop(1);
+    return desktop + QStringLiteral("/Ornifex");
+}
+
+}  // namespace
+
+void TFrmOrnifex::LoadSettings() {
+    {
+        // Showing the stored values is no change by the user: nothing is written back.
+        const QSignalBlocker blockWidth(EditWidth);
+        const QSignalBlocker blockQuality(EditQuality);
+        TConfig config(kSettingsKey);
+        SaveFormat = config.ReadString(QStringLiteral("format"), QStringLiteral("JPG"));
+        ChkPath_2->setText(config.ReadString(QStringLiteral("savepath"), DefaultSaveFolder()));
+        ChkWidth->setChecked(config.ReadBoolean(QStringLiteral("resize_w"), false));
+        EditWidth->setEnabled(ChkWidth->isChecked());
+        EditWidth->SetValue(config.ReadInteger(QStringLiteral("width"), 540));
+        EditQuality->SetValue(config.ReadInteger(QStringLiteral("quality"), 75));
+        if (config.ReadInteger(QStringLiteral("save"), -1) == 2)
+            ChkPath_2->setChecked(true);
+        else
+            ChkPath_1->setChecked(true);
+    }
+    ApplySaveFormat(false);
+}
+
+void TFrmOrnifex::ApplySaveFormat(bool save) {
+    BtnStart->setText(QString::fromStdString(FormatCaption(
+        TranslateText(std::string("%s 로 변환하기"), std::string()), SaveFormat.toStdString())));
+    for (QRadioButton* radio : {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF}) {
+        if (radio->text() == SaveFormat) {
+            radio->setChecked(true);
+            break;
+        }
+    }
+    if (save) SaveString(QStringLiteral("format"), SaveFormat);
+}
+
+void TFrmOrnifex::SaveInteger(const QString& name, int value) {
+    TConfig(kSettingsKey).WriteInteger(name, value);
+}
+void TFrmOrnifex::SaveBoolean(const QString& name, bool value) {
+    TConfig(kSettingsKey).WriteBoolean(name, value);
+}
+void TFrmOrnifex::SaveString(const QString& name, const QString& value) {
+    TConfig(kSettingsKey).WriteString(name, value);
+}
+
+void TFrmOrnifex::ChkJPGClick(QObject* sender) {
+    if (auto* action = qobject_cast<QAction*>(sender))
+        SaveFormat = action->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(sender))
+        SaveFormat = button->text();
+    else
+        return;
+    ApplySaveFormat(true);
+}
+
+void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
+    if (!sender) return;
+    SaveInteger(QStringLiteral("save"), sender->objectName().mid(8).toInt());
+}
+
+void TFrmOrnifex::BtnSaveDirClick() {
+    QString path = ChkPath_2->text();
+    if (!SelectFolder(path)) return;
+    SaveString(QStringLiteral("savepath"), path);
+    ChkPath_2->setText(path);
+}
+
+bool TFrmOrnifex::SelectFolder(QString& path) {
+    const QString title = TranslateText(QStringLiteral("폴더 선택"));
+    const QString okLabel = TranslateText(QStringLiteral("선택"));
+    if (FFolderChooser) return FFolderChooser(path, title, okLabel);
+
+    QFileDialog dialog(this, title, path);
+    // Qt's own dialog: the platform's may not take a confirm label.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, okLabel);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.selectFile(path);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    path = chosen.first();
+    return true;
+}
+
+void TFrmOrnifex::ChkWidthClick() {
+    SaveBoolean(QStringLiteral("resize_w"), ChkWidth->isChecked());
+    EditWidth->setEnabled(ChkWidth->isChecked());
+}
+
+void TFrmOrnifex::EditWidthChange() { SaveInteger(QStringLiteral("width"), EditWidth->Value()); }
+void TFrmOrnifex::EditQualityChange() { SaveInteger(QStringLiteral("quality"), EditQuality->Value()); }
+
+}  // namespace ornifex

@@ -1,0 +1,54 @@
+#include "app/NumberBox.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <climits>
+
+namespace ornifex {
+
+TNumberBox::TNumberBox(int minValue, int maxValue, QWidget* parent)
+    : QSpinBox(parent), FMin(minValue), FMax(maxValue) {
+    // The box itself takes any non-negative number as typed; the range is ours to apply.
+    setRange(0, INT_MAX);
+    setKeyboardTracking(true);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+int TNumberBox::Bounded(int value) const {
+    if (FMin == 0 && FMax == 0) return value;
+    return std::clamp(value, FMin, FMax);
+}
+
+int TNumberBox::Value() const {
+    bool ok = false;
+    const int value = lineEdit()->text().toInt(&ok);
+    return ok ? value : FMin;
+}
+
+void TNumberBox::SetValue(int value) {
+    const int bounded = std::max(Bounded(value), minimum());
+    if (bounded == QSpinBox::value() && lineEdit()->text() != QString::number(bounded))
+        lineEdit()->setText(QString::number(bounded));
+    setValue(bounded);
+}
+
+void TNumberBox::focusOutEvent(QFocusEvent* event) {
+    const int current = Value();
+    QSpinBox::focusOutEvent(event);
+    if (Bounded(current) != current || lineEdit()->text() != QString::number(current)) SetValue(current);
+}
+
+void TNumberBox::stepBy(int steps) {
+    SetValue(Value() + steps);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TNumberBox::stepEnabled() const {
+    if (FMin == 0 && FMax == 0) return StepUpEnabled | (Value() > 0 ? StepDownEnabled : StepNone);
+    StepEnabled result = StepNone;
+    if (Value() < FMax) result |= StepUpEnabled;
+    if (Value() > FMin) result |= StepDownEnabled;
+    return result;
+}
+
+}  // namespace ornifex

@@ -1,0 +1,32 @@
+#pragma once
+// An integer box that reads like a classic spin edit: its value is its text as typed (the minimum
+// when the text is no number), so every keystroke reports the number as it reads; the range is
+// applied when a value is set and when the focus leaves. Minimum = maximum = 0: no range.
+// Window thread only.
+#include <QSpinBox>
+
+namespace ornifex {
+
+class TNumberBox : public QSpinBox {
+    Q_OBJECT
+public:
+    TNumberBox(int minValue, int maxValue, QWidget* parent = nullptr);
+
+    int Value() const;
+    void SetValue(int value);  // brought into the range first
+    int MinValue() const { return FMin; }
+    int MaxValue() const { return FMax; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
+
+private:
+    int Bounded(int value) const;
+
+    int FMin;
+    int FMax;
+};
+
+}  // namespace ornifex
