@@ -1,0 +1,209 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+#include <set>
+
+#include "app/ActivityIndicator.h"
+#include "i18n/Translate.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/app/WindowTestSupport.h"
+#include "widgets/StyledButton.h"
+
+namespace ornifex::test {
+namespace {
+
+using BatchWindowTest = WindowTest;
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool Idle(TFrmOrnifex& w) { return w.BtnStart->isEnabled(); }
+
+TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder) {
+    fs::create_directories(files.path() / "in");
+    MakeImage(files.file("in/photo.jpg"), "120x80", "orange");
+    MakeImage(files.file("in/logo.png"), "60x60", "navy");
+    MakeAnimatedGif(files.file("in/anim.gif"));
+    MakePdf(files.file("in/doc.pdf"), 2);
+    WriteFile(files.file("in/empty.png"), "");
+    const std::string out = files.file("out/deeper");
+
+    TFrmOrnifex& w = MakeWindow();
+    w.ChkPNG->trigger();
+    w.ChkPath_2->setText(QString::fromStdString(out));
+    QTest::mouseClick(w.ChkPath_2, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
+    QStringList drop;
+    for (const char* name : {"photo.jpg", "logo.png", "anim.gif", "doc.pdf", "empty.png"})
+        drop << QString::fromStdString(files.file(std::string("in/") + name));
+    DropPaths(w.ListFile->viewport(), drop);
+    ASSERT_EQ(Column(w, 1), (QStringList{"JPG", "PNG", "GIF", "PDF", "PNG"}));
+
+    std::vector<int> positions;
+    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+
+    // Running: until the worker's first step is served nothing has moved yet.
+    EXPECT_FALSE(w.BtnStart->isEnabled());
+    EXPECT_EQ(w.BtnStart->text(), "");
+    EXPECT_FALSE(w.BtnHome->isEnabled());
+    EXPECT_FALSE(w.BtnConfig->isEnabled());
+    EXPECT_TRUE(w.Indicator->isVisible());
+    EXPECT_TRUE(w.Indicator->Animate());
+    EXPECT_TRUE(w.ProgressBar->isVisible());
+    EXPECT_EQ(w.ProgressBar->maximum(), 5);
+    EXPECT_EQ(w.SavePath, QString::fromStdString(out) + "/");
+    EXPECT_TRUE(fs::is_directory(out));
+
+    // Nothing gets in or out of the list, and the window stays.
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    w.ListFile->selectAll();
+    w.BtnDelete->trigger();
+    w.BtnDeleteAll->trigger();
+    MakeImage(files.file("in/late.png"));
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("in/late.png"))});
+    EXPECT_EQ(w.FileModel()->rowCount(), 5);
+
+    QStringList seenConverting;
+    ASSERT_TRUE(WaitFor([&] {
+        if (Column(w, 2).contains("Convert")) seenConverting = Column(w, 2);
+        return Idle(w);
+    })) << Column(w, 2).join(",").toStdString();
+    EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
+    EXPECT_EQ(seenConverting.count("Convert"), 1);
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 0}));
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_FALSE(w.Indicator->isVisible());
+    EXPECT_FALSE(w.Indicator->Animate());
+    EXPECT_TRUE(w.BtnHome->isEnabled());
+    EXPECT_TRUE(w.BtnConfig->isEnabled());
+    EXPECT_EQ(w.BtnStart->text(), "Convert to PNG");
+
+    const auto outputs = FilesIn(out);
+    EXPECT_TRUE(outputs.count("photo.png"));
+    EXPECT_TRUE(outputs.count("logo.png"));
+    EXPECT_TRUE(outputs.count("anim.png"));
+    EXPECT_GE(outputs.size(), 5u) << "two pages of the document";
+    EXPECT_EQ(FilesIn(files.path() / "in").size(), 6u) << "nothing written beside the sources";
+
+    // A second press converts everything again, under fresh names.
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
+    EXPECT_TRUE(FilesIn(out).count("photo (1).png"));
+
+    // Idle again: the window closes and lets its rows go.
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(w.FileModel()->rowCount(), 0);
+    EXPECT_EQ(w.DragFile, nullptr);
+}
+
+TEST_F(BatchWindowTest, OutputBesideTheSourcesByDefault) {
+    MakeImage(files.file("cat.png"));
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Cell(w, 0, 2), "Success");
+    EXPECT_TRUE(fs::exists(files.file("cat.jpg")));
+    EXPECT_EQ(w.SavePath, "");
+}
+
+TEST_F(BatchWindowTest, EmptyListStartsNothing) {
+    TFrmOrnifex& w = MakeWindow();
+    bool messaged = false;
+    w.SetMessageShower([&](const QString&, const QString&) { messaged = true; });
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_TRUE(w.BtnStart->isEnabled());
+    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_FALSE(messaged);
+}
+
+TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
+    MakeImage(files.file("cat.png"));
+    WriteFile(files.file("plain"), "a file, not a folder");
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
+    w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
+    w.ChkPath_2->setChecked(true);
+    QStringList shown;
+    w.SetMessageShower([&](const QString& text, const QString& title) { shown << text << title; });
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"Please select a folder to save to again.", "Ornifex"}));
+    EXPECT_TRUE(w.BtnStart->isEnabled());
+    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_FALSE(w.Indicator->isVisible());
+    QTest::qWait(200);
+    EXPECT_EQ(Cell(w, 0, 2), "Ready");
+    EXPECT_FALSE(fs::exists(files.file("cat.jpg")));
+}
+
+TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
+    fs::create_directories(files.path() / "a" / "b");
+    MakeImage(files.file("a/x.jpg"));
+    MakeImage(files.file("a/b/y.gif"));
+    MakeImage(files.file("a/b/z.jpg"));
+    // The stored folder choice does not apply to an automatic batch.
+    Store("save", 2);
+    Store("savepath", QString::fromStdString(files.file("elsewhere")));
+    TranslateComponent(nullptr, QStringLiteral("fr"));
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(files.file("a")));
+    TFrmOrnifex& w =
+        MakeWindow({"ornifex", "/auto", "PNG", "x.jpg", QString::fromStdString(files.file("a/b"))});
+    QDir::setCurrent(before);
+
+    EXPECT_TRUE(w.AutoMode);
+    EXPECT_EQ(w.DragFile, nullptr);
+    EXPECT_EQ(w.SaveFormat, "PNG");
+    QStringList titles = Column(w, 0);
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles.last(), "x.jpg") << "the last argument is listed first";
+    EXPECT_FALSE(w.BtnStart->isEnabled()) << "started at once";
+
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Succès", "Succès", "Succès"}));
+    EXPECT_TRUE(fs::exists(files.file("a/x.png")));
+    EXPECT_TRUE(fs::exists(files.file("a/b/y.png")));
+    EXPECT_TRUE(fs::exists(files.file("a/b/z.png")));
+    EXPECT_FALSE(fs::exists(files.file("elsewhere")));
+
+    EXPECT_EQ(w.BtnStart->text(), "PNG converti");
+    EXPECT_EQ(w.BtnStart->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_TRUE(w.BtnHome->isEnabled());
+    EXPECT_FALSE(w.BtnConfig->isEnabled());
+
+    // No drop target in automatic mode.
+    MakeImage(files.file("late.png"));
+    EXPECT_FALSE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("late.png"))}));
+    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
+    for (int i = 0; i < 3; ++i) MakeImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
+    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    DestroyWindow();
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace ornifex::test

@@ -1,0 +1,347 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+
+#include "app/ActivityIndicator.h"
+#include "app/NumberBox.h"
+#include "i18n/Translate.h"
+#include "service/Update.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/app/WindowTestSupport.h"
+#include "widgets/StyledButton.h"
+
+namespace ornifex::test {
+namespace {
+
+using MainWindowTest = WindowTest;
+
+// On its button and caption, where a user clicks; the rest of a wide radio button is no target.
+void ClickRadio(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
+}
+
+TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
+    TFrmOrnifex& w = MakeWindow();
+    EXPECT_EQ(w.size(), QSize(429, 483));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    for (const char* name :
+         {"PnlHead",     "BtnHead",    "BtnHome",     "BtnConfig", "BtnDonate",  "PnlLogo",     "ImgLogo",
+          "PnlMain",     "PnlHome",    "ListFile",    "PnlMenu",   "PnlStart",   "BtnStart",    "Indicator",
+          "PnlSetting",  "GrpOutput",  "ChkPath_1",   "ChkPath_2", "BtnSaveDir", "GrpOption",   "Label1",
+          "BtnJPG",      "BtnPNG",     "BtnGIF",      "BtnWEBP",   "BtnTIFF",    "LblResize",   "ChkWidth",
+          "EditWidth",   "LblQuality", "EditQuality", "PnlInfo",   "EditInfo",   "ProgressBar", "PopSave",
+          "ChkJPG",      "ChkPNG",     "ChkGIF",      "ChkWEBP",   "ChkTIFF",    "PopList",     "BtnDelete",
+          "BtnDeleteAll"})
+        EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+
+    EXPECT_EQ(w.PnlHead->height(), 50);
+    EXPECT_EQ(w.ProgressBar->height(), 17);
+    EXPECT_EQ(w.BtnStart->size(), QSize(120, 35));
+    EXPECT_EQ(w.ListFile->columnWidth(0), 260);
+    EXPECT_EQ(w.ListFile->columnWidth(1), 60);
+    EXPECT_EQ(w.ListFile->columnWidth(2), 60);
+    EXPECT_EQ(w.ListFile->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(w.ListFile->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(w.ListFile->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(w.BtnDonate->isVisible());
+    EXPECT_FALSE(w.ImgLogo->isVisible());
+    EXPECT_FALSE(w.Indicator->isVisible());
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlHome);
+    EXPECT_EQ(w.BtnSaveDir->text(), QString::fromUtf8("…"));
+    EXPECT_EQ(w.EditQuality->toolTip(), QString::fromUtf8("손실 압축시 적용"));
+    for (QWidget* skipped : {static_cast<QWidget*>(w.ChkWidth), static_cast<QWidget*>(w.EditWidth),
+                             static_cast<QWidget*>(w.EditQuality), static_cast<QWidget*>(w.EditInfo)})
+        EXPECT_FALSE(skipped->focusPolicy() & Qt::TabFocus) << skipped->objectName().toStdString();
+    EXPECT_TRUE(w.EditInfo->isReadOnly());
+    EXPECT_EQ(w.EditInfo->text(), "Version: " + FileVersionText(QStringLiteral("%d.%d.%d")));
+
+    // The two pages, switched by the header.
+    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlSetting);
+    QTest::mouseClick(w.BtnHome, Qt::LeftButton);
+    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlHome);
+
+    // Clicking the information line leaves no caret behind.
+    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+    w.activateWindow();
+    QTest::mouseClick(w.EditInfo, Qt::LeftButton);
+    EXPECT_FALSE(w.EditInfo->hasFocus());
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
+    TFrmOrnifex& w = MakeWindow();
+    EXPECT_EQ(w.SaveFormat, "JPG");
+    EXPECT_TRUE(w.BtnJPG->isChecked());
+    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+    EXPECT_TRUE(w.ChkPath_1->isChecked());
+    EXPECT_FALSE(w.ChkPath_2->isChecked());
+    EXPECT_EQ(w.ChkPath_2->text(), QDir::homePath() + "/Desktop/Ornifex");
+    EXPECT_FALSE(w.ChkWidth->isChecked());
+    EXPECT_FALSE(w.EditWidth->isEnabled());
+    EXPECT_EQ(w.EditWidth->Value(), 540);
+    EXPECT_EQ(w.EditQuality->Value(), 75);
+    EXPECT_FALSE(w.AutoMode);
+    EXPECT_NE(w.DragFile, nullptr);
+    QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+}
+
+TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
+    TFrmOrnifex& w = MakeWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+
+    // The format from the start button's menu: the caption and the page's radio buttons follow.
+    w.ChkWEBP->trigger();
+    EXPECT_EQ(w.BtnStart->text(), "Convert to WEBP");
+    EXPECT_TRUE(w.BtnWEBP->isChecked());
+    EXPECT_EQ(Stored("format").toString(), "WEBP");
+    ClickRadio(w.BtnTIFF);
+    EXPECT_EQ(Stored("format").toString(), "TIFF");
+    EXPECT_EQ(w.BtnStart->text(), "Convert to TIFF");
+
+    // Choosing a folder stores it but leaves the output beside the sources.
+    QString askedTitle, askedLabel, askedStart;
+    w.SetFolderChooser([&](QString& path, const QString& title, const QString& ok) {
+        askedStart = path;
+        askedTitle = title;
+        askedLabel = ok;
+        path = QString::fromStdString(files.file("chosen"));
+        return true;
+    });
+    QTest::mouseClick(w.BtnSaveDir, Qt::LeftButton);
+    EXPECT_EQ(askedTitle, "Select Folder");
+    EXPECT_EQ(askedLabel, "OK");
+    EXPECT_EQ(askedStart, QDir::homePath() + "/Desktop/Ornifex");
+    EXPECT_EQ(w.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
+    EXPECT_EQ(Stored("savepath").toString(), QString::fromStdString(files.file("chosen")));
+    EXPECT_TRUE(w.ChkPath_1->isChecked());
+    EXPECT_FALSE(Stored("save").isValid());
+
+    // A cancelled choice changes nothing.
+    w.SetFolderChooser([](QString&, const QString&, const QString&) { return false; });
+    QTest::mouseClick(w.BtnSaveDir, Qt::LeftButton);
+    EXPECT_EQ(w.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
+
+    ClickRadio(w.ChkPath_2);
+    EXPECT_EQ(Stored("save").toInt(), 2);
+    ClickRadio(w.ChkPath_1);
+    EXPECT_EQ(Stored("save").toInt(), 1);
+    ClickRadio(w.ChkPath_2);
+
+    ClickRadio(w.ChkWidth);
+    EXPECT_TRUE(w.EditWidth->isEnabled());
+    EXPECT_EQ(Stored("resize_w").toInt(), 1);
+
+    // Keystroke by keystroke: a partly typed number is stored as it reads.
+    std::vector<int> typed;
+    QObject::connect(w.EditQuality, &QSpinBox::textChanged,
+                     [&] { typed.push_back(Stored("quality").toInt()); });
+    w.EditQuality->setFocus();
+    w.EditQuality->selectAll();
+    QTest::keyClicks(w.EditQuality, "85");
+    EXPECT_EQ(typed, (std::vector<int>{8, 85}));
+    EXPECT_EQ(Stored("quality").toInt(), 85);
+
+    w.EditWidth->setFocus();
+    w.EditWidth->selectAll();
+    QTest::keyClicks(w.EditWidth, "5000");
+    EXPECT_EQ(Stored("width").toInt(), 5000);
+
+    // Out of range while typing, corrected when the focus leaves.
+    w.EditQuality->setFocus();
+    w.EditQuality->selectAll();
+    QTest::keyClicks(w.EditQuality, "150");
+    EXPECT_EQ(Stored("quality").toInt(), 150);
+    w.EditWidth->setFocus();
+    EXPECT_EQ(w.EditQuality->Value(), 100);
+    EXPECT_EQ(Stored("quality").toInt(), 100);
+
+    DestroyWindow();
+    TFrmOrnifex& again = MakeWindow();
+    EXPECT_EQ(again.SaveFormat, "TIFF");
+    EXPECT_TRUE(again.BtnTIFF->isChecked());
+    EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
+    EXPECT_TRUE(again.ChkPath_2->isChecked());
+    EXPECT_EQ(again.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
+    EXPECT_TRUE(again.ChkWidth->isChecked());
+    EXPECT_TRUE(again.EditWidth->isEnabled());
+    EXPECT_EQ(again.EditWidth->Value(), 5000);
+    EXPECT_EQ(again.EditQuality->Value(), 100);
+}
+
+TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
+    struct Case {
+        QVariant quality, save, format;
+        int shownQuality;
+        bool secondPlace;
+        const char* checkedFormat;
+    };
+    const Case cases[] = {{20, 1, "PNG", 40, false, "BtnPNG"},
+                          {150, 0, "GIF", 100, false, "BtnGIF"},
+                          {60, 2, "jpg", 60, true, nullptr},
+                          {"junk", 7, "BMP", 75, false, nullptr}};
+    for (const Case& c : cases) {
+        Store("quality", c.quality);
+        Store("save", c.save);
+        Store("format", c.format);
+        TFrmOrnifex& w = MakeWindow();
+        SCOPED_TRACE(c.format.toString().toStdString());
+        EXPECT_EQ(w.EditQuality->Value(), c.shownQuality);
+        EXPECT_EQ(w.ChkPath_2->isChecked(), c.secondPlace);
+        EXPECT_EQ(w.ChkPath_1->isChecked(), !c.secondPlace);
+        EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.format.toString());
+        for (QRadioButton* radio : {w.BtnJPG, w.BtnPNG, w.BtnGIF, w.BtnWEBP, w.BtnTIFF})
+            EXPECT_EQ(radio->isChecked(), c.checkedFormat && radio->objectName() == c.checkedFormat)
+                << radio->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, DroppedFolderListsItsImagesOnly) {
+    std::filesystem::create_directories(files.path() / "pics" / "sub");
+    MakeImage(files.file("pics/a.jpg"));
+    MakeImage(files.file("pics/.hidden.png"));
+    MakeImage(files.file("pics/sub/b.png"));
+    WriteFile(files.file("pics/notes.txt"), "not an image\n");
+
+    TFrmOrnifex& w = MakeWindow();
+    EXPECT_TRUE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics"))}));
+    QStringList titles = Column(w, 0);
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{".hidden.png", "a.jpg", "b.png"}));
+    for (int row = 0; row < w.FileModel()->rowCount(); ++row) {
+        EXPECT_EQ(Cell(w, row, 1), Cell(w, row, 0).endsWith("jpg") ? "JPG" : "PNG");
+        EXPECT_EQ(Cell(w, row, 2), "Ready");
+        const TFileInfo* info = w.FileModel()->List().Row(row).Info.get();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(QString::fromStdString(info->FileName).count("//"), 0);
+    }
+
+    // The same folder again, and a file that is listed: nothing new.
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics")) + "/",
+                                       QString::fromStdString(files.file("pics/a.jpg"))});
+    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+
+    // Another letter case is another path.
+    MakeImage(files.file("pics/A.JPG"));
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics/A.JPG"))});
+    EXPECT_EQ(w.FileModel()->rowCount(), 4);
+    EXPECT_EQ(Cell(w, 3, 0), "A.JPG");
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAndDeleteAllEverything) {
+    QStringList paths;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string path = files.file("p" + std::to_string(i) + ".png");
+        MakeImage(path, "8x8");
+        paths << QString::fromStdString(path);
+    }
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), paths);
+    ASSERT_EQ(Column(w, 0), (QStringList{"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
+
+    // Rows 2 and 4 picked with the control key, as a user would.
+    QTest::mouseClick(w.ListFile->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.ListFile->visualRect(w.FileModel()->index(1, 0)).center());
+    QTest::mouseClick(w.ListFile->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      w.ListFile->visualRect(w.FileModel()->index(3, 0)).center());
+    ASSERT_EQ(w.ListFile->selectionModel()->selectedRows().size(), 2);
+    w.BtnDelete->trigger();
+    EXPECT_EQ(Column(w, 0), (QStringList{"p1.png", "p3.png", "p5.png"}));
+
+    w.BtnDeleteAll->trigger();
+    EXPECT_EQ(w.FileModel()->rowCount(), 0);
+    DropPaths(w.ListFile->viewport(), {paths[0]});
+    EXPECT_EQ(Column(w, 0), QStringList{"p1.png"});
+}
+
+TEST_F(MainWindowTest, CommandLineWithoutTheSwitchIsIgnored) {
+    MakeImage(files.file("x.jpg"));
+    const QString x = QString::fromStdString(files.file("x.jpg"));
+    for (const QStringList& arguments : {QStringList{"ornifex", x}, QStringList{"ornifex", "/Auto", "PNG", x},
+                                         QStringList{"ornifex", "/auto", "PNG"}}) {
+        TFrmOrnifex& w = MakeWindow(arguments);
+        EXPECT_FALSE(w.AutoMode);
+        EXPECT_EQ(w.FileModel()->rowCount(), 0);
+        EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+        EXPECT_NE(w.DragFile, nullptr);
+    }
+}
+
+struct LanguageCase {
+    const char* language;
+    QStringList headers;
+    const char* home;
+    const char* original;
+    const char* start;
+    const char* ready;
+    const char* deleteEntry;
+    const char* deleteAll;
+    const char* version;
+};
+
+class WindowLanguageTest : public WindowTest, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(WindowLanguageTest, CaptionsFollowTheLanguage) {
+    const LanguageCase& c = GetParam();
+    TranslateComponent(nullptr, QString::fromLatin1(c.language));
+    MakeImage(files.file("x.png"));
+    TFrmOrnifex& w = MakeWindow();
+    EXPECT_EQ(w.windowTitle(), "Ornifex");
+    QStringList headers;
+    for (int i = 0; i < 3; ++i)
+        headers << w.FileModel()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, c.headers);
+    EXPECT_EQ(w.BtnHome->text(), QString::fromUtf8(c.home));
+    EXPECT_EQ(w.ChkPath_1->text(), QString::fromUtf8(c.original));
+    EXPECT_EQ(w.BtnStart->text(), QString::fromUtf8(c.start));
+    EXPECT_EQ(w.BtnDelete->text(), QString::fromUtf8(c.deleteEntry));
+    EXPECT_EQ(w.BtnDeleteAll->text(), QString::fromUtf8(c.deleteAll));
+    EXPECT_EQ(w.ChkJPG->text(), "JPG");
+    EXPECT_TRUE(w.EditInfo->text().startsWith(QString::fromUtf8(c.version) + ": "));
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("x.png"))});
+    EXPECT_EQ(Cell(w, 0, 2), QString::fromUtf8(c.ready));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest,
+                         testing::Values(LanguageCase{"fr",
+                                                      {QString::fromUtf8("Nom du fichier"), "Type", "Statut"},
+                                                      "Accueil",
+                                                      "Dossier de Fichier Original",
+                                                      "Convertir en JPG",
+                                                      "Prêt",
+                                                      "Supprimer",
+                                                      "Tout supprimer",
+                                                      "Version"},
+                                         LanguageCase{"ko",
+                                                      {QString::fromUtf8("파일이름"),
+                                                       QString::fromUtf8("타입"), QString::fromUtf8("상태")},
+                                                      "처음화면",
+                                                      "원본 파일 폴더",
+                                                      "JPG 로 변환하기",
+                                                      "준비",
+                                                      "선택된 목록 삭제",
+                                                      "모든 목록 삭제",
+                                                      "버전"}),
+                         [](const testing::TestParamInfo<LanguageCase>& info) {
+                             return std::string(info.param.language);
+                         });
+
+}  // namespace
+}  // namespace ornifex::test

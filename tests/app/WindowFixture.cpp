@@ -1,0 +1,58 @@
+#include "tests/app/WindowFixture.h"
+
+#include "appearance/MorvaneButtonStyles.h"
+#include "i18n/Translate.h"
+
+namespace ornifex::test {
+
+void WindowTest::SetUpTestSuite() {
+    static TempDir config;
+    static ScopedEnv configHome("XDG_CONFIG_HOME", config.str());
+    // Nothing listens there: the start-up request fails at once and the window does not care.
+    static ScopedEnv service("ORNIFEX_SERVICE_URL", "https://127.0.0.1:9/api.init.php");
+    static const bool started = [] {
+        LoadTranslateResource();
+        RegisterMorvaneButtonStyles();
+        return true;
+    }();
+    (void)started;
+}
+
+void WindowTest::SetUp() {
+    QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
+    settings.clear();
+    settings.sync();
+    TranslateComponent(nullptr, QStringLiteral("en"));
+}
+
+void WindowTest::TearDown() { FWindow.reset(); }
+
+TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
+    FWindow.reset();
+    FWindow = std::make_unique<TFrmOrnifex>(arguments);
+    FWindow->show();
+    return *FWindow;
+}
+
+QString WindowTest::Cell(TFrmOrnifex& window, int row, int column) {
+    return window.FileModel()->index(row, column).data().toString();
+}
+
+QStringList WindowTest::Column(TFrmOrnifex& window, int column) {
+    QStringList cells;
+    for (int row = 0; row < window.FileModel()->rowCount(); ++row) cells << Cell(window, row, column);
+    return cells;
+}
+
+QVariant WindowTest::Stored(const QString& name) {
+    QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
+    return settings.value(name);
+}
+
+void WindowTest::Store(const QString& name, const QVariant& value) {
+    QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
+    settings.setValue(name, value);
+    settings.sync();
+}
+
+}  // namespace ornifex::test

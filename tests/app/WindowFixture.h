@@ -1,0 +1,36 @@
+#pragma once
+// A fresh main window per test, with its own settings folder and no reachable service.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+#include "app/FileListModel.h"
+#include "app/MainWindow.h"
+#include "tests/support/TempDir.h"
+
+namespace ornifex::test {
+
+class WindowTest : public testing::Test {
+protected:
+    // The settings folder is fixed for the process before anything reads settings.
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    TFrmOrnifex& MakeWindow(const QStringList& arguments = {QStringLiteral("ornifex")});
+    void DestroyWindow() { FWindow.reset(); }
+
+    static QString Cell(TFrmOrnifex& window, int row, int column);
+    static QStringList Column(TFrmOrnifex& window, int column);
+    static QVariant Stored(const QString& name);
+    static void Store(const QString& name, const QVariant& value);
+
+    TempDir files;
+
+private:
+    std::unique_ptr<TFrmOrnifex> FWindow;
+};
+
+}  // namespace ornifex::test
