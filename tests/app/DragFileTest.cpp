@@ -16,6 +16,7 @@ public:
     int presses = 0;
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
     void dropEvent(QDropEvent*) override { ++drops; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
