@@ -1,10 +1,10 @@
-#include "engine/CommandLine.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/CommandLine.h"
 
 namespace ornifex {
 namespace {
@@ -23,7 +23,8 @@ TEST_P(QuoteArgTest, QuotesAndSplitsBackToThePath) {
     EXPECT_EQ(QuoteArg(c.path), c.quoted);
     EXPECT_THAT(SplitArguments(QuoteArg(c.path)), ElementsAreArray({c.path}));
     // Inside a longer parameter string it stays exactly one argument.
-    EXPECT_THAT(SplitArguments("-x " + QuoteArg(c.path) + " -y"), ElementsAreArray({"-x", c.path.c_str(), "-y"}));
+    EXPECT_THAT(SplitArguments("-x " + QuoteArg(c.path) + " -y"),
+                ElementsAreArray({"-x", c.path.c_str(), "-y"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -31,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Ordinary names keep the plain form, whatever else they hold.
         QuoteCase{"/home/u/cat.png", "\"/home/u/cat.png\""}, QuoteCase{"/a b/c d.png", "\"/a b/c d.png\""},
-        QuoteCase{"/t\tab/50%.pdf", "\"/t\tab/50%.pdf\""}, QuoteCase{"/x/a\\b[0]:c.png", "\"/x/a\\b[0]:c.png\""},
-        QuoteCase{"", "\"\""},
+        QuoteCase{"/t\tab/50%.pdf", "\"/t\tab/50%.pdf\""},
+        QuoteCase{"/x/a\\b[0]:c.png", "\"/x/a\\b[0]:c.png\""}, QuoteCase{"", "\"\""},
         // A quote or trailing backslashes need the escapes.
         QuoteCase{"/x/a\"b.png", "\"/x/a\\\"b.png\""}, QuoteCase{"/x/a\\\"b", "\"/x/a\\\\\\\"b\""},
         QuoteCase{"/x/end\\", "\"/x/end\\\\\""}, QuoteCase{"/x/end\\\\", "\"/x/end\\\\\\\\\""},
@@ -47,7 +48,8 @@ TEST(EscapePercentTest, DoublesEveryPercent) {
 
 TEST(BuildCommandLineTest, QuotesTheToolAndAddsParamsAfterOneBlank) {
     EXPECT_EQ(BuildCommandLine("/opt/o/vendor/magick", ""), "\"/opt/o/vendor/magick\"");
-    EXPECT_EQ(BuildCommandLine("/opt/o/vendor/magick", "\"a.png\" b.jpg"), "\"/opt/o/vendor/magick\" \"a.png\" b.jpg");
+    EXPECT_EQ(BuildCommandLine("/opt/o/vendor/magick", "\"a.png\" b.jpg"),
+              "\"/opt/o/vendor/magick\" \"a.png\" b.jpg");
     EXPECT_EQ(BuildCommandLine("/t", " x"), "\"/t\"  x");
 }
 

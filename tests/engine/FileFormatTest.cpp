@@ -1,9 +1,6 @@
-#include "engine/FileFormat.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/FileFormat.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -49,64 +47,61 @@ TEST_P(DetectFileFormatTest, NamesTheFormat) {
 // One file per table row, named so that only its bytes can name it.
 INSTANTIATE_TEST_SUITE_P(
     SignatureRows, DetectFileFormatTest,
-    ::testing::Values(DetectCase{"r01", "f.bin", Head("\xFF\xD8\xFF"), "JPG"}, DetectCase{"r02", "f.bin", Head("BM"), "BMP"},
-                      DetectCase{"r03", "f.bin", Head("GIF8"), "GIF"},
-                      DetectCase{"r04", "f.bin", Head("zzzzzzzzWEBP"), "WEBP"},
-                      DetectCase{"r05", "f.bin", Head("I I"), "TIFF"},
-                      DetectCase{"r06", "f.bin", Head("II*\0"s), "TIFF"},
-                      DetectCase{"r07", "f.bin", Head("MM\0*"s), "TIFF"},
-                      DetectCase{"r08", "f.bin", Head("MM\0+"s), "TIFF"},
-                      DetectCase{"r09", "f.bin", Head("8BPS"), "PSD"},
-                      DetectCase{"r10", "f.bin", Head("IIU\0"s), "RAW"},
-                      DetectCase{"r11", "f.bin", Head("%PDF"), "PDF"},
-                      DetectCase{"r12", "f.bin", Head("\x89PNG\r\n\x1A\n"), "PNG"},
-                      DetectCase{"r13", "f.bin", Head("zzzzftypheicftypl"), "HEIC"},
-                      DetectCase{"r14", "f.bin", Head("zzzzftypheic"), "RAW"},
-                      DetectCase{"r15", "f.bin", Head("#?RA"), "HDR"},
-                      DetectCase{"r16", "f.bin", Head("UHDR"), "UltraHDR"},
-                      DetectCase{"r17", "f.bin", Head("%!PS"), "EPS"},
-                      DetectCase{"r18", "f.bin", Head("\0\0\x01\0"s), "ICO"},
-                      DetectCase{"r19", "f.bin", Head("\xD7\xCD\xC6\x9A"), "WMF"},
-                      DetectCase{"r20", "f.bin", Head("\x59\xA6\x6A\x95"), "RAS"},
-                      DetectCase{"r21", "f.bin", Head("II\xBC"), "JXR"},
-                      DetectCase{"r22", "f.bin", Head("jP  "), "JP2"},
-                      DetectCase{"r23", "f.bin", Head("\0\0\0\x0C"s), "JPEG2000"},
-                      DetectCase{"r24", "f.bin", Head("FLIF"), "FLIF"},
-                      DetectCase{"r25", "f.bin", Head("Sprite"), "SPRITE"},
-                      DetectCase{"r26", "f.bin", Head("vrwal"), "VICAR"},
-                      DetectCase{"r27", "f.bin", Head("ORCA"), "ORF"},
-                      DetectCase{"r28", "f.bin", Head("FXTV"), "FTV"},
-                      DetectCase{"r29", "f.bin", Head("AAI"), "AAI"},
-                      DetectCase{"r30", "f.bin", Head("ART"), "ART"},
-                      DetectCase{"r31", "f.bin", Head("Cine"), "CIN"},
-                      DetectCase{"r32", "f.bin", Head("DCX"), "DCX"},
-                      DetectCase{"r33", "f.bin", Head("DDS"), "DDS"},
-                      DetectCase{"r34", "f.bin", Head("IIUz"), "IIQ"},
-                      DetectCase{"r35", "f.bin", Head("JBIG"), "JBIG"},
-                      DetectCase{"r36", "f.bin", Head("JNG"), "JNG"},
-                      DetectCase{"r37", "f.bin", Head("PCX"), "PCX"},
-                      DetectCase{"r38", "f.bin", Head("PIC"), "PICT"},
-                      DetectCase{"r39", "f.bin", Head("VIFF"), "VIFF"},
-                      DetectCase{"r40", "f.bin", Head("XFTV"), "XCF"},
-                      DetectCase{"r41", "f.bin", Head("YUVY"), "YUV"},
-                      DetectCase{"r42", "f.bin", Head("\0\0\0\x1C" "ftypavif"s), "AVIF"}),
+    ::testing::Values(
+        DetectCase{"r01", "f.bin", Head("\xFF\xD8\xFF"), "JPG"},
+        DetectCase{"r02", "f.bin", Head("BM"), "BMP"}, DetectCase{"r03", "f.bin", Head("GIF8"), "GIF"},
+        DetectCase{"r04", "f.bin", Head("zzzzzzzzWEBP"), "WEBP"},
+        DetectCase{"r05", "f.bin", Head("I I"), "TIFF"}, DetectCase{"r06", "f.bin", Head("II*\0"s), "TIFF"},
+        DetectCase{"r07", "f.bin", Head("MM\0*"s), "TIFF"},
+        DetectCase{"r08", "f.bin", Head("MM\0+"s), "TIFF"}, DetectCase{"r09", "f.bin", Head("8BPS"), "PSD"},
+        DetectCase{"r10", "f.bin", Head("IIU\0"s), "RAW"}, DetectCase{"r11", "f.bin", Head("%PDF"), "PDF"},
+        DetectCase{"r12", "f.bin", Head("\x89PNG\r\n\x1A\n"), "PNG"},
+        DetectCase{"r13", "f.bin", Head("zzzzftypheicftypl"), "HEIC"},
+        DetectCase{"r14", "f.bin", Head("zzzzftypheic"), "RAW"},
+        DetectCase{"r15", "f.bin", Head("#?RA"), "HDR"}, DetectCase{"r16", "f.bin", Head("UHDR"), "UltraHDR"},
+        DetectCase{"r17", "f.bin", Head("%!PS"), "EPS"},
+        DetectCase{"r18", "f.bin", Head("\0\0\x01\0"s), "ICO"},
+        DetectCase{"r19", "f.bin", Head("\xD7\xCD\xC6\x9A"), "WMF"},
+        DetectCase{"r20", "f.bin", Head("\x59\xA6\x6A\x95"), "RAS"},
+        DetectCase{"r21", "f.bin", Head("II\xBC"), "JXR"}, DetectCase{"r22", "f.bin", Head("jP  "), "JP2"},
+        DetectCase{"r23", "f.bin", Head("\0\0\0\x0C"s), "JPEG2000"},
+        DetectCase{"r24", "f.bin", Head("FLIF"), "FLIF"},
+        DetectCase{"r25", "f.bin", Head("Sprite"), "SPRITE"},
+        DetectCase{"r26", "f.bin", Head("vrwal"), "VICAR"}, DetectCase{"r27", "f.bin", Head("ORCA"), "ORF"},
+        DetectCase{"r28", "f.bin", Head("FXTV"), "FTV"}, DetectCase{"r29", "f.bin", Head("AAI"), "AAI"},
+        DetectCase{"r30", "f.bin", Head("ART"), "ART"}, DetectCase{"r31", "f.bin", Head("Cine"), "CIN"},
+        DetectCase{"r32", "f.bin", Head("DCX"), "DCX"}, DetectCase{"r33", "f.bin", Head("DDS"), "DDS"},
+        DetectCase{"r34", "f.bin", Head("IIUz"), "IIQ"}, DetectCase{"r35", "f.bin", Head("JBIG"), "JBIG"},
+        DetectCase{"r36", "f.bin", Head("JNG"), "JNG"}, DetectCase{"r37", "f.bin", Head("PCX"), "PCX"},
+        DetectCase{"r38", "f.bin", Head("PIC"), "PICT"}, DetectCase{"r39", "f.bin", Head("VIFF"), "VIFF"},
+        DetectCase{"r40", "f.bin", Head("XFTV"), "XCF"}, DetectCase{"r41", "f.bin", Head("YUVY"), "YUV"},
+        DetectCase{"r42", "f.bin",
+                   Head("\0\0\0\x1C"
+                        "ftypavif"s),
+                   "AVIF"}),
     [](const auto& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     OrderAndReach, DetectFileFormatTest,
-    ::testing::Values(
-        DetectCase{"IIUWithZeroIsRawNotIiq", "f.iiq", Head("IIU\0"s), "RAW"},
-        DetectCase{"IIUWithOtherByteIsIiq", "f.bin", Head("IIU\x01"), "IIQ"},
-        DetectCase{"FtypheicWithoutFtyplIsRaw", "f.heic", Head("zzzzftypheicftypX"), "RAW"},
-        DetectCase{"Jp2AfterJpeg2000LengthIsJpeg2000", "f.jp2", Head("\0\0\0\x0CjP  "s), "JPEG2000"},
-        DetectCase{"AvifNeedsItsLeadingBytes", "f.bin", Head("\0\0\0\x18" "ftypavif"s), ""},
-        DetectCase{"AvifWithoutLeadingBytesByExtension", "f.avif", Head("\0\0\0\x18" "ftypavif"s), "AVIF"},
-        DetectCase{"WebpIgnoresItsFirstBytes", "f.bin", Head("RIFFxxxxWEBP"), "WEBP"},
-        DetectCase{"GifComparesFourBytesOnly", "f.bin", Head("GIF8zz"), "GIF"},
-        DetectCase{"TextBeginningBmIsBmp", "notes.txt", "BMW drivers meet on Sunday.\n", "BMP"},
-        DetectCase{"PsdWhateverFollows", "f.psb", Head("8BPS\x00\x02"s), "PSD"},
-        DetectCase{"JpegBytesWinOverExtension", "photo.png", Head("\xFF\xD8\xFF\xE0"), "JPG"},
-        DetectCase{"PngNamedJpg", "photo.jpg", Head("\x89PNG\r\n\x1A\n"), "PNG"}),
+    ::testing::Values(DetectCase{"IIUWithZeroIsRawNotIiq", "f.iiq", Head("IIU\0"s), "RAW"},
+                      DetectCase{"IIUWithOtherByteIsIiq", "f.bin", Head("IIU\x01"), "IIQ"},
+                      DetectCase{"FtypheicWithoutFtyplIsRaw", "f.heic", Head("zzzzftypheicftypX"), "RAW"},
+                      DetectCase{"Jp2AfterJpeg2000LengthIsJpeg2000", "f.jp2", Head("\0\0\0\x0CjP  "s),
+                                 "JPEG2000"},
+                      DetectCase{"AvifNeedsItsLeadingBytes", "f.bin",
+                                 Head("\0\0\0\x18"
+                                      "ftypavif"s),
+                                 ""},
+                      DetectCase{"AvifWithoutLeadingBytesByExtension", "f.avif",
+                                 Head("\0\0\0\x18"
+                                      "ftypavif"s),
+                                 "AVIF"},
+                      DetectCase{"WebpIgnoresItsFirstBytes", "f.bin", Head("RIFFxxxxWEBP"), "WEBP"},
+                      DetectCase{"GifComparesFourBytesOnly", "f.bin", Head("GIF8zz"), "GIF"},
+                      DetectCase{"TextBeginningBmIsBmp", "notes.txt", "BMW drivers meet on Sunday.\n", "BMP"},
+                      DetectCase{"PsdWhateverFollows", "f.psb", Head("8BPS\x00\x02"s), "PSD"},
+                      DetectCase{"JpegBytesWinOverExtension", "photo.png", Head("\xFF\xD8\xFF\xE0"), "JPG"},
+                      DetectCase{"PngNamedJpg", "photo.jpg", Head("\x89PNG\r\n\x1A\n"), "PNG"}),
     [](const auto& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +168,8 @@ TEST(DetectFileFormatErrors, PipesAndDevicesAreNeverWaitedOn) {
     });
     auto result = task.get_future();
     std::thread(std::move(task)).detach();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "detection blocked on a FIFO";
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "detection blocked on a FIFO";
     EXPECT_EQ(result.get(), "JPG,,,");
 }
 

@@ -1,12 +1,9 @@
-#include "engine/ProcessRunner.h"
-
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/ProcessRunner.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -66,7 +64,8 @@ TEST_F(ProcessRunnerTest, ArgumentsAreSplitByTheRuntimeRules) {
     EXPECT_EQ(RunAndCapture(tool, "   "), "");
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
         {"a b\tc", {"[a]", "[b]", "[c]"}},
-        {"\"/x y/in.png\" -quality 75 \"/x y/out.jpg\"", {"[/x y/in.png]", "[-quality]", "[75]", "[/x y/out.jpg]"}},
+        {"\"/x y/in.png\" -quality 75 \"/x y/out.jpg\"",
+         {"[/x y/in.png]", "[-quality]", "[75]", "[/x y/out.jpg]"}},
         {"\"ab\\\"c\" \"\\\\\" d", {"[ab\"c]", "[\\]", "[d]"}},
         {"a\\\\\\\\\"b c\" d", {"[a\\\\b c]", "[d]"}},
         {"\"a\"\"b c\" \"\"", {"[a\"b c]", "[]"}},
@@ -85,7 +84,8 @@ TEST_F(ProcessRunnerTest, StandardOutputAndErrorInterleaveInWritingOrder) {
     EXPECT_EQ(RunAndCapture(MakeTool(dir.file("err"), "echo only-error >&2"), ""), "only-error\n");
     const std::string tool =
         MakeTool(dir.file("both"), "for i in 1 2 3 4 5 6; do echo out$i; echo err$i >&2; done; printf tail");
-    EXPECT_EQ(RunAndCapture(tool, ""), "out1\nerr1\nout2\nerr2\nout3\nerr3\nout4\nerr4\nout5\nerr5\nout6\nerr6\ntail");
+    EXPECT_EQ(RunAndCapture(tool, ""),
+              "out1\nerr1\nout2\nerr2\nout3\nerr3\nout4\nerr4\nout5\nerr5\nout6\nerr6\ntail");
 }
 
 TEST_F(ProcessRunnerTest, ExitCodeIsNotRead) {
@@ -100,8 +100,9 @@ TEST_F(ProcessRunnerTest, ToolThatCannotStartGivesNothing) {
     WriteFile(dir.file("not-executable"), "#!/bin/sh\necho hi\n");
     WriteFile(dir.file("no-interpreter"), "echo hi\n");
     ::chmod(dir.file("no-interpreter").c_str(), 0755);
-    for (const std::string& tool : {dir.file("missing"), dir.file("not-executable"), dir.file("no-interpreter"),
-                                   dir.str(), dir.file("missing/deeper/tool"), std::string()}) {
+    for (const std::string& tool :
+         {dir.file("missing"), dir.file("not-executable"), dir.file("no-interpreter"), dir.str(),
+          dir.file("missing/deeper/tool"), std::string()}) {
         const ToolRun run = RunTool(tool, "-x");
         EXPECT_EQ(run.output, "") << tool;
         EXPECT_FALSE(run.timedOut) << tool;
@@ -109,7 +110,8 @@ TEST_F(ProcessRunnerTest, ToolThatCannotStartGivesNothing) {
 }
 
 TEST_F(ProcessRunnerTest, MegabytesOfOutputAreCollectedWhole) {
-    const std::string tool = MakeTool(dir.file("big"), "head -c 8000000 /dev/zero | tr '\\000' 'a'; echo end >&2");
+    const std::string tool =
+        MakeTool(dir.file("big"), "head -c 8000000 /dev/zero | tr '\\000' 'a'; echo end >&2");
     const std::string out = RunAndCapture(tool, "");
     ASSERT_EQ(out.size(), 8000004u);
     EXPECT_EQ(out.find_first_not_of('a'), 8000000u);
@@ -158,9 +160,13 @@ TEST_F(ProcessRunnerTest, TimeLimitEndsTheToolAndEverythingItStarted) {
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnded) {
     SetToolTimeLimitForTesting(700ms);
-    const ToolRun run = RunTool(MakeTool(dir.file("lingers"), "(sleep 60) & echo gone"), "");
+    const ToolRun run =
+        RunTool(MakeTool(dir.file("lingers"), "sleep 60 & echo $! > child.pid; echo gone"), "");
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.output, "gone\n");
+    const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
+    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the time limit";
 }
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAToolThatClosedItsOutput) {
@@ -170,7 +176,8 @@ TEST_F(ProcessRunnerTest, TimeLimitCoversAToolThatClosedItsOutput) {
     EXPECT_EQ(run.output, "bye\n");
     // Closing early and ending in time is an ordinary run.
     SetToolTimeLimitForTesting(20s);
-    const ToolRun quick = RunTool(MakeTool(dir.file("closes"), "echo x; exec >/dev/null 2>&1; sleep 0.3"), "");
+    const ToolRun quick =
+        RunTool(MakeTool(dir.file("closes"), "echo x; exec >/dev/null 2>&1; sleep 0.3"), "");
     EXPECT_FALSE(quick.timedOut);
     EXPECT_EQ(quick.output, "x\n");
 }
@@ -179,8 +186,8 @@ TEST_F(ProcessRunnerTest, ToolGetsOnlyTheStandardStreamsAndDefaultSignals) {
     // A descriptor opened without close-on-exec elsewhere in the program does not reach the tool.
     const int stray = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 3);
-    const std::string fdTool =
-        MakeTool(dir.file("fds"), "if [ -e /proc/$$/fd/" + std::to_string(stray) + " ]; then echo leaked; fi; echo ok");
+    const std::string fdTool = MakeTool(dir.file("fds"), "if [ -e /proc/$$/fd/" + std::to_string(stray) +
+                                                             " ]; then echo leaked; fi; echo ok");
     EXPECT_EQ(RunAndCapture(fdTool, ""), "ok\n");
     ::close(stray);
 
