@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -147,14 +148,32 @@ TEST(DetectFileFormatErrors, FilesThatCannotBeReadFallToTheExtension) {
 }
 
 TEST(DetectFileFormatErrors, FileWithoutReadPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
     TempDir dir;
     for (const char* name : {"locked.jpg", "locked.xyz"}) {
         WriteFile(dir.file(name), Head("%PDF"));
         ::chmod(dir.file(name).c_str(), 0);
     }
-    EXPECT_EQ(DetectFileFormat(dir.file("locked.jpg")), "JPG");
-    EXPECT_EQ(DetectFileFormat(dir.file("locked.xyz")), "");
+    auto check = [&] {
+        return DetectFileFormat(dir.file("locked.jpg")) == "JPG" &&
+               DetectFileFormat(dir.file("locked.xyz")).empty();
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Root reads anything, so the check runs in a child that has given up root.
+    ::chmod(dir.str().c_str(), 0755);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not give up root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file was not named by its extension alone";
 }
 
 TEST(DetectFileFormatErrors, PipesAndDevicesAreNeverWaitedOn) {
