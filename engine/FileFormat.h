@@ -12,6 +12,9 @@ struct TFileInfo {
     std::string Format;    // format name, never empty for a listed file
 };
 
+// The name after the path's last '/' (a TFileInfo's Title).
+std::string FileTitle(const std::string& path);
+
 // Returns the format name ("JPG", "PDF", "UltraHDR", ...) or "" when the file has none.
 // Never throws.
 std::string DetectFileFormat(const std::string& path);

@@ -1,5 +1,7 @@
 #pragma once
 // Running external tools and the folders they work in.
+// Every function here is callable from any thread (the batch worker runs the tools); none keeps
+// state between calls except the time limit that tests may shorten.
 #include <chrono>
 #include <string>
 
@@ -20,10 +22,30 @@ inline constexpr std::chrono::minutes kToolTimeLimit{30};
 // The executable's folder with its trailing delimiter, followed by relative.
 std::string ToolPath(const std::string& relative);
 
-// Runs tool with a Windows-style parameter string; returns stdout and stderr as written.
-// Blocks until the tool has ended. "" when the tool cannot be started.
+// What one tool run gave: its standard output and error as written, and whether it was ended
+// for running past the time limit (then the output is cut short and any file it was writing
+// must be treated as unfinished).
+struct ToolRun {
+    std::string output;
+    bool timedOut = false;
+};
+
+// Runs tool with a Windows-style parameter string (split by the C runtime's rules, never by a
+// shell), in the tool's own folder, and collects its standard output and error in writing order
+// until every writer has closed them; then reaps it. The tool's exit code is not read.
+// Blocks until then, or until the time limit has passed: the tool and every process in its
+// process group are then killed. output is "" when the tool cannot be started.
+ToolRun RunTool(const std::string& tool, const std::string& params);
+
+// RunTool's output alone.
 std::string RunAndCapture(const std::string& tool, const std::string& params);
 
+// Replaces kToolTimeLimit for later runs (tests only); a zero or negative value restores it.
+void SetToolTimeLimitForTesting(std::chrono::milliseconds limit);
+
+// The folder for a CSIDL number as this user's desktop sees it, without a trailing delimiter:
+// CSIDL_DESKTOP the desktop folder, CSIDL_FONTS the existing font folders joined with ':',
+// CSIDL_INTERNET_CACHE the user's cache folder. "" for other numbers. Computed afresh each call.
 std::string GetSpecialFolder(int csidl);
 
 // The program's own folder for temporary files, with a trailing delimiter; created when missing.

@@ -1,0 +1,136 @@
+#include "engine/FileFormat.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace ornifex {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct Signature {
+    std::size_t offset;
+    std::string_view bytes;
+    const char* format;
+};
+
+// Tried in this order; the first match wins, so rows that share leading bytes are told apart by
+// their position alone.
+constexpr std::array<Signature, 42> kSignatures{{
+    {0, "\xFF\xD8\xFF"sv, "JPG"},
+    {0, "BM"sv, "BMP"},
+    {0, "GIF8"sv, "GIF"},
+    {8, "WEBP"sv, "WEBP"},
+    {0, "I I"sv, "TIFF"},
+    {0, "II*\0"sv, "TIFF"},
+    {0, "MM\0*"sv, "TIFF"},
+    {0, "MM\0+"sv, "TIFF"},
+    {0, "8BPS"sv, "PSD"},
+    {0, "IIU\0"sv, "RAW"},
+    {0, "%PDF"sv, "PDF"},
+    {0, "\x89PNG\r\n\x1A\n"sv, "PNG"},
+    {4, "ftypheicftypl"sv, "HEIC"},
+    {4, "ftypheic"sv, "RAW"},
+    {0, "#?RA"sv, "HDR"},
+    {0, "UHDR"sv, "UltraHDR"},
+    {0, "%!PS"sv, "EPS"},
+    {0, "\0\0\x01\0"sv, "ICO"},
+    {0, "\xD7\xCD\xC6\x9A"sv, "WMF"},
+    {0, "\x59\xA6\x6A\x95"sv, "RAS"},
+    {0, "II\xBC"sv, "JXR"},
+    {0, "jP  "sv, "JP2"},
+    {0, "\0\0\0\x0C"sv, "JPEG2000"},
+    {0, "FLIF"sv, "FLIF"},
+    {0, "Sprite"sv, "SPRITE"},
+    {0, "vrwal"sv, "VICAR"},
+    {0, "ORCA"sv, "ORF"},
+    {0, "FXTV"sv, "FTV"},
+    {0, "AAI"sv, "AAI"},
+    {0, "ART"sv, "ART"},
+    {0, "Cine"sv, "CIN"},
+    {0, "DCX"sv, "DCX"},
+    {0, "DDS"sv, "DDS"},
+    {0, "IIU"sv, "IIQ"},
+    {0, "JBIG"sv, "JBIG"},
+    {0, "JNG"sv, "JNG"},
+    {0, "PCX"sv, "PCX"},
+    {0, "PIC"sv, "PICT"},
+    {0, "VIFF"sv, "VIFF"},
+    {0, "XFTV"sv, "XCF"},
+    {0, "YUVY"sv, "YUV"},
+    {0,
+     "\0\0\0\x1C"
+     "ftypavif"sv,
+     "AVIF"},
+}};
+
+static_assert(kSignatures.back().format != nullptr, "every row of the table is filled in");
+
+constexpr std::array<std::string_view, 14> kExtensionFormats{
+    "AI", "JPG", "PNG", "GIF", "BMP", "RAW", "PSD", "PDF", "SVG", "TGA", "JPEG", "WEBP", "HEIC", "AVIF"};
+
+constexpr std::size_t kHeadSize = 17;
+constexpr std::size_t kLongestExtension = 4;
+
+constexpr bool ExtensionsFit() {
+    for (std::string_view e : kExtensionFormats)
+        if (e.size() > kLongestExtension) return false;
+    return true;
+}
+static_assert(ExtensionsFit(), "the extension buffer holds every listed extension");
+
+bool MatchBytes(std::string_view buffer, std::size_t offset, std::string_view pattern) {
+    return offset + pattern.size() <= buffer.size() && buffer.substr(offset, pattern.size()) == pattern;
+}
+
+// The format the first bytes name, or nullptr. A file's bytes count only when it holds more than
+// 17; one read of 18 tells that without asking for the size, and only the first 17 are compared.
+const char* FormatFromBytes(const std::string& path) {
+    // Non-blocking, so that a FIFO or a device cannot hold detection.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    char head[kHeadSize + 1];
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n <= static_cast<ssize_t>(kHeadSize)) return nullptr;
+    const std::string_view buffer(head, kHeadSize);
+    for (const Signature& row : kSignatures) {
+        if (MatchBytes(buffer, row.offset, row.bytes)) return row.format;
+    }
+    return nullptr;
+}
+
+// The text after the name's last full stop, upper-cased, when it can be one of kExtensionFormats.
+std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExtension]) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 > sizeof out) return {};
+    std::size_t len = 0;
+    for (char c : name.substr(dot + 1))
+        out[len++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return std::string_view(out, len);
+}
+
+}  // namespace
+
+std::string FileTitle(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string DetectFileFormat(const std::string& path) {
+    const char* result = FormatFromBytes(path);
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    char buffer[kLongestExtension];
+    const std::string_view ext = UpperExtension(name, buffer);
+
+    if (result && ext == "AI" && std::string_view(result) == "PDF") return "AI";
+    if (result) return result;
+    for (std::string_view known : kExtensionFormats) {
+        if (ext == known) return std::string(ext);
+    }
+    return {};
+}
+
+}  // namespace ornifex

@@ -1,4 +1,0 @@
-// Keeps the library non-empty until its first unit lands.
-namespace ornifex {
-void EnginePlaceholder() {}
-}  // namespace ornifex
