@@ -24,12 +24,6 @@ constexpr char kDelimiter =
 
 }  // namespace
 
-std::string FileTitle(const std::string& path) {
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (IsDelimiter(path[i - 1])) return path.substr(i);
-    return path;
-}
-
 TFileIntake::TFileIntake(const TFileList& list, DetectFunction detect)
     : FList(list), FDetect(std::move(detect)) {}
 

@@ -14,9 +14,6 @@ namespace ornifex {
 
 using DetectFunction = std::function<std::string(const std::string& path)>;
 
-// The name part of path: what follows its last delimiter.
-std::string FileTitle(const std::string& path);
-
 // One offer of paths (one drop, or the command line). Collects the new records in the
 // order they were found; the caller appends them to the list.
 class TFileIntake {

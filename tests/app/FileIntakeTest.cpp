@@ -67,7 +67,8 @@ TEST(FileIntake, FolderWalkKeepsImagesOnlyWithHiddenFilesAndSubFolders) {
         ASSERT_NE(c, added.end());
         EXPECT_EQ(std::abs(static_cast<int>(c - b)), 1) << "sub/ holds only b.png and deeper/";
     }
-    EXPECT_EQ(list.Row(0).Info->Title, FileTitle(list.Row(0).Info->FileName));
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.Row(i).Info->Title, std::filesystem::path(list.Row(i).Info->FileName).filename().string());
 }
 
 TEST(FileIntake, DuplicatesAreExactAndCaseSensitive) {
@@ -138,13 +139,6 @@ TEST(FileList, RemovingRowsKeepsOrderAndFreesTheirPaths) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_FALSE(list.Contains("/5.jpg"));
-}
-
-TEST(FileTitle, IsTheNameAfterTheLastDelimiter) {
-    EXPECT_EQ(FileTitle("/home/u/cat.png"), "cat.png");
-    EXPECT_EQ(FileTitle("cat.png"), "cat.png");
-    EXPECT_EQ(FileTitle("/home/u/"), "");
-    EXPECT_EQ(FileTitle("/a\\b.png"), "a\\b.png");
 }
 
 }  // namespace
