@@ -51,10 +51,11 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
 }
 
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
-                               const std::string& inputPath, const std::string& bitmapPath) {
+                               const std::string& inputPath, const std::string& bitmapPath, bool trueColour) {
     const MagickOptions options = BaseMagickOptions(settings, format, percent);
     return options.input + MagickInputArg(inputPath, "[0]") + " " + options.output +
-           "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
+           (trueColour ? "-type TrueColor " : "") + "-colorspace sRGB -compress none BMP3:" +
+           MagickOutputArg(bitmapPath);
 }
 
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,

@@ -34,9 +34,11 @@ std::string MagickOutputArg(const std::string& path);
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& outputPath);
 
-// The JPEG route's first run: the first frame as an uncompressed sRGB bitmap.
+// The JPEG route's first run: the first frame as an uncompressed sRGB bitmap. trueColour asks for
+// 24 bits per pixel, for images that ImageMagick would otherwise write with a 1- or 4-bit palette.
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
-                               const std::string& inputPath, const std::string& bitmapPath);
+                               const std::string& inputPath, const std::string& bitmapPath,
+                               bool trueColour = false);
 
 // The JPEG route's second run: cjpeg encodes the bitmap at the settings' quality.
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,
