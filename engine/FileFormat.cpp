@@ -1,7 +1,6 @@
 #include "engine/FileFormat.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -64,7 +63,10 @@ constexpr std::array<Signature, 42> kSignatures{{
     {0, "VIFF"sv, "VIFF"},
     {0, "XFTV"sv, "XCF"},
     {0, "YUVY"sv, "YUV"},
-    {0, "\0\0\0\x1C" "ftypavif"sv, "AVIF"},
+    {0,
+     "\0\0\0\x1C"
+     "ftypavif"sv,
+     "AVIF"},
 }};
 
 static_assert(kSignatures.back().format != nullptr, "every row of the table is filled in");
@@ -73,32 +75,44 @@ constexpr std::array<std::string_view, 14> kExtensionFormats{
     "AI", "JPG", "PNG", "GIF", "BMP", "RAW", "PSD", "PDF", "SVG", "TGA", "JPEG", "WEBP", "HEIC", "AVIF"};
 
 constexpr std::size_t kHeadSize = 17;
+constexpr std::size_t kLongestExtension = 4;
+
+constexpr bool ExtensionsFit() {
+    for (std::string_view e : kExtensionFormats)
+        if (e.size() > kLongestExtension) return false;
+    return true;
+}
+static_assert(ExtensionsFit(), "the extension buffer holds every listed extension");
 
 bool MatchBytes(std::string_view buffer, std::size_t offset, std::string_view pattern) {
     return offset + pattern.size() <= buffer.size() && buffer.substr(offset, pattern.size()) == pattern;
 }
 
-std::string FormatFromBytes(const std::string& path) {
-    // Non-blocking, so that a FIFO opens at once; only regular files are ever read.
+// The format the first bytes name, or nullptr. A file's bytes count only when it holds more than
+// 17; one read of 18 tells that without asking for the size, and only the first 17 are compared.
+const char* FormatFromBytes(const std::string& path) {
+    // Non-blocking, so that a FIFO or a device cannot hold detection.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {};
-    std::string result;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(kHeadSize)) {
-        char head[kHeadSize];
-        const ssize_t n = ::read(fd, head, kHeadSize);
-        if (n > 0) {
-            const std::string_view buffer(head, static_cast<std::size_t>(n));
-            for (const Signature& row : kSignatures) {
-                if (MatchBytes(buffer, row.offset, row.bytes)) {
-                    result = row.format;
-                    break;
-                }
-            }
-        }
-    }
+    if (fd < 0) return nullptr;
+    char head[kHeadSize + 1];
+    const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    return result;
+    if (n <= static_cast<ssize_t>(kHeadSize)) return nullptr;
+    const std::string_view buffer(head, kHeadSize);
+    for (const Signature& row : kSignatures) {
+        if (MatchBytes(buffer, row.offset, row.bytes)) return row.format;
+    }
+    return nullptr;
+}
+
+// The text after the name's last full stop, upper-cased, when it can be one of kExtensionFormats.
+std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExtension]) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 > sizeof out) return {};
+    std::size_t len = 0;
+    for (char c : name.substr(dot + 1))
+        out[len++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return std::string_view(out, len);
 }
 
 }  // namespace
@@ -106,24 +120,17 @@ std::string FormatFromBytes(const std::string& path) {
 std::string FileTitle(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string DetectFileFormat(const std::string& path) {
-    std::string result = FormatFromBytes(path);
+    const char* result = FormatFromBytes(path);
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    char buffer[kLongestExtension];
+    const std::string_view ext = UpperExtension(name, buffer);
 
-    const std::string name = FileTitle(path);
-    const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-
-    if (result == "PDF" && ext == "AI") result = "AI";
-    if (result.empty()) {
-        for (std::string_view known : kExtensionFormats) {
-            if (ext == known) {
-                result = ext;
-                break;
-            }
-        }
+    if (result && ext == "AI" && std::string_view(result) == "PDF") return "AI";
+    if (result) return result;
+    for (std::string_view known : kExtensionFormats) {
+        if (ext == known) return std::string(ext);
     }
-    return result;
+    return {};
 }
 
 }  // namespace ornifex

@@ -120,8 +120,8 @@ pid_t Spawn(const std::string& tool, const std::vector<std::string>& args, int w
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     ok = ok &&
-         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
-             0 &&
+         posix_spawnattr_setflags(
+             &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
          posix_spawnattr_setpgroup(&attr, 0) == 0 && posix_spawnattr_setsigmask(&attr, &noSignals) == 0 &&
          posix_spawnattr_setsigdefault(&attr, &defaults) == 0;
 
@@ -207,6 +207,8 @@ ToolRun RunTool(const std::string& tool, const std::string& params) {
     return run;
 }
 
-std::string RunAndCapture(const std::string& tool, const std::string& params) { return RunTool(tool, params).output; }
+std::string RunAndCapture(const std::string& tool, const std::string& params) {
+    return RunTool(tool, params).output;
+}
 
 }  // namespace ornifex

@@ -55,7 +55,8 @@ std::string DesktopFromUserDirs(const std::string& home) {
         std::string value = line.substr(start + key.size());
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
             value.pop_back();
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         std::string unescaped;
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (value[i] == '\\' && i + 1 < value.size()) ++i;
@@ -63,7 +64,8 @@ std::string DesktopFromUserDirs(const std::string& home) {
         }
         if (unescaped.compare(0, 5, "$HOME") == 0 && (unescaped.size() == 5 || unescaped[5] == '/'))
             unescaped = home + unescaped.substr(5);
-        if (!unescaped.empty() && unescaped[0] == '/') result = StripTrailingSlashes(unescaped);  // last one wins
+        if (!unescaped.empty() && unescaped[0] == '/')
+            result = StripTrailingSlashes(unescaped);  // last one wins
     }
     return result;
 }
@@ -79,8 +81,9 @@ std::string GetSpecialFolder(int csidl) {
         }
         case CSIDL_FONTS: {
             std::string list;
-            for (const std::string& folder : {home + "/.local/share/fonts", home + "/.fonts",
-                                              std::string("/usr/local/share/fonts"), std::string("/usr/share/fonts")}) {
+            for (const std::string& folder :
+                 {home + "/.local/share/fonts", home + "/.fonts", std::string("/usr/local/share/fonts"),
+                  std::string("/usr/share/fonts")}) {
                 if (!IsFolder(folder)) continue;
                 if (!list.empty()) list += ':';
                 list += folder;

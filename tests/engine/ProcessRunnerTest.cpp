@@ -1,0 +1,227 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CommandLine.h"
+#include "engine/ProcessRunner.h"
+#include "tests/support/TempDir.h"
+
+namespace ornifex {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+using ::testing::ElementsAreArray;
+
+// Stand-in tools are small shell scripts, started directly through their #! line.
+std::string MakeTool(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+// Each argument on a line of its own, in brackets, so that blanks and empty ones show.
+constexpr const char* kPrintArgs = "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+// True when pid has gone or is only waiting to be reaped by whoever inherited it.
+bool ProcessEnded(pid_t pid) {
+    if (::kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+class ProcessRunnerTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetToolTimeLimitForTesting(0ms); }
+    TempDir dir;
+};
+
+TEST_F(ProcessRunnerTest, ArgumentsAreSplitByTheRuntimeRules) {
+    const std::string tool = MakeTool(dir.file("args"), kPrintArgs);
+    EXPECT_EQ(RunAndCapture(tool, ""), "");
+    EXPECT_EQ(RunAndCapture(tool, "   "), "");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"a b\tc", {"[a]", "[b]", "[c]"}},
+        {"\"/x y/in.png\" -quality 75 \"/x y/out.jpg\"",
+         {"[/x y/in.png]", "[-quality]", "[75]", "[/x y/out.jpg]"}},
+        {"\"ab\\\"c\" \"\\\\\" d", {"[ab\"c]", "[\\]", "[d]"}},
+        {"a\\\\\\\\\"b c\" d", {"[a\\\\b c]", "[d]"}},
+        {"\"a\"\"b c\" \"\"", {"[a\"b c]", "[]"}},
+        {"$HOME `id` ; * |x", {"[$HOME]", "[`id`]", "[;]", "[*]", "[|x]"}},
+    };
+    for (const auto& [params, expected] : cases) {
+        EXPECT_THAT(Lines(RunAndCapture(tool, params)), ElementsAreArray(expected)) << params;
+    }
+    // Every quoted name reaches the tool as itself.
+    for (const std::string name : {"/a\"b.png", "/end\\", "/50%.pdf", "/x\" -evil \"y", "/t\tab"}) {
+        EXPECT_THAT(Lines(RunAndCapture(tool, QuoteArg(name))), ElementsAreArray({"[" + name + "]"})) << name;
+    }
+}
+
+TEST_F(ProcessRunnerTest, StandardOutputAndErrorInterleaveInWritingOrder) {
+    EXPECT_EQ(RunAndCapture(MakeTool(dir.file("err"), "echo only-error >&2"), ""), "only-error\n");
+    const std::string tool =
+        MakeTool(dir.file("both"), "for i in 1 2 3 4 5 6; do echo out$i; echo err$i >&2; done; printf tail");
+    EXPECT_EQ(RunAndCapture(tool, ""),
+              "out1\nerr1\nout2\nerr2\nout3\nerr3\nout4\nerr4\nout5\nerr5\nout6\nerr6\ntail");
+}
+
+TEST_F(ProcessRunnerTest, ExitCodeIsNotRead) {
+    EXPECT_EQ(RunAndCapture(MakeTool(dir.file("fails"), "exit 3"), ""), "");
+    EXPECT_EQ(RunAndCapture(MakeTool(dir.file("says"), "echo said; exit 1"), ""), "said\n");
+    const ToolRun killed = RunTool(MakeTool(dir.file("dies"), "echo before; kill -KILL $$"), "");
+    EXPECT_EQ(killed.output, "before\n");
+    EXPECT_FALSE(killed.timedOut);
+}
+
+TEST_F(ProcessRunnerTest, ToolThatCannotStartGivesNothing) {
+    WriteFile(dir.file("not-executable"), "#!/bin/sh\necho hi\n");
+    WriteFile(dir.file("no-interpreter"), "echo hi\n");
+    ::chmod(dir.file("no-interpreter").c_str(), 0755);
+    for (const std::string& tool :
+         {dir.file("missing"), dir.file("not-executable"), dir.file("no-interpreter"), dir.str(),
+          dir.file("missing/deeper/tool"), std::string()}) {
+        const ToolRun run = RunTool(tool, "-x");
+        EXPECT_EQ(run.output, "") << tool;
+        EXPECT_FALSE(run.timedOut) << tool;
+    }
+}
+
+TEST_F(ProcessRunnerTest, MegabytesOfOutputAreCollectedWhole) {
+    const std::string tool =
+        MakeTool(dir.file("big"), "head -c 8000000 /dev/zero | tr '\\000' 'a'; echo end >&2");
+    const std::string out = RunAndCapture(tool, "");
+    ASSERT_EQ(out.size(), 8000004u);
+    EXPECT_EQ(out.find_first_not_of('a'), 8000000u);
+    EXPECT_EQ(out.substr(8000000), "end\n");
+}
+
+TEST_F(ProcessRunnerTest, ChunksStopAtAZeroByteAndUtf8PassesThrough) {
+    EXPECT_EQ(RunAndCapture(MakeTool(dir.file("zero"), "printf 'ab\\000cd'"), ""), "ab");
+    // A character split between two reads comes out whole.
+    const std::string text = std::string(254, 'a') + "\xC3\xA9 \xE2\x9C\x93 \xED\x95\x9C\xEA\xB8\x80";
+    WriteFile(dir.file("text.txt"), text);
+    EXPECT_EQ(RunAndCapture(MakeTool(dir.file("cat"), "cat text.txt"), ""), text);
+}
+
+TEST_F(ProcessRunnerTest, RunsInTheToolsOwnFolder) {
+    std::filesystem::create_directories(dir.path() / "my \"vendor\" tools");
+    const std::string folder = dir.file("my \"vendor\" tools");
+    WriteFile(folder + "/beside.txt", "found beside the tool\n");
+    const std::string tool = MakeTool(folder + "/tool", "pwd -P; cat beside.txt; " + std::string(kPrintArgs));
+    const std::string expected =
+        std::filesystem::canonical(folder).string() + "\nfound beside the tool\n[one]\n[two words]\n";
+    EXPECT_EQ(RunAndCapture(tool, "one \"two words\""), expected);
+}
+
+TEST_F(ProcessRunnerTest, ReadsUntilEveryWriterHasClosed) {
+    // The tool ends at once; its child keeps the stream open a little longer and is still heard.
+    const std::string tool = MakeTool(dir.file("forks"), "(sleep 1; echo late) & echo early");
+    const ToolRun run = RunTool(tool, "");
+    EXPECT_EQ(run.output, "early\nlate\n");
+    EXPECT_FALSE(run.timedOut);
+}
+
+TEST_F(ProcessRunnerTest, TimeLimitEndsTheToolAndEverythingItStarted) {
+    SetToolTimeLimitForTesting(700ms);
+    const std::string tool =
+        MakeTool(dir.file("hangs"), "sleep 60 & echo $! > child.pid; echo started; sleep 60; echo never");
+    const auto started = std::chrono::steady_clock::now();
+    const ToolRun run = RunTool(tool, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_EQ(run.output, "started\n");
+    const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
+    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the time limit";
+}
+
+TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnded) {
+    SetToolTimeLimitForTesting(700ms);
+    const ToolRun run =
+        RunTool(MakeTool(dir.file("lingers"), "sleep 60 & echo $! > child.pid; echo gone"), "");
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_EQ(run.output, "gone\n");
+    const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
+    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the time limit";
+}
+
+TEST_F(ProcessRunnerTest, TimeLimitCoversAToolThatClosedItsOutput) {
+    SetToolTimeLimitForTesting(700ms);
+    const ToolRun run = RunTool(MakeTool(dir.file("silent"), "echo bye; exec >/dev/null 2>&1; sleep 60"), "");
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_EQ(run.output, "bye\n");
+    // Closing early and ending in time is an ordinary run.
+    SetToolTimeLimitForTesting(20s);
+    const ToolRun quick =
+        RunTool(MakeTool(dir.file("closes"), "echo x; exec >/dev/null 2>&1; sleep 0.3"), "");
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.output, "x\n");
+}
+
+TEST_F(ProcessRunnerTest, ToolGetsOnlyTheStandardStreamsAndDefaultSignals) {
+    // A descriptor opened without close-on-exec elsewhere in the program does not reach the tool.
+    const int stray = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(stray, 3);
+    const std::string fdTool = MakeTool(dir.file("fds"), "if [ -e /proc/$$/fd/" + std::to_string(stray) +
+                                                             " ]; then echo leaked; fi; echo ok");
+    EXPECT_EQ(RunAndCapture(fdTool, ""), "ok\n");
+    ::close(stray);
+
+    // Neither a blocked signal nor an ignored SIGPIPE of the caller's thread carries over.
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+    const std::string masked = RunAndCapture(MakeTool(dir.file("term"), "kill -TERM $$; echo survived"), "");
+    const std::string piped = RunAndCapture(MakeTool(dir.file("pipe"), "yes | head -n 1"), "");
+    ::signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    EXPECT_EQ(masked, "");
+    EXPECT_EQ(piped, "y\n");
+}
+
+TEST_F(ProcessRunnerTest, RunsFromSeveralThreadsAtOnce) {
+    const std::string tool = MakeTool(dir.file("echo"), "sleep 0.2; printf '%s' \"$1\"");
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = RunAndCapture(tool, "run" + std::to_string(i)); });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], "run" + std::to_string(i));
+}
+
+TEST(ToolPathTest, IsBesideTheExecutable) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string folder = exe.substr(0, exe.rfind('/') + 1);
+    EXPECT_EQ(ToolPath(kMagickTool), folder + "vendor/magick");
+    EXPECT_EQ(ToolPath(kGhostscriptTool), folder + "vendor/gs");
+    EXPECT_EQ(ToolPath(""), folder);
+}
+
+}  // namespace
+}  // namespace ornifex
