@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "engine/DocumentConversion.h"
 #include "engine/ProcessRunner.h"
@@ -118,6 +119,8 @@ struct BadDocument {
     std::string label;
     void (*make)(const std::string& path);
 };
+
+void PrintTo(const BadDocument& b, std::ostream* os) { *os << b.label; }
 
 class BadDocuments : public test::ConversionSandbox, public ::testing::WithParamInterface<BadDocument> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
@@ -39,6 +40,8 @@ struct InputKind {
     void (*make)(const std::string&);
     int frames;
 };
+
+void PrintTo(const InputKind& k, std::ostream* os) { *os << k.file; }
 
 const InputKind kInputs[] = {
     {"JPG", "photo.jpg", [](const std::string& p) { test::MakeJpg(p, 64, 48); }, 1},
@@ -146,6 +149,8 @@ struct HazardName {
     std::vector<std::string> decoys;
 };
 
+void PrintTo(const HazardName& n, std::ostream* os) { *os << n.label; }
+
 class HazardousNames : public test::ConversionSandbox,
                        public ::testing::WithParamInterface<std::tuple<HazardName, const char*>> {};
 
@@ -201,6 +206,8 @@ struct BadInput {
     void (*make)(const std::string& path);
 };
 
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.label; }
+
 class BadInputs : public test::ConversionSandbox,
                   public ::testing::WithParamInterface<std::tuple<BadInput, const char*>> {};
 
@@ -241,11 +248,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::get<0>(info.param).label + "To" + std::get<1>(info.param); });
 
 TEST_F(RasterConversion, UnreadableFileFails) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file; the link-loop case covers unreadable input";
     const std::string source = dir_.file("locked.png");
     test::MakePng(source, 64, 48);
     chmod(source.c_str(), 0);
-    for (const char* out : {"PNG", "JPG"}) EXPECT_FALSE(ConvertImage(Settings(out), source, "PNG", 0, "")) << out;
+    // The child may be another user: let it into the sandbox, but not into the file.
+    chmod(dir_.str().c_str(), 0777);
+    chmod(cache_.str().c_str(), 0777);
+    const int status = test::InChildWithoutRoot([&] {
+        return !ConvertImage(Settings("PNG"), source, "PNG", 0, "") &&
+               !ConvertImage(Settings("JPG"), source, "PNG", 0, "");
+    });
+    ASSERT_NE(status, 2) << "could not give up root";
+    EXPECT_EQ(status, 0) << "an unreadable file converted";
     EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"locked.png"});
 }
 

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 
 #include "engine/CommandLine.h"
@@ -53,6 +54,8 @@ struct ExampleLine {
     std::string params;
     std::string documented;
 };
+
+void PrintTo(const ExampleLine& e, std::ostream* os) { *os << e.name; }
 
 class DocumentedLines : public ::testing::TestWithParam<ExampleLine> {};
 
@@ -104,6 +107,8 @@ struct OptionCase {
     int percent;
     std::string params;  // for input /i/in.x and output /o/out.x
 };
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class MagickOptionRules : public ::testing::TestWithParam<OptionCase> {};
 

@@ -4,6 +4,7 @@
 // empty at the end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ImageProbe {
     int frames = 0;
 };
 ImageProbe Probe(const std::string& path);
+
+// Runs check in a child process that has given up root (when the tests run as root), so that file
+// permissions hold. Returns 0 when check was true, 1 when false, 2 when root could not be given up.
+int InChildWithoutRoot(const std::function<bool()>& check);
 
 // File names in a folder, sorted; "" entries never.
 std::vector<std::string> FolderEntries(const std::string& folder);
