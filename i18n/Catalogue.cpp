@@ -14,11 +14,12 @@ struct Catalogue {
     std::vector<std::size_t> split;
 
     std::string_view Code(std::size_t i) const {
-        return split[i] == std::string::npos ? std::string_view() : std::string_view(lines[i]).substr(0, split[i]);
+        return split[i] == std::string::npos ? std::string_view()
+                                             : std::string_view(lines[i]).substr(0, split[i]);
     }
     std::string_view Text(std::size_t i) const {
         return split[i] == std::string::npos ? std::string_view()
-                                              : std::string_view(lines[i]).substr(split[i] + 1);
+                                             : std::string_view(lines[i]).substr(split[i] + 1);
     }
 };
 

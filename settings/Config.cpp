@@ -71,6 +71,9 @@ TConfig::TConfig(const QString& path) {
         const QString organisation = parts.isEmpty() ? QString() : parts.takeFirst();
         FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
                                            parts.join(u'/'));
+        // The registry has no fallbacks: the organisation's own file (which holds VUID) and the
+        // system-wide files must not fill in values.
+        FReg->setFallbacksEnabled(false);
 #ifndef Q_OS_WIN
         // The key exists after the first start even before anything is written. The file is
         // created empty (never truncated); a blocked path stays as it is.

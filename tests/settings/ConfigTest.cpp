@@ -1,10 +1,13 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSettings>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
@@ -21,33 +24,40 @@ using test::WriteFile;
 
 const QString kPath = QString::fromLatin1(kSettingsPath);
 
-// Every test gets its own settings folder, never the user's.
-class ConfigTest : public ::testing::Test {
-protected:
-    ConfigTest() : env_("XDG_CONFIG_HOME", dir_.str()) {
-        // QSettings reads the folder once per process; point it at this test's folder explicitly.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.str()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir_.str()));
+// A settings folder of its own, never the user's.
+struct Sandbox {
+    Sandbox() : env("XDG_CONFIG_HOME", dir.str()) {
+        // QSettings reads the folder once per process; point it at this one explicitly.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.str()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.str()));
     }
 
-    std::string File() const { return dir_.file("Morvane/Ornifex.conf"); }
-    void Store(const std::string& text) {
-        fs::create_directories(dir_.path() / "Morvane");
+    std::string File() const { return dir.file("Morvane/Ornifex.conf"); }
+    void Store(const std::string& text) const {
+        fs::create_directories(dir.path() / "Morvane");
         WriteFile(File(), text);
     }
+
+    TempDir dir;
+    ScopedEnv env;
+};
+
+class ConfigTest : public ::testing::Test {
+protected:
+    std::string File() const { return box_.File(); }
+    void Store(const std::string& text) { box_.Store(text); }
 
     // Everything under the settings folder: name, kind and bytes.
     std::string Snapshot() const {
         std::string out;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+        for (const auto& entry : fs::recursive_directory_iterator(box_.dir.path())) {
             out += entry.path().string() + (entry.is_directory() ? "/\n" : "\n");
             if (entry.is_regular_file()) out += ReadFile(entry.path().string()) + "\n";
         }
         return out;
     }
 
-    TempDir dir_;
-    ScopedEnv env_;
+    Sandbox box_;
 };
 
 void ExpectDefaults(TConfig& config) {
@@ -69,6 +79,13 @@ TEST_F(ConfigTest, EmptyStoreGivesDefaultsAndCreatesTheKey) {
     EXPECT_EQ(ReadFile(File()), "");  // reads create no values
     TConfig again(kPath);
     ExpectDefaults(again);
+}
+
+TEST_F(ConfigTest, OrganisationFileFillsNothingIn) {
+    WriteFile(box_.dir.file("Morvane.conf"), "[General]\nwidth=300\nVUID=abc\n");
+    TConfig config(kPath);
+    ExpectDefaults(config);
+    EXPECT_EQ(config.ReadString(QStringLiteral("VUID"), QString()), QString());
 }
 
 TEST_F(ConfigTest, ValuesSurviveARestart) {
@@ -107,6 +124,7 @@ struct StoredCase {
     std::string stored;
     std::function<void(TConfig&)> check;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredValues : public ConfigTest, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -119,30 +137,36 @@ TEST_P(StoredValues, ReadAsTheirTypeOrGiveTheDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredValues,
     ::testing::Values(
-        StoredCase{"BooleanFive", "resize_w=5", [](TConfig& c) { EXPECT_TRUE(c.ReadBoolean("resize_w", false)); }},
+        StoredCase{"BooleanFive", "resize_w=5",
+                   [](TConfig& c) { EXPECT_TRUE(c.ReadBoolean("resize_w", false)); }},
         StoredCase{"BooleanNegative", "resize_w=-1",
                    [](TConfig& c) { EXPECT_TRUE(c.ReadBoolean("resize_w", false)); }},
-        StoredCase{"BooleanZero", "resize_w=0", [](TConfig& c) { EXPECT_FALSE(c.ReadBoolean("resize_w", true)); }},
+        StoredCase{"BooleanZero", "resize_w=0",
+                   [](TConfig& c) { EXPECT_FALSE(c.ReadBoolean("resize_w", true)); }},
         StoredCase{"BooleanWord", "resize_w=true",
                    [](TConfig& c) {
                        EXPECT_FALSE(c.ReadBoolean("resize_w", false));
                        EXPECT_TRUE(c.ReadBoolean("resize_w", true));
                    }},
-        StoredCase{"IntegerText", "width=abc", [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
-        StoredCase{"IntegerFraction", "width=12.5", [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
+        StoredCase{"IntegerText", "width=abc",
+                   [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
+        StoredCase{"IntegerFraction", "width=12.5",
+                   [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
         StoredCase{"IntegerTrailing", "width=75abc",
                    [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
         StoredCase{"IntegerTooLarge", "width=2147483648",
                    [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
-        StoredCase{"IntegerHex", "width=0x10", [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
+        StoredCase{"IntegerHex", "width=0x10",
+                   [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
         StoredCase{"IntegerEmpty", "width=", [](TConfig& c) { EXPECT_EQ(c.ReadInteger("width", 540), 540); }},
-        StoredCase{"IntegerNegative", "save=-7", [](TConfig& c) { EXPECT_EQ(c.ReadInteger("save", -1), -7); }},
+        StoredCase{"IntegerNegative", "save=-7",
+                   [](TConfig& c) { EXPECT_EQ(c.ReadInteger("save", -1), -7); }},
         StoredCase{"StringList", "savepath=a, b",
                    [](TConfig& c) { EXPECT_EQ(c.ReadString("savepath", "dflt"), QStringLiteral("dflt")); }},
         StoredCase{"StringBytes", "savepath=@ByteArray(abc)",
                    [](TConfig& c) { EXPECT_EQ(c.ReadString("savepath", "dflt"), QStringLiteral("dflt")); }},
-        StoredCase{"StringEmpty", "format=",
-                   [](TConfig& c) { EXPECT_EQ(c.ReadString("format", "JPG"), QString()); }},
+        StoredCase{"StringEmpty",
+                   "format=", [](TConfig& c) { EXPECT_EQ(c.ReadString("format", "JPG"), QString()); }},
         StoredCase{"OtherValuesUntouched", "width=abc\nquality=90",
                    [](TConfig& c) {
                        EXPECT_EQ(c.ReadInteger("width", 540), 540);
@@ -155,11 +179,12 @@ struct Blocker {
     const char* name;
     std::function<void(const fs::path& configHome)> make;
 };
+void PrintTo(const Blocker& c, std::ostream* os) { *os << c.name; }
 
 class BlockedStore : public ConfigTest, public ::testing::WithParamInterface<Blocker> {};
 
 TEST_P(BlockedStore, GivesDefaultsAndDropsWritesSilently) {
-    GetParam().make(dir_.path());
+    GetParam().make(box_.dir.path());
     const std::string before = Snapshot();
     {
         TConfig config(kPath);
@@ -180,45 +205,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockedStore,
                                                    }},
                                            Blocker{"FileIsAFolder",
                                                    [](const fs::path& home) {
-                                                       fs::create_directories(home / "Morvane" / "Ornifex.conf");
-                                                       WriteFile((home / "Morvane" / "Ornifex.conf" / "x").string(),
-                                                                 "width=300\n");
+                                                       fs::create_directories(home / "Morvane" /
+                                                                              "Ornifex.conf");
+                                                       WriteFile(
+                                                           (home / "Morvane" / "Ornifex.conf" / "x").string(),
+                                                           "width=300\n");
                                                    }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Permissions block everybody but root.
-TEST_F(ConfigTest, ReadOnlyFileKeepsItsValues) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is not held back by file permissions";
-    Store("[General]\nwidth=300\n");
-    const std::string before = ReadFile(File());
-    fs::permissions(File(), fs::perms::owner_read);
-    fs::permissions(dir_.path() / "Morvane", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(TConfig(kPath).WriteInteger(kWidthName, 800), 800);
-    EXPECT_EQ(TConfig(kPath).WriteInteger(kQualityName, 50), 50);
-    EXPECT_EQ(ReadFile(File()), before);
-    // A later TConfig of the same run neither sees nor stores the refused values.
-    EXPECT_EQ(TConfig(kPath).ReadInteger(kWidthName, 540), 300);
-    EXPECT_EQ(TConfig(kPath).ReadInteger(kQualityName, 75), 75);
-    fs::permissions(dir_.path() / "Morvane", fs::perms::owner_all);
-    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
-    TConfig(kPath).WriteInteger(kSaveName, 1);
-    TConfig config(kPath);
-    EXPECT_EQ(config.ReadInteger(kWidthName, 540), 300);
-    EXPECT_EQ(config.ReadInteger(kQualityName, 75), 75);
-    EXPECT_EQ(config.ReadInteger(kSaveName, -1), 1);
+// Permissions hold back everybody but root, and the suite may run as root: the body then runs in
+// a child process as the unprivileged "nobody". It returns what went wrong, or "".
+std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+    if (geteuid() != 0) return body();
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        close(fds[0]);
+        std::string error = (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
+                                ? body()
+                                : std::string("cannot become nobody");
+        if (write(fds[1], error.data(), error.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string error;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) error += " (child ended abnormally)";
+    return error;
 }
 
-TEST_F(ConfigTest, UnreadableFileGivesDefaults) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is not held back by file permissions";
-    Store("[General]\nwidth=300\n");
-    fs::permissions(File(), fs::perms::none);
+#define CHECK_EQ(actual, expected)                                                           \
+    do {                                                                                     \
+        if (!((actual) == (expected))) errors += std::string(#actual " != " #expected "; "); \
+    } while (false)
+
+std::string ReadOnlyFileKeepsItsValues() {
+    std::string errors;
+    Sandbox box;
+    box.Store("[General]\nwidth=300\n");
+    const std::string before = ReadFile(box.File());
+    fs::permissions(box.File(), fs::perms::owner_read);
+    fs::permissions(box.dir.path() / "Morvane", fs::perms::owner_read | fs::perms::owner_exec);
+    CHECK_EQ(TConfig(kPath).WriteInteger(kWidthName, 800), 800);
+    CHECK_EQ(TConfig(kPath).WriteInteger(kQualityName, 50), 50);
+    CHECK_EQ(ReadFile(box.File()), before);
+    // A later TConfig of the same run neither sees nor stores the refused values.
+    CHECK_EQ(TConfig(kPath).ReadInteger(kWidthName, 540), 300);
+    CHECK_EQ(TConfig(kPath).ReadInteger(kQualityName, 75), 75);
+    fs::permissions(box.dir.path() / "Morvane", fs::perms::owner_all);
+    fs::permissions(box.File(), fs::perms::owner_read | fs::perms::owner_write);
+    TConfig(kPath).WriteInteger(kSaveName, 1);
     TConfig config(kPath);
-    ExpectDefaults(config);
-    EXPECT_EQ(config.WriteInteger(kWidthName, 800), 800);
+    CHECK_EQ(config.ReadInteger(kWidthName, 540), 300);
+    CHECK_EQ(config.ReadInteger(kQualityName, 75), 75);
+    CHECK_EQ(config.ReadInteger(kSaveName, -1), 1);
+    return errors;
+}
+
+std::string UnreadableFileGivesDefaults() {
+    std::string errors;
+    Sandbox box;
+    box.Store("[General]\nwidth=300\nformat=PNG\n");
+    fs::permissions(box.File(), fs::perms::none);
+    TConfig config(kPath);
+    CHECK_EQ(config.ReadInteger(kWidthName, 540), 540);
+    CHECK_EQ(config.ReadString(kFormatName, kFormatDefault), QStringLiteral("JPG"));
+    CHECK_EQ(config.WriteInteger(kWidthName, 800), 800);
+    CHECK_EQ(TConfig(kPath).ReadInteger(kWidthName, 540), 540);
+    fs::permissions(box.File(), fs::perms::owner_read);
+    CHECK_EQ(ReadFile(box.File()), "[General]\nwidth=300\nformat=PNG\n");
+    return errors;
+}
+
+TEST(ConfigPermissions, ReadOnlyFileKeepsItsValues) {
+    EXPECT_EQ(AsOrdinaryUser(ReadOnlyFileKeepsItsValues), "");
+}
+
+TEST(ConfigPermissions, UnreadableFileGivesDefaults) {
+    EXPECT_EQ(AsOrdinaryUser(UnreadableFileGivesDefaults), "");
 }
 
 TEST_F(ConfigTest, CorruptedFileGivesDefaultsAndTheNextWriteMendsIt) {
-    static const char kGarbage[] = "\x00\x01\xFF\xFE[General\nwidth\n=5\nquality=75abc\n\xC3\x28=1\nresize_w=yes\n[\n";
+    static const char kGarbage[] =
+        "\x00\x01\xFF\xFE[General\nwidth\n=5\nquality=75abc\n\xC3\x28=1\nresize_w=yes\n[\n";
     Store(std::string(kGarbage, sizeof kGarbage - 1));
     {
         TConfig config(kPath);
@@ -236,7 +312,8 @@ TEST_F(ConfigTest, CorruptedFileGivesDefaultsAndTheNextWriteMendsIt) {
 
 TEST(DefaultSavePath, IsTheDesktopFolderThenOrnifex) {
     EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop")), QStringLiteral("/home/u/Desktop/Ornifex"));
-    EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop//")), QStringLiteral("/home/u/Desktop/Ornifex"));
+    EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop//")),
+              QStringLiteral("/home/u/Desktop/Ornifex"));
     EXPECT_EQ(DefaultSavePath(QStringLiteral("/")), QStringLiteral("/Ornifex"));
 }
 
