@@ -11,10 +11,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QStringList>  // before the catalogue header, which declares it ahead
 #include <QVBoxLayout>
 
-#include "i18n/Translate.h"
+#include "i18n/Catalogue.h"
 #include "service/ShellOpen.h"
 #include "service/Strings.h"
 #include "service/Update.h"
@@ -99,7 +98,8 @@ QWidget* BuildBody(QDialog& dialog) {
 bool UpdateDialog(const QString& reply) {
     QDialog dialog(UpdateMainWindow());
     dialog.setObjectName(kUpdatePromptName);
-    dialog.setWindowTitle(TranslateText(QGuiApplication::applicationDisplayName()));
+    dialog.setWindowTitle(
+        QString::fromStdString(TranslateText(QGuiApplication::applicationDisplayName().toStdString())));
     QPalette palette = dialog.palette();
     palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
     dialog.setPalette(palette);
