@@ -77,8 +77,9 @@ bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop
     }
     const QList<QSslCertificate> extras = TrustedExtras();
     if (!extras.isEmpty()) {
+        // Named in full: adding to the default list would stop the system's roots loading.
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extras);
+        ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extras);
         request.setSslConfiguration(ssl);
     }
 
