@@ -24,7 +24,8 @@ std::vector<Entry>& Running() {
 // Removes thread from the list; false when it was no longer there.
 bool Take(QThread* thread) {
     auto& running = Running();
-    const auto it = std::find_if(running.begin(), running.end(), [thread](const Entry& e) { return e.thread == thread; });
+    const auto it =
+        std::find_if(running.begin(), running.end(), [thread](const Entry& e) { return e.thread == thread; });
     if (it == running.end()) return false;
     running.erase(it);
     return true;

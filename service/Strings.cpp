@@ -68,7 +68,8 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-std::string TextBetween(const std::string& source, const std::string& startMarker, const std::string& endMarker) {
+std::string TextBetween(const std::string& source, const std::string& startMarker,
+                        const std::string& endMarker) {
     if (startMarker.empty() || endMarker.empty()) return {};
     std::string search = Folded(source);
     if (endMarker == "\"" || endMarker == "'") HideEscapes(search, endMarker[0]);

@@ -10,7 +10,8 @@ namespace ornifex {
 // inside the value are stepped over, so an escaped quote does not end it (and an escaped backslash
 // before a quote does not hide that quote). Empty when either marker is missing. The result keeps
 // the case and escapes of source.
-std::string TextBetween(const std::string& source, const std::string& startMarker, const std::string& endMarker);
+std::string TextBetween(const std::string& source, const std::string& startMarker,
+                        const std::string& endMarker);
 
 // Resolves the backslash escapes of a value that TextBetween cut at a quote.
 // \" \' \/ \\ \b \f \n \r \t give their characters; any other escaped character is dropped

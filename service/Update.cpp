@@ -97,7 +97,8 @@ void CheckUpdate(const QString& serviceUrl, UpdateCallback proc, int dialogOffse
     SetStoredServiceAddress(serviceUrl);
     g_dialogOffset = dialogOffset;
     EnsureShutdownAtExit();
-    StartServiceThread([proc = std::move(proc)](const std::shared_ptr<ServiceStop>& stop) { RunCheck(stop, proc); });
+    StartServiceThread(
+        [proc = std::move(proc)](const std::shared_ptr<ServiceStop>& stop) { RunCheck(stop, proc); });
 }
 
 void StartHoldRequest() {
@@ -127,8 +128,8 @@ QString FileVersionText(const QString& pattern) {
     return QStringLiteral("0.0.0.0");  // a build without version data, whatever the pattern
 #else
     // "+ 0" keeps a number that CMake leaves empty (no tweak given) from breaking the build.
-    const int numbers[4] = {(ORNIFEX_VERSION_MAJOR + 0), (ORNIFEX_VERSION_MINOR + 0), (ORNIFEX_VERSION_PATCH + 0),
-                            (ORNIFEX_VERSION_TWEAK + 0)};
+    const int numbers[4] = {(ORNIFEX_VERSION_MAJOR + 0), (ORNIFEX_VERSION_MINOR + 0),
+                            (ORNIFEX_VERSION_PATCH + 0), (ORNIFEX_VERSION_TWEAK + 0)};
     QString out;
     int next = 0;
     for (qsizetype i = 0; i < pattern.size(); ++i) {

@@ -50,8 +50,10 @@ struct Info {
 Info ScanInfo(const QString& reply) {
     // Not unescaped: its pieces are cut and unescaped in turn.
     const std::string info = TextBetween(reply.toStdString(), "\"info\":{", "}");
-    return {QString::fromStdString(Field(info, "\"style\":\"")), QString::fromStdString(Field(info, "\"text\":\"")),
-            QString::fromStdString(Field(info, "\"flag\":\"")), QString::fromStdString(Field(info, "\"url\":\""))};
+    return {QString::fromStdString(Field(info, "\"style\":\"")),
+            QString::fromStdString(Field(info, "\"text\":\"")),
+            QString::fromStdString(Field(info, "\"flag\":\"")),
+            QString::fromStdString(Field(info, "\"url\":\""))};
 }
 
 // n pixels at 96 dots per inch on the prompt's screen.
@@ -63,7 +65,8 @@ QWidget* BuildBody(QDialog& dialog) {
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(body);
     const int iconSize = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
-    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &dialog).pixmap(iconSize));
+    icon->setPixmap(
+        dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &dialog).pixmap(iconSize));
     icon->setAlignment(Qt::AlignTop);
     auto* message = new QLabel(body);
     message->setTextFormat(Qt::PlainText);
@@ -85,9 +88,9 @@ QWidget* BuildBody(QDialog& dialog) {
     QPushButton* yes = buttons->button(QDialogButtonBox::Yes);
     yes->setDefault(true);
     yes->setFocus();
-    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&dialog, buttons](QAbstractButton* button) {
-        dialog.done(buttons->standardButton(button));
-    });
+    QObject::connect(
+        buttons, &QDialogButtonBox::clicked, &dialog,
+        [&dialog, buttons](QAbstractButton* button) { dialog.done(buttons->standardButton(button)); });
     column->addWidget(buttons);
     body->adjustSize();
     return body;

@@ -100,7 +100,8 @@ void UpdateStatusBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void UpdateStatusBar::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QStatusBar::mouseReleaseEvent(event);
     if (click && click_) click_(this);
@@ -119,7 +120,8 @@ void ShowUpdateStatus(const QString& target) {
     bar->update();
 }
 
-void DrawUpdateStatus(UpdateStatusBar* statusBar, const StatusPanel& panel, const QRect& rect, QPainter& painter) {
+void DrawUpdateStatus(UpdateStatusBar* statusBar, const StatusPanel& panel, const QRect& rect,
+                      QPainter& painter) {
     painter.fillRect(rect, statusBar->palette().color(statusBar->backgroundRole()));
     painter.setFont(statusBar->font());
     painter.setPen(statusBar->fontColor());

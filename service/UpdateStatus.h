@@ -52,7 +52,8 @@ void ShowUpdateStatus(const QString& target);
 
 // The bar's panel drawing: its background, then the panel's text centred on one line in the
 // bar's own font and colour.
-void DrawUpdateStatus(UpdateStatusBar* statusBar, const StatusPanel& panel, const QRect& rect, QPainter& painter);
+void DrawUpdateStatus(UpdateStatusBar* statusBar, const StatusPanel& panel, const QRect& rect,
+                      QPainter& painter);
 
 // The bar's click: opens a status bar's hint; anything else is ignored.
 void StatusClick(QObject* sender);

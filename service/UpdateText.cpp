@@ -15,13 +15,16 @@ struct Row {
 // Each message is three sentences joined by two carriage returns.
 const Row kRows[] = {
     {"ko",
-     {u"업데이트 정보가 있습니다.\r\r안정적으로 사용하기 위해 업데이트를 하시길 권장합니다.\r\r다운로드 받으시겠습니까?",
+     {u"업데이트 정보가 있습니다.\r\r안정적으로 사용하기 위해 업데이트를 하시길 권장합니다.\r\r다운로드 "
+      u"받으시겠습니까?",
       u"업데이트 가능", u"예", u"아니오"}},
     {"ja",
-     {u"このプログラムがアップデートされました。\r\r安定的に使用するために新しくダウンロード\u00B7実行することをお勧めします。"
+     {u"このプログラムがアップデートされました。\r\r安定的に使用するために新しくダウンロード\u00B7実行するこ"
+      u"とをお勧めします。"
       u"\r\rダウンロードしますか。",
       u"アップデート可", u"はい", u"いいえ"}},
-    {"zh", {u"该程序已更新。\r\r建议下载并执行新程序以稳定使用。\r\r您要下载吗\uFF1F", u"可更新", u"是", u"否"}},
+    {"zh",
+     {u"该程序已更新。\r\r建议下载并执行新程序以稳定使用。\r\r您要下载吗\uFF1F", u"可更新", u"是", u"否"}},
     {"de",
      {u"Dieses Programm ist aktualisiert worden.\r\rEs wird empfohlen, es herunterzuladen und neu "
       u"auszuführen, um es stabil zu verwenden.\r\rMöchten Sie es herunterladen?",

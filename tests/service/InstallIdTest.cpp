@@ -30,8 +30,10 @@ TEST(NewInstallId, HasItsLayout) {
         EXPECT_TRUE(AllIn(id.mid(0, 1), "01234567")) << id.toStdString();
         EXPECT_TRUE(AllIn(id.mid(24, 1), "01234567")) << id.toStdString();
         const QString date = id.mid(8, 6);
-        EXPECT_TRUE(date == before.toString("yyMMdd") || date == after.toString("yyMMdd")) << id.toStdString();
-        const int hours = id.mid(18, 2).toInt(), minutes = id.mid(20, 2).toInt(), seconds = id.mid(22, 2).toInt();
+        EXPECT_TRUE(date == before.toString("yyMMdd") || date == after.toString("yyMMdd"))
+            << id.toStdString();
+        const int hours = id.mid(18, 2).toInt(), minutes = id.mid(20, 2).toInt(),
+                  seconds = id.mid(22, 2).toInt();
         EXPECT_LT(hours, 24);
         EXPECT_LT(minutes, 60);
         EXPECT_LT(seconds, 60);
@@ -43,7 +45,8 @@ class InstallIdTest : public testing::Test {
 protected:
     void SetUp() override {
         // Settings paths are read once per process, so the test names its folder outright too.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config_.str()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(config_.str()));
     }
     QString StoreFile() const { return QString::fromStdString(config_.file("Morvane.conf")); }
 

@@ -12,6 +12,7 @@ struct BetweenCase {
     const char* name;
     std::string source, start, end, expected;
 };
+void PrintTo(const BetweenCase& c, std::ostream* os) { *os << c.name; }
 
 class TextBetweenTest : public testing::TestWithParam<BetweenCase> {};
 
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"NoClosingMarker", R"({"update":"abc)", R"("update":")", "\"", ""},
         BetweenCase{"EmptyValue", R"({"update":""})", R"("update":")", "\"", ""},
         BetweenCase{"WhitespaceCounts", R"({"url" : "x"})", R"("url":")", "\"", ""},
-        BetweenCase{"FirstOccurrenceWins", R"({"update":"one","update":"two"})", R"("update":")", "\"", "one"},
+        BetweenCase{"FirstOccurrenceWins", R"({"update":"one","update":"two"})", R"("update":")", "\"",
+                    "one"},
         BetweenCase{"BraceEndsAtFirstBraceEvenInText", R"({"info":{"text":"a}b","url":"u"}})", R"("info":{)",
                     "}", R"("text":"a)"},
         BetweenCase{"BraceHidesNoEscape", R"({"info":{"text":"\"}"}})", R"("info":{)", "}", R"("text":"\")"},
@@ -41,16 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"EscapedBackslashThenEscapedQuote", R"({"t":"a\\\"b","u":"c"})", R"("t":")", "\"",
                     R"(a\\\"b)"},
         // A key written inside another value, with its quotes escaped, is not a key.
-        BetweenCase{"EscapedKeyInsideText", R"({"text":"\"update\":\"x\"","update":"real"})", R"("update":")", "\"",
-                    "real"},
+        BetweenCase{"EscapedKeyInsideText", R"({"text":"\"update\":\"x\"","update":"real"})", R"("update":")",
+                    "\"", "real"},
         BetweenCase{"SingleQuoteEndHidesEscapedSingle", R"(k='it\'s' z)", "k='", "'", R"(it\'s)"},
-        BetweenCase{"NonAsciiComparesExactly", "{\"\xC3\xA9t\xC3\xA9\":\"v\"}", "\"\xC3\x89T\xC3\x89\":\"", "\"",
-                    ""},
-        BetweenCase{"NonAsciiValueUntouched", "{\"update\":\"\xED\x95\x9C\xEA\xB8\x80\"}", R"("UPDATE":")", "\"",
-                    "\xED\x95\x9C\xEA\xB8\x80"},
+        BetweenCase{"NonAsciiComparesExactly", "{\"\xC3\xA9t\xC3\xA9\":\"v\"}", "\"\xC3\x89T\xC3\x89\":\"",
+                    "\"", ""},
+        BetweenCase{"NonAsciiValueUntouched", "{\"update\":\"\xED\x95\x9C\xEA\xB8\x80\"}", R"("UPDATE":")",
+                    "\"", "\xED\x95\x9C\xEA\xB8\x80"},
         BetweenCase{"EndRightAfterStart", "<<>>", "<<", ">>", ""},
-        BetweenCase{"EmptySource", "", "a", "b", ""},
-        BetweenCase{"EmptyMarker", "abc", "", "c", ""},
+        BetweenCase{"EmptySource", "", "a", "b", ""}, BetweenCase{"EmptyMarker", "abc", "", "c", ""},
         BetweenCase{"UnbalancedQuote", R"({"update":"x\")", R"("update":")", "\"", ""}),
     [](const testing::TestParamInfo<BetweenCase>& info) { return std::string(info.param.name); });
 
@@ -58,6 +59,7 @@ struct UnescapeCase {
     const char* name;
     std::string value, expected;
 };
+void PrintTo(const UnescapeCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonUnescapeTest : public testing::TestWithParam<UnescapeCase> {};
 
@@ -79,8 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UnescapeCase{"UnicodeAscii", R"(a\u0041b)", "aAb"},
                     UnescapeCase{"SurrogatePairWhole", R"(\uD83D\uDE00)", "\xF0\x9F\x98\x80"},
                     UnescapeCase{"SurrogatePairLowerCase", R"(x\ud83d\ude00y)", "x\xF0\x9F\x98\x80y"},
-                    UnescapeCase{"LoneHighSurrogate", R"(a\uD83Db)", "a\xEF\xBF\xBD" "b"},
-                    UnescapeCase{"HighThenNonSurrogate", R"(\uD83D\u0041)", "\xEF\xBF\xBD" "A"},
+                    UnescapeCase{"LoneHighSurrogate", R"(a\uD83Db)",
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
+                    UnescapeCase{"HighThenNonSurrogate", R"(\uD83D\u0041)",
+                                 "\xEF\xBF\xBD"
+                                 "A"},
                     UnescapeCase{"LoneLowSurrogate", R"(\uDE00)", "\xEF\xBF\xBD"},
                     UnescapeCase{"UnknownDropped", R"(a\qb)", "ab"},
                     UnescapeCase{"CapitalUAndNDropped", R"(\U0041\N)", "0041"},
@@ -90,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnescapeCase{"UnicodeWithoutDigits", R"(a\uzz)", "azz"},
                     UnescapeCase{"UnicodeAtVeryEnd", R"(a\u)", "a"},
                     UnescapeCase{"OnlyFourDigitsTaken", R"(\u00410)", "A0"},
-                    UnescapeCase{"Nul", R"(\u0000)", std::string(1, '\0')},
-                    UnescapeCase{"Empty", "", ""}),
+                    UnescapeCase{"Nul", R"(\u0000)", std::string(1, '\0')}, UnescapeCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<UnescapeCase>& info) { return std::string(info.param.name); });
 
 // Bad input must cost no more than a pass over it and never read outside it.

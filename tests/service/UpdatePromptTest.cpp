@@ -112,6 +112,7 @@ struct LanguageCase {
     const char* language;
     QString status, yes, no, lastSentence;
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << '"' << c.language << '"'; }
 
 class UpdateTextTest : public testing::TestWithParam<LanguageCase> {};
 
@@ -121,7 +122,7 @@ TEST_P(UpdateTextTest, RowForLanguage) {
     EXPECT_EQ(UpdateTextFor(kUpdateStatusWord, language), c.status);
     EXPECT_EQ(UpdateTextFor(kUpdateYes, language), c.yes);
     EXPECT_EQ(UpdateTextFor(kUpdateNo, language), c.no);
-    const QStringList sentences = UpdateTextFor(kUpdateMessage, language).split(u"\r\r");
+    const QStringList sentences = UpdateTextFor(kUpdateMessage, language).split(QStringLiteral("\r\r"));
     ASSERT_EQ(sentences.size(), 3);
     EXPECT_EQ(sentences[2], c.lastSentence);
     EXPECT_FALSE(UpdateTextFor(kUpdateMessage, language).contains(u'\n'));
@@ -131,26 +132,28 @@ TEST_P(UpdateTextTest, RowForLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdateTextTest,
-    testing::Values(LanguageCase{"ko", u"업데이트 가능"_s, u"예"_s, u"아니오"_s, u"다운로드 받으시겠습니까?"_s},
-                    LanguageCase{"ja", u"アップデート可"_s, u"はい"_s, u"いいえ"_s, u"ダウンロードしますか。"_s},
-                    LanguageCase{"zh", u"可更新"_s, u"是"_s, u"否"_s, u"您要下载吗\uFF1F"_s},
-                    LanguageCase{"de", u"Update möglich"_s, u"Ja"_s, u"Nein"_s, u"Möchten Sie es herunterladen?"_s},
-                    LanguageCase{"ru", u"Обновление"_s, u"Да"_s, u"Нет"_s, u"Вы хотите загрузить ее?"_s},
-                    LanguageCase{"it", u"Aggiornabile"_s, u"Sì"_s, u"No"_s,
-                                 u"Vuoi scaricare la nuova versione del programma?"_s},
-                    LanguageCase{"fr", u"Maj dispo"_s, u"Oui"_s, u"Non"_s, u"Voulez-vous le télécharger?"_s},
-                    LanguageCase{"en", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
-                    LanguageCase{"es", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
-                    LanguageCase{"", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
-                    LanguageCase{"KO", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s}),
+    testing::Values(
+        LanguageCase{"ko", u"업데이트 가능"_s, u"예"_s, u"아니오"_s, u"다운로드 받으시겠습니까?"_s},
+        LanguageCase{"ja", u"アップデート可"_s, u"はい"_s, u"いいえ"_s, u"ダウンロードしますか。"_s},
+        LanguageCase{"zh", u"可更新"_s, u"是"_s, u"否"_s, u"您要下载吗\uFF1F"_s},
+        LanguageCase{"de", u"Update möglich"_s, u"Ja"_s, u"Nein"_s, u"Möchten Sie es herunterladen?"_s},
+        LanguageCase{"ru", u"Обновление"_s, u"Да"_s, u"Нет"_s, u"Вы хотите загрузить ее?"_s},
+        LanguageCase{"it", u"Aggiornabile"_s, u"Sì"_s, u"No"_s,
+                     u"Vuoi scaricare la nuova versione del programma?"_s},
+        LanguageCase{"fr", u"Maj dispo"_s, u"Oui"_s, u"Non"_s, u"Voulez-vous le télécharger?"_s},
+        LanguageCase{"en", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
+        LanguageCase{"es", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
+        LanguageCase{"", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
+        LanguageCase{"KO", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s}),
     [](const testing::TestParamInfo<LanguageCase>& info) {
         const std::string code = info.param.language;
         return code.empty() ? std::string("Empty") : code == "KO" ? std::string("CapitalKO") : code;
     });
 
 TEST(UpdateText, MessagesInFull) {
-    EXPECT_EQ(UpdateTextFor(kUpdateMessage, "ko"),
-              u"업데이트 정보가 있습니다.\r\r안정적으로 사용하기 위해 업데이트를 하시길 권장합니다.\r\r다운로드 받으시겠습니까?"_s);
+    EXPECT_EQ(
+        UpdateTextFor(kUpdateMessage, "ko"),
+        u"업데이트 정보가 있습니다.\r\r안정적으로 사용하기 위해 업데이트를 하시길 권장합니다.\r\r다운로드 받으시겠습니까?"_s);
     EXPECT_EQ(UpdateTextFor(kUpdateMessage, "en"),
               "This program has been updated.\r\rIt is recommended to download and execute new for stable "
               "use.\r\rDo you want to download it?");
@@ -171,7 +174,8 @@ TEST_F(UpdatePromptTest, AsksInTheUserLanguage) {
     EXPECT_EQ(seen.no, u"아니오"_s);
     EXPECT_TRUE(seen.yesDefault);
     EXPECT_EQ(seen.message, UpdateText(kUpdateMessage).replace(u'\r', u'\n'));
-    EXPECT_EQ(seen.title, QString::fromStdString(TranslateText(QGuiApplication::applicationDisplayName().toStdString())));
+    EXPECT_EQ(seen.title,
+              QString::fromStdString(TranslateText(QGuiApplication::applicationDisplayName().toStdString())));
     EXPECT_FALSE(seen.stayOnTop);
     EXPECT_FALSE(seen.divider || seen.hold || seen.note);
     // The prompt closes without opening anything itself: that is the caller's step.
@@ -199,13 +203,15 @@ struct ExtrasCase {
     bool grows, hold, note, stayOnTop;
     QString text;
 };
+void PrintTo(const ExtrasCase& c, std::ostream* os) { *os << c.name; }
 
 class PromptExtrasTest : public UpdatePromptTest, public testing::WithParamInterface<ExtrasCase> {};
 
 TEST_P(PromptExtrasTest, ExtrasPerStyle) {
     const ExtrasCase& c = GetParam();
     const Seen plain = Prompt("{}", {Answer::kNo});
-    const QString reply = R"({"update":"https://example.org/u")" + (c.info.isEmpty() ? QString() : ",\"info\":" + c.info) + "}";
+    const QString reply =
+        R"({"update":"https://example.org/u")" + (c.info.isEmpty() ? QString() : ",\"info\":" + c.info) + "}";
     const Seen seen = Prompt(reply, {Answer::kNo});
 
     EXPECT_EQ(seen.width, plain.width);
@@ -230,22 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
         ExtrasCase{"NoInfo", "", false, false, false, false, ""},
         ExtrasCase{"HoldWithText", R"({"style":"hold","text":"Do not ask again"})", true, true, false, false,
                    "Do not ask again"},
-        ExtrasCase{"HoldCapitalised", R"({"style":"Hold","text":"Do not ask again"})", true, false, false, false, ""},
-        ExtrasCase{"EmptyStyleShowsNoText", R"({"style":"","text":"Hidden"})", false, false, false, false, ""},
-        ExtrasCase{"NoStyle", R"({"text":"Hidden","flag":"stayontop"})", false, false, false, true, ""},
-        ExtrasCase{"Note", R"({"style":"note","text":"What is new","url":"https://example.org/new"})", true, false,
-                   true, false, "What is new"},
-        ExtrasCase{"OtherStyle", R"({"style":"banner","text":"x"})", true, false, false, false, ""},
-        ExtrasCase{"StayOnTop", R"({"flag":"stayontop","style":"hold","text":"t"})", true, true, false, true, "t"},
-        ExtrasCase{"StayOnTopAmongOthers", R"({"style":"","flag":"x stayontop"})", false, false, false, true, ""},
-        ExtrasCase{"StayOnTopCased", R"({"style":"","flag":"StayOnTop"})", false, false, false, false, ""},
-        ExtrasCase{"EscapesInText", R"({"style":"hold","text":"Don\u2019t ask \"again\"\/ever"})", true, true, false,
-                   false, u"Don\u2019t ask \"again\"/ever"_s},
-        ExtrasCase{"MarkupStaysText", R"({"style":"note","text":"<b>bold<\/b><img src=x>","url":"https://e.org/"})",
-                   true, false, true, false, "<b>bold</b><img src=x>"},
-        // The object ends at its first "}", even inside a text: the rest is not found.
-        ExtrasCase{"BraceInsideText", R"({"style":"hold","text":"a}b","flag":"stayontop"})", true, true, false,
+        ExtrasCase{"HoldCapitalised", R"({"style":"Hold","text":"Do not ask again"})", true, false, false,
                    false, ""},
+        ExtrasCase{"EmptyStyleShowsNoText", R"({"style":"","text":"Hidden"})", false, false, false, false,
+                   ""},
+        ExtrasCase{"NoStyle", R"({"text":"Hidden","flag":"stayontop"})", false, false, false, true, ""},
+        ExtrasCase{"Note", R"({"style":"note","text":"What is new","url":"https://example.org/new"})", true,
+                   false, true, false, "What is new"},
+        ExtrasCase{"OtherStyle", R"({"style":"banner","text":"x"})", true, false, false, false, ""},
+        ExtrasCase{"StayOnTop", R"({"flag":"stayontop","style":"hold","text":"t"})", true, true, false, true,
+                   "t"},
+        ExtrasCase{"StayOnTopAmongOthers", R"({"style":"","flag":"x stayontop"})", false, false, false, true,
+                   ""},
+        ExtrasCase{"StayOnTopCased", R"({"style":"","flag":"StayOnTop"})", false, false, false, false, ""},
+        ExtrasCase{"EscapesInText", R"({"style":"hold","text":"Don\u2019t ask \"again\"\/ever"})", true, true,
+                   false, false, u"Don\u2019t ask \"again\"/ever"_s},
+        ExtrasCase{"MarkupStaysText",
+                   R"({"style":"note","text":"<b>bold<\/b><img src=x>","url":"https://e.org/"})", true, false,
+                   true, false, "<b>bold</b><img src=x>"},
+        // The object ends at its first "}", even inside a text: the rest is not found.
+        ExtrasCase{"BraceInsideText", R"({"style":"hold","text":"a}b","flag":"stayontop"})", true, true,
+                   false, false, ""},
         ExtrasCase{"UnbalancedQuote", R"({"style":"hold,"text":"x"})", true, false, false, false, ""}),
     [](const testing::TestParamInfo<ExtrasCase>& info) { return std::string(info.param.name); });
 
@@ -266,15 +277,17 @@ TEST_F(UpdatePromptTest, ExtrasSitInTheBandBelowTheButtons) {
     EXPECT_GE(seen.divider->top(), plain.height);
     EXPECT_LE(seen.hold->bottom(), seen.height);
 
-    const Seen note = Prompt(R"({"info":{"style":"note","text":"More","url":"https://e.org/n"}})", {Answer::kNo});
+    const Seen note =
+        Prompt(R"({"info":{"style":"note","text":"More","url":"https://e.org/n"}})", {Answer::kNo});
     ASSERT_TRUE(note.note);
     EXPECT_EQ(note.note->topLeft(), QPoint(10, outer - 66));
 }
 
 TEST_F(UpdatePromptTest, NoteLinkOpensAndLeavesThePromptOpen) {
     bool yes = true;
-    const Seen seen = Prompt(R"({"info":{"style":"note","text":"Read me","url":"https:\/\/example.org\/note"}})",
-                             {Answer::kClickNoteThenNo}, &yes);
+    const Seen seen =
+        Prompt(R"({"info":{"style":"note","text":"Read me","url":"https:\/\/example.org\/note"}})",
+               {Answer::kClickNoteThenNo}, &yes);
     EXPECT_FALSE(yes);
     EXPECT_TRUE(seen.visibleAfterNoteClick);
     EXPECT_EQ(opened_, QStringList{"https://example.org/note"});
@@ -285,8 +298,8 @@ TEST_F(UpdatePromptTest, NoteLinkOpensAndLeavesThePromptOpen) {
 }
 
 TEST_F(UpdatePromptTest, NoteLinkToALocalFileOpensNothing) {
-    const Seen seen =
-        Prompt(R"({"info":{"style":"note","text":"Read me","url":"file:///etc/passwd"}})", {Answer::kClickNoteThenNo});
+    const Seen seen = Prompt(R"({"info":{"style":"note","text":"Read me","url":"file:///etc/passwd"}})",
+                             {Answer::kClickNoteThenNo});
     EXPECT_TRUE(seen.note.has_value());
     EXPECT_TRUE(opened_.isEmpty());
 }

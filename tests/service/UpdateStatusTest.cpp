@@ -86,7 +86,9 @@ TEST_P(UpdateStatusTest, BarAlongTheBottomGrowsTheWindow) {
     EXPECT_EQ(w.window->height(), heightBefore + kUpdateStatusHeight);
     EXPECT_EQ(w.content->size(), contentBefore);
     EXPECT_EQ(bar->geometry(), QRect(0, heightBefore, w.window->width(), kUpdateStatusHeight));
-    if (w.progress) EXPECT_LE(w.progress->geometry().bottom(), bar->geometry().top());
+    if (w.progress) {
+        EXPECT_LE(w.progress->geometry().bottom(), bar->geometry().top());
+    }
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->toolTip(), "https://example.org/notice");
     EXPECT_EQ(bar->panel().text, "Update available");
@@ -102,7 +104,6 @@ TEST_P(UpdateStatusTest, BarAlongTheBottomGrowsTheWindow) {
     EXPECT_EQ(bar->toolTip(), "https://example.org/second");
 
     // Resizing keeps it on the bottom edge at full width.
-    w.window->setFixedSize(QSize());
     w.window->setMinimumSize(0, 0);
     w.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w.window->resize(500, 400);

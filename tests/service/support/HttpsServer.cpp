@@ -123,7 +123,8 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
 
 HttpsServer::~HttpsServer() {
     QObject* context = context_;
-    QMetaObject::invokeMethod(context_, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [context] { delete context; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete thread_;

@@ -16,9 +16,9 @@ class QObject;
 namespace ornifex::test {
 
 struct SeenRequest {
-    QByteArray requestLine;                              // "GET /api.init.php HTTP/1.1"
-    QList<std::pair<QByteArray, QByteArray>> headers;   // in the order sent
-    QByteArray header(const QByteArray& name) const;     // value of the first such header
+    QByteArray requestLine;                            // "GET /api.init.php HTTP/1.1"
+    QList<std::pair<QByteArray, QByteArray>> headers;  // in the order sent
+    QByteArray header(const QByteArray& name) const;   // value of the first such header
     QList<QByteArray> names() const;
 };
 

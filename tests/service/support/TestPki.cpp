@@ -24,15 +24,15 @@ bool Openssl(const QString& folder, const QStringList& arguments) {
 }
 
 bool MakeAuthority(const QString& folder, const QString& name) {
-    return Openssl(folder, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
+    return Openssl(folder, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
                             "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                             "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
 bool MakeServer(const QString& folder, const QString& authority, const QString& name) {
-    return Openssl(folder, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                            name + ".key", "-out", name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+    return Openssl(folder, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
            Openssl(folder, {"x509", "-req", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey",
                             authority + ".key", "-CAcreateserial", "-out", name + ".pem", "-days", "2",
                             "-extfile", "server.ext"});
@@ -49,8 +49,8 @@ const TestPki& Pki() {
     WriteFile(folder->file("server.ext"),
               "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n"
               "subjectAltName=IP:127.0.0.1\n");
-    const bool made = MakeAuthority(dir, "ca") && MakeServer(dir, "ca", "server") && MakeAuthority(dir, "rogue") &&
-                      MakeServer(dir, "rogue", "rogue-server");
+    const bool made = MakeAuthority(dir, "ca") && MakeServer(dir, "ca", "server") &&
+                      MakeAuthority(dir, "rogue") && MakeServer(dir, "rogue", "rogue-server");
     if (made) {
         pki.caCertificate = dir + "/ca.pem";
         pki.trusted = {dir + "/server.pem", dir + "/server.key"};

@@ -11,9 +11,9 @@ struct ServerIdentity {
 };
 
 struct TestPki {
-    QString caCertificate;    // PEM file of the trusted test authority
-    ServerIdentity trusted;   // signed by caCertificate
-    ServerIdentity untrusted; // signed by an authority of its own
+    QString caCertificate;     // PEM file of the trusted test authority
+    ServerIdentity trusted;    // signed by caCertificate
+    ServerIdentity untrusted;  // signed by an authority of its own
 };
 
 // Made once per process; fails the calling test when openssl is missing or fails.
