@@ -11,6 +11,7 @@ struct CommandLineCase {
     bool autoMode;
     std::string format;
     std::vector<std::string> paths;
+    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};

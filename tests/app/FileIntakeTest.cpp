@@ -68,7 +68,8 @@ TEST(FileIntake, FolderWalkKeepsImagesOnlyWithHiddenFilesAndSubFolders) {
         EXPECT_EQ(std::abs(static_cast<int>(c - b)), 1) << "sub/ holds only b.png and deeper/";
     }
     for (int i = 0; i < list.Count(); ++i)
-        EXPECT_EQ(list.Row(i).Info->Title, std::filesystem::path(list.Row(i).Info->FileName).filename().string());
+        EXPECT_EQ(list.Row(i).Info->Title,
+                  std::filesystem::path(list.Row(i).Info->FileName).filename().string());
 }
 
 TEST(FileIntake, DuplicatesAreExactAndCaseSensitive) {

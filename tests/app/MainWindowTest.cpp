@@ -294,6 +294,7 @@ struct LanguageCase {
     const char* deleteEntry;
     const char* deleteAll;
     const char* version;
+    friend void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language; }
 };
 
 class WindowLanguageTest : public WindowTest, public testing::WithParamInterface<LanguageCase> {};
