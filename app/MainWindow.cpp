@@ -97,6 +97,7 @@ void TFrmOrnifex::ConnectHandlers() {
 void TFrmOrnifex::FormCreate(const QStringList& arguments) {
     ApplyTheme(this);
     TranslateComponent(this);
+    FitCaptions();
     QGuiApplication::setApplicationDisplayName(windowTitle());
     EditInfo->setText(TranslateText(QStringLiteral("버전")) + QStringLiteral(": ") +
                       FileVersionText(QStringLiteral("%d.%d.%d")));

@@ -135,6 +135,7 @@ private:
     void CreateHomePage();
     void CreateSettingsPage();
     void CreateMenus();
+    void FitCaptions();
     void ConnectHandlers();
     void FormCreate(const QStringList& arguments);
     void ReadCommandLine(const QStringList& arguments);

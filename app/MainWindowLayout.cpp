@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
@@ -228,6 +229,30 @@ void TFrmOrnifex::CreateSettingsPage() {
     EditInfo->setFocusPolicy(Qt::ClickFocus);
     EditInfo->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     EditInfo->installEventFilter(this);
+}
+
+void TFrmOrnifex::FitCaptions() {
+    // Translated captions differ in length: widen what needs it and move its neighbours along,
+    // never closer than the 96-dpi layout put them.
+    constexpr int kGap = 6;
+    int labelWidth = 56;
+    for (QLabel* label : {Label1, LblResize, LblQuality})
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel* label : {Label1, LblResize, LblQuality}) label->resize(labelWidth, label->height());
+    const int shift = std::max(0, 16 + labelWidth + kGap - 80);
+
+    int nextX = 0;
+    const int formatX[] = {80, 134, 188, 242, 301};
+    QRadioButton* const formats[] = {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF};
+    for (std::size_t i = 0; i < std::size(formats); ++i) {
+        const int x = std::max(formatX[i] + shift, nextX);
+        formats[i]->setGeometry(x, formats[i]->y(), formats[i]->sizeHint().width(), formats[i]->height());
+        nextX = x + formats[i]->width() + kGap;
+    }
+    ChkWidth->setGeometry(80 + shift, ChkWidth->y(), ChkWidth->sizeHint().width(), ChkWidth->height());
+    EditWidth->move(std::max(154 + shift, ChkWidth->x() + ChkWidth->width() + kGap), EditWidth->y());
+    EditQuality->move(80 + shift, EditQuality->y());
+    ChkPath_1->resize(std::max(118, ChkPath_1->sizeHint().width()), ChkPath_1->height());
 }
 
 void TFrmOrnifex::CreateMenus() {
