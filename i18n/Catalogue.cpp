@@ -1,0 +1,219 @@
+#include "i18n/Catalogue.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace ornifex {
+namespace {
+
+struct Catalogue {
+    std::vector<std::string> lines;
+    // Position of each line's first '=', or npos: such a line has an empty code and text.
+    std::vector<std::size_t> split;
+
+    std::string_view Code(std::size_t i) const {
+        return split[i] == std::string::npos ? std::string_view()
+                                             : std::string_view(lines[i]).substr(0, split[i]);
+    }
+    std::string_view Text(std::size_t i) const {
+        return split[i] == std::string::npos ? std::string_view()
+                                             : std::string_view(lines[i]).substr(split[i] + 1);
+    }
+};
+
+// Readers take a snapshot, so a reload (tests, start-up) never pulls lines from under a lookup.
+// The lock guards only the pointer copy; the lines themselves are never changed.
+std::mutex gCatalogueMutex;
+std::shared_ptr<const Catalogue> gCatalogue = std::make_shared<const Catalogue>();
+
+std::shared_ptr<const Catalogue> Snapshot() {
+    std::lock_guard lock(gCatalogueMutex);
+    return gCatalogue;
+}
+
+void Install(std::shared_ptr<const Catalogue> catalogue) {
+    std::lock_guard lock(gCatalogueMutex);
+    gCatalogue.swap(catalogue);
+    // The old catalogue goes with the parameter, after the lock is released.
+}
+
+std::mutex gLanguageMutex;
+std::string gLanguage;
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t extra;
+        char32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<const Catalogue> Parse(std::string_view bytes) {
+    auto cat = std::make_shared<Catalogue>();
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (!IsValidUtf8(bytes)) return cat;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        cat->lines.emplace_back(bytes.substr(pos, end - pos));
+        // One CR, then one LF: CR LF, a lone LF and a lone CR each end exactly one line.
+        if (end < bytes.size() && bytes[end] == '\r') ++end;
+        if (end < bytes.size() && bytes[end] == '\n') ++end;
+        pos = end;
+    }
+    cat->split.reserve(cat->lines.size());
+    for (const auto& line : cat->lines) cat->split.push_back(line.find('='));
+    return cat;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Only ASCII letters fold; accented and non-Latin letters must match byte for byte.
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+std::string ReplaceLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\r';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Lookup(const std::string& text, const std::string& language) {
+    std::string result = ReplaceLineBreaks(text);
+    if (text.empty()) return result;
+    const std::string lang = language.empty() ? CurrentLanguage() : language;
+    const std::shared_ptr<const Catalogue> cat = Snapshot();
+    const std::size_t count = cat->lines.size();
+
+    std::size_t key = 0;
+    while (key < count && !EqualsAsciiNoCase(cat->Text(key), text)) ++key;
+    if (key == count) return result;
+
+    std::size_t start = key;
+    while (start > 0 && !cat->lines[start - 1].empty()) --start;
+
+    for (const std::string_view candidate : {std::string_view(lang), std::string_view("en")}) {
+        for (std::size_t i = start; i < count && !cat->lines[i].empty(); ++i)
+            if (cat->Code(i) == candidate) return ReplaceLineBreaks(cat->Text(i));
+    }
+    return result;
+}
+
+}  // namespace
+
+void LoadCatalogue(std::string_view bytes) {
+    try {
+        Install(Parse(bytes));
+    } catch (...) {
+        // Out of memory while parsing: keep what the catalogue held.
+    }
+}
+
+void StartCatalogue(std::string_view bytes) {
+    LoadCatalogue(bytes);
+    try {
+        SetCurrentLanguage(GetUserLanguage().substr(0, 2));
+    } catch (...) {
+        SetCurrentLanguage("en");
+    }
+}
+
+void ReleaseCatalogue() {
+    try {
+        Install(std::make_shared<const Catalogue>());
+    } catch (...) {
+    }
+    SetCurrentLanguage({});
+}
+
+const std::vector<std::string>& CatalogueLines() { return Snapshot()->lines; }
+
+std::string CurrentLanguage() {
+    std::lock_guard lock(gLanguageMutex);
+    return gLanguage;
+}
+
+void SetCurrentLanguage(const std::string& language) {
+    std::lock_guard lock(gLanguageMutex);
+    try {
+        gLanguage = language;
+    } catch (...) {
+    }
+}
+
+std::string LanguageOfLocaleName(std::string_view name) {
+    // language[_territory][.codeset][@modifier]; Qt also accepts '-' after the language.
+    const std::size_t end = name.find_first_of("_-.@");
+    const std::string_view lang = name.substr(0, end);
+    if (lang == "C" || lang == "POSIX") return "en";
+    if (lang.size() < 2 || lang.size() > 3) return "en";
+    std::string out;
+    for (const char c : lang) {
+        const char lower = AsciiLower(c);
+        if (lower < 'a' || lower > 'z') return "en";
+        out += lower;
+    }
+    return out;
+}
+
+std::string GetUserLanguage() {
+    try {
+        // The formats locale, as the toolkit's system locale reads it; an empty value counts as unset.
+        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value && *value) return LanguageOfLocaleName(value);
+        }
+    } catch (...) {
+    }
+    return "en";
+}
+
+std::string TranslateText(const std::string& text, const std::string& language) {
+    try {
+        return Lookup(text, language);
+    } catch (...) {
+        return text;
+    }
+}
+
+}  // namespace ornifex

@@ -1,0 +1,33 @@
+#pragma once
+// The user's six stored choices: their names and defaults. Any thread.
+#include <QString>
+
+namespace ornifex {
+
+// The window's settings key, for TConfig.
+inline constexpr const char* kSettingsPath = "Morvane\\Ornifex";
+
+inline constexpr const char* kFormatName = "format";  // string
+inline constexpr const char* kFormatDefault = "JPG";
+
+inline constexpr const char* kSavePathName = "savepath";  // string; default: DefaultSavePath(desktop)
+
+inline constexpr const char* kResizeWidthName = "resize_w";  // Boolean
+inline constexpr bool kResizeWidthDefault = false;
+
+inline constexpr const char* kWidthName = "width";  // integer, no range
+inline constexpr int kWidthDefault = 540;
+
+inline constexpr const char* kQualityName = "quality";  // integer; the box keeps it in 40..100
+inline constexpr int kQualityDefault = 75;
+
+inline constexpr const char* kSaveName = "save";  // integer; only kSaveChosenFolder picks the folder
+inline constexpr int kSaveDefault = -1;
+inline constexpr int kSaveBesideSource = 1;
+inline constexpr int kSaveChosenFolder = 2;
+
+// The "savepath" default: the desktop folder (as the shell reports it) without its trailing
+// delimiter, then the delimiter and "Ornifex". The folder is not created here.
+QString DefaultSavePath(const QString& desktopFolder);
+
+}  // namespace ornifex
