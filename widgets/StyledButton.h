@@ -1,20 +1,65 @@
 #pragma once
 // A push button that draws its five states from a registered style family. Window thread only.
 #include <QPushButton>
+#include <optional>
+
+#include "widgets/StyleRegistry.h"
+#include "widgets/StyledButtonAttributes.h"
 
 namespace ornifex {
-
-enum class TStyledButtonDrawType { btRoundRect, btRounded, btRect, btEllipse };
 
 class TStyledButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TStyledButton(QWidget* parent = nullptr);
     // Each setter looks the family up again and refills the five state sets.
+    // An unregistered family leaves the library's own look.
     void SetStyle(const QString& family, const QString& className, const QString& appearance);
+    // Overrides the draw type the family chose, in every state.
     void SetDrawType(TStyledButtonDrawType type);
     void SetRadius(int radius);
-    // ...
+    void SetRoundedCorners(TRoundedCorners corners);
+    void SetModalResult(TModalResult result);
+
+    // The names as resolved against the family (its spelling, or its defaults).
+    QString StyleFamily() const { return FFamily; }
+    QString StyleClass() const { return FClass; }
+    QString StyleAppearance() const { return FAppearance; }
+    int Radius() const { return FRadius; }
+
+    // A toolbar marks its current button this way; it draws with the pressed set.
+    void SetShownPressed(bool pressed);
+    bool IsShownPressed() const { return FShownPressed; }
+
+    const TStyledButtonStates& States() const { return FStates; }
+    const TStyledButtonAttributes& StateAttributes(TStyledButtonState state) const;
+    // Disabled, else pressed (held down or shown pressed), else hot (pointer over it),
+    // else selected (keyboard focus), else normal.
+    TStyledButtonState CurrentState() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void Restyle();
+
+    QString FFamily;
+    QString FClass;
+    QString FAppearance;
+    std::optional<TStyledButtonDrawType> FDrawType;
+    int FRadius = kDefaultButtonRadius;
+    TRoundedCorners FRoundedCorners = kAllCorners;
+    TModalResult FModalResult = mrNone;
+    bool FShownPressed = false;
+    bool FMouseInControl = false;
+    TStyledButtonStates FStates;
 };
+
+// The library's look for a button without a family.
+TStyledButtonStates DefaultButtonStates();
 
 }  // namespace ornifex

@@ -1,0 +1,216 @@
+#include "widgets/StyledButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace ornifex {
+
+namespace {
+
+// A rectangle with the chosen corners rounded by radius, the others square.
+QPainterPath RoundRectPath(const QRectF& r, qreal radius, TRoundedCorners corners) {
+    radius = std::clamp<qreal>(radius, 0, std::min(r.width(), r.height()) / 2);
+    QPainterPath path;
+    if (radius <= 0 || corners == 0) {
+        path.addRect(r);
+        return path;
+    }
+    if (corners == kAllCorners) {
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    const qreal d = radius * 2;
+    auto corner = [&](TRoundedCorner c) { return (corners & c) != 0; };
+    if (corner(rcTopLeft)) {
+        path.moveTo(r.left(), r.top() + radius);
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(r.topLeft());
+    }
+    if (corner(rcTopRight)) {
+        path.lineTo(r.right() - radius, r.top());
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    } else {
+        path.lineTo(r.topRight());
+    }
+    if (corner(rcBottomRight)) {
+        path.lineTo(r.right(), r.bottom() - radius);
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    } else {
+        path.lineTo(r.bottomRight());
+    }
+    if (corner(rcBottomLeft)) {
+        path.lineTo(r.left() + radius, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    } else {
+        path.lineTo(r.bottomLeft());
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath ButtonShape(const QRectF& r, const TStyledButtonAttributes& a, qreal radius) {
+    switch (a.DrawType) {
+        case TStyledButtonDrawType::btRect:
+            return RoundRectPath(r, 0, 0);
+        case TStyledButtonDrawType::btRounded:
+            return RoundRectPath(r, std::min(r.width(), r.height()) / 2, a.RoundedCorners);
+        case TStyledButtonDrawType::btEllipse: {
+            QPainterPath path;
+            path.addEllipse(r);
+            return path;
+        }
+        case TStyledButtonDrawType::btRoundRect:
+            break;
+    }
+    return RoundRectPath(r, radius, a.RoundedCorners);
+}
+
+}  // namespace
+
+TStyledButtonStates DefaultButtonStates() {
+    TStyledButtonStates s;
+    s.Pressed.ButtonColor = clBtnShadow;
+    s.Hot.BorderColor = clHighlight;
+    s.Selected.BorderColor = clHighlight;
+    s.Disabled.FontColor = clGrayText;
+    return s;
+}
+
+TStyledButton::TStyledButton(QWidget* parent) : QPushButton(parent), FStates(DefaultButtonStates()) {
+    setAttribute(Qt::WA_Hover);
+}
+
+void TStyledButton::SetStyle(const QString& family, const QString& className, const QString& appearance) {
+    FFamily = family;
+    FClass = className;
+    FAppearance = appearance;
+    Restyle();
+}
+
+void TStyledButton::SetDrawType(TStyledButtonDrawType type) {
+    FDrawType = type;
+    Restyle();
+}
+
+void TStyledButton::SetRadius(int radius) {
+    FRadius = radius;
+    Restyle();
+}
+
+void TStyledButton::SetRoundedCorners(TRoundedCorners corners) {
+    FRoundedCorners = corners;
+    Restyle();
+}
+
+void TStyledButton::SetModalResult(TModalResult result) {
+    FModalResult = result;
+    Restyle();
+}
+
+void TStyledButton::SetShownPressed(bool pressed) {
+    if (FShownPressed == pressed) return;
+    FShownPressed = pressed;
+    update();
+}
+
+void TStyledButton::Restyle() {
+    TStyledButtonAttributes seed;
+    seed.Radius = FRadius;
+    seed.RoundedCorners = FRoundedCorners;
+    TResolvedStyle resolved;
+    if (!FFamily.isEmpty() &&
+        ApplyStyleFamily(FFamily, FClass, FAppearance, FModalResult, seed, FStates, &resolved)) {
+        FFamily = resolved.Family;
+        FClass = resolved.ClassName;
+        FAppearance = resolved.Appearance;
+    } else {
+        FStates = DefaultButtonStates();
+        for (TStyledButtonAttributes* a :
+             {&FStates.Normal, &FStates.Pressed, &FStates.Selected, &FStates.Hot, &FStates.Disabled}) {
+            a->Radius = FRadius;
+            a->RoundedCorners = FRoundedCorners;
+        }
+    }
+    if (FDrawType) {
+        for (TStyledButtonAttributes* a :
+             {&FStates.Normal, &FStates.Pressed, &FStates.Selected, &FStates.Hot, &FStates.Disabled}) {
+            a->DrawType = *FDrawType;
+        }
+    }
+    update();
+}
+
+const TStyledButtonAttributes& TStyledButton::StateAttributes(TStyledButtonState state) const {
+    switch (state) {
+        case TStyledButtonState::Pressed:
+            return FStates.Pressed;
+        case TStyledButtonState::Selected:
+            return FStates.Selected;
+        case TStyledButtonState::Hot:
+            return FStates.Hot;
+        case TStyledButtonState::Disabled:
+            return FStates.Disabled;
+        case TStyledButtonState::Normal:
+            break;
+    }
+    return FStates.Normal;
+}
+
+TStyledButtonState TStyledButton::CurrentState() const {
+    if (!isEnabled()) return TStyledButtonState::Disabled;
+    if (isDown() || isChecked() || FShownPressed) return TStyledButtonState::Pressed;
+    if (FMouseInControl) return TStyledButtonState::Hot;
+    if (hasFocus()) return TStyledButtonState::Selected;
+    return TStyledButtonState::Normal;
+}
+
+QSize TStyledButton::sizeHint() const {
+    const QSize caption =
+        fontMetrics().size(Qt::TextShowMnemonic, text().isEmpty() ? QStringLiteral("M") : text());
+    return {std::max(75, caption.width() + 24), std::max(25, caption.height() + 10)};
+}
+
+void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
+    const TStyledButtonAttributes& a = StateAttributes(CurrentState());
+    const QPalette& pal = palette();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The outline is a filled ring inside the widget's rectangle rather than a stroke, so its
+    // straight edges land exactly on whole pixels and square corners stay square.
+    const QRectF outerRect(rect());
+    const QPainterPath outer = ButtonShape(outerRect, a, a.Radius);
+    if (a.ButtonDrawStyle == TButtonDrawStyle::btnSolid) {
+        p.fillPath(outer, ColorToQColor(a.ButtonColor, pal, QPalette::Button));
+    }
+    if (a.BorderDrawStyle == TBorderDrawStyle::brdSolid) {
+        const int w = std::max(1, a.BorderWidth);
+        const QPainterPath inner = ButtonShape(outerRect.adjusted(w, w, -w, -w), a, a.Radius - w);
+        p.fillPath(outer.subtracted(inner), ColorToQColor(a.BorderColor, pal, QPalette::Dark));
+    }
+
+    QFont f = font();
+    f.setBold((a.FontStyle & fsBold) != 0);
+    f.setItalic((a.FontStyle & fsItalic) != 0);
+    f.setUnderline((a.FontStyle & fsUnderline) != 0);
+    f.setStrikeOut((a.FontStyle & fsStrikeOut) != 0);
+    p.setFont(f);
+    p.setPen(ColorToQColor(a.FontColor, pal, QPalette::ButtonText));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void TStyledButton::enterEvent(QEnterEvent* event) {
+    FMouseInControl = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void TStyledButton::leaveEvent(QEvent* event) {
+    FMouseInControl = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+}  // namespace ornifex
