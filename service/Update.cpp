@@ -25,8 +25,9 @@ namespace ornifex {
 namespace {
 
 constexpr int kAttempts = 6;
-// How long closing waits for the service threads once they have been woken.
-constexpr std::chrono::milliseconds kShutdownLimit{2000};
+// How long closing waits for the service threads once they have been woken; they normally end
+// within milliseconds, and one that does not is left behind rather than held up for.
+constexpr std::chrono::milliseconds kShutdownLimit{500};
 
 QPointer<QWidget> g_mainWindow;
 int g_dialogOffset = 0;

@@ -223,6 +223,17 @@ TEST_F(ServiceCheckTest, UntrustedCertificateIsAFailedAttempt) {
     EXPECT_EQ(prompts_, 0);
 }
 
+TEST_F(ServiceCheckTest, AStalledTransferIsAFailedAttempt) {
+    HttpsServer server(Pki().trusted);
+    server.setSilent(true);
+    SetServiceTransferTimeout(std::chrono::milliseconds(150));
+    const auto outcome = Check(server.url());
+    SetServiceTransferTimeout(std::chrono::milliseconds(30000));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->reply, QString());
+    EXPECT_EQ(server.requests().size(), 6);
+}
+
 TEST_F(ServiceCheckTest, PlainHttpOnTheTlsPortFails) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u"})");
