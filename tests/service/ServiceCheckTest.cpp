@@ -204,8 +204,13 @@ TEST_F(ServiceCheckTest, EmptyUpdateAndNoKeysShowNothing) {
 }
 
 TEST_F(ServiceCheckTest, NoServerMeansSixAttemptsThenAnEmptyReply) {
+    SetUpdateRetryPause(std::chrono::milliseconds(100));
+    QElapsedTimer clock;
+    clock.start();
     const auto outcome = Check(QStringLiteral("https://127.0.0.1:%1/api.init.php").arg(ClosedPort()));
     ASSERT_TRUE(outcome);
+    // Each of the six failed attempts is followed by its pause, the last one included.
+    EXPECT_GE(clock.elapsed(), 600);
     EXPECT_FALSE(outcome->accepted);
     EXPECT_EQ(outcome->reply, QString());
     EXPECT_EQ(prompts_, 0);
