@@ -69,7 +69,6 @@ void TranslateCaption(QObject* object) {
         const QString title = widget->windowTitle();
         const QString translated = TranslateText(title, language);
         if (translated != title) widget->setWindowTitle(translated);
-        return;
     }
     if (const char* property = CaptionProperty(object))
         SetTextIfChanged(object, property, Tr(object->property(property).toString()));

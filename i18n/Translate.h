@@ -10,8 +10,9 @@
 // - QMenu: its title and its actions' texts, submenus included (TranslateMenuItem).
 // - A top-level window (not a popup menu): windowTitle, looked up in English for every language
 //   but Korean.
-// - Any other object: its writable "text" property, else its writable "title" property. A
-//   QLineEdit's text is what the user typed and stays as it is.
+// - Every object: its writable "text" property, else its writable "title" property, in the current
+//   language. A QLineEdit's text is what the user typed and stays as it is.
+// Tab texts of a QTabWidget and item lists of other views are not translated.
 // Then every child, in QObject::children() order.
 #include <QByteArray>
 #include <QString>

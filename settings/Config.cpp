@@ -44,6 +44,18 @@ std::optional<int> ReadInt32(const QVariant& value) {
     return static_cast<int>(*number);
 }
 
+#ifndef Q_OS_WIN
+// QSettings keeps a refused change pending in its per-process cache of the file, where a later
+// TConfig of the run would read it and a later write would store it; so refused writes are not
+// started at all. Opening creates a missing file, as the write itself would.
+bool CanWrite(const QString& file) {
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadWrite)) return false;
+    probe.close();
+    return QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+}
+#endif
+
 }  // namespace
 
 QString DefaultSavePath(const QString& desktopFolder) {
@@ -59,6 +71,9 @@ TConfig::TConfig(const QString& path) {
         const QString organisation = parts.isEmpty() ? QString() : parts.takeFirst();
         FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
                                            parts.join(u'/'));
+        // The registry has no fallbacks: the organisation's own file (which holds VUID) and the
+        // system-wide files must not fill in values.
+        FReg->setFallbacksEnabled(false);
 #ifndef Q_OS_WIN
         // The key exists after the first start even before anything is written. The file is
         // created empty (never truncated); a blocked path stays as it is.
@@ -107,12 +122,14 @@ QString TConfig::ReadString(const QString& name, const QString& defaultValue) {
 void TConfig::Write(const QString& name, const QVariant& stored) {
     try {
         if (!FReg) return;
+#ifndef Q_OS_WIN
+        if (!CanWrite(FReg->fileName())) return;
+#endif
         const bool clean = FReg->status() == QSettings::NoError;
         const QVariant before = FReg->value(name);
         FReg->setValue(name, stored);
         FReg->sync();
-        // QSettings keeps a refused change pending in a per-process cache, where a later TConfig
-        // would read it and a later write would store it. Put the old value back in its place.
+        // Refused after all (a full disk, say): put the old value back in the cache's pending place.
         if (clean && FReg->status() != QSettings::NoError) {
             if (before.isValid())
                 FReg->setValue(name, before);

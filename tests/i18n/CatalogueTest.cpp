@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,7 @@ TEST_F(ShippedCatalogue, EveryTextTranslatesWithinItsOwnBlock) {
 struct LookupCase {
     std::string text, language, expected;
 };
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.text << " in " << c.language; }
 
 class ShippedLookup : public ShippedCatalogue, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -76,10 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"Home", "fr", "Accueil"}, LookupCase{"home", "fr", "Accueil"},
                       LookupCase{"HOME", "ja", "ホーム"},
                       // Only ASCII letters fold: the capital É of "Échec" matches itself, é does not.
-                      LookupCase{"ÉCHEC", "ko", "실패"}, LookupCase{"échec", "ko", "échec"}, LookupCase{"Версия", "ja", "バージョン"},
-                      LookupCase{"версия", "ja", "версия"}, LookupCase{"Donate", "it", "Dona"},
-                      LookupCase{"Donate", "fr", "Donner"}, LookupCase{"저장형식 :", "ja", "フォーマット"},
-                      LookupCase{"저장형식:", "ja", "저장형식:"}, LookupCase{"저장형식 : ", "ja", "저장형식 : "},
+                      LookupCase{"ÉCHEC", "ko", "실패"}, LookupCase{"échec", "ko", "échec"},
+                      LookupCase{"Версия", "ja", "バージョン"}, LookupCase{"версия", "ja", "версия"},
+                      LookupCase{"Donate", "it", "Dona"}, LookupCase{"Donate", "fr", "Donner"},
+                      LookupCase{"저장형식 :", "ja", "フォーマット"},
+                      LookupCase{"저장형식:", "ja", "저장형식:"},
+                      LookupCase{"저장형식 : ", "ja", "저장형식 : "},
                       LookupCase{"선택", "ru", "\xD0\x9E\xD0\x9A"},  // Cyrillic O and K
                       LookupCase{"OK", "zh", "确认"}, LookupCase{"%s 로 변환하기", "fr", "Convertir en %s"},
                       LookupCase{"Convertir", "ko", "변환"}, LookupCase{"JPG", "fr", "JPG"},
@@ -100,6 +104,7 @@ struct ParseCase {
     std::vector<std::string> lines;
     std::string text, language, expected;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class Parsing : public ::testing::TestWithParam<ParseCase> {};
 
@@ -115,8 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"WithBom", "\xEF\xBB\xBFko=가\r\nen=Ga\r\n", {"ko=가", "en=Ga"}, "가", "en", "Ga"},
         ParseCase{"WithoutBom", "ko=가\r\nen=Ga\r\n", {"ko=가", "en=Ga"}, "가", "en", "Ga"},
-        ParseCase{"MixedLineEnds", "ko=가\rja=ガ\nen=Ga\r\nfr=Ga!", {"ko=가", "ja=ガ", "en=Ga", "fr=Ga!"},
-                  "Ga", "fr", "Ga!"},
+        ParseCase{"MixedLineEnds",
+                  "ko=가\rja=ガ\nen=Ga\r\nfr=Ga!",
+                  {"ko=가", "ja=ガ", "en=Ga", "fr=Ga!"},
+                  "Ga",
+                  "fr",
+                  "Ga!"},
         // A lone CR ends a line, so CR CR LF is a line end and then an empty line.
         ParseCase{"LoneCrBeforeCrLf", "ko=가\r\r\nen=Ga", {"ko=가", "", "en=Ga"}, "가", "en", "가"},
         ParseCase{"LfCr", "ko=가\n\ren=Ga", {"ko=가", "", "en=Ga"}, "가", "en", "가"},
@@ -124,36 +133,69 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Empty", "", {}, "가", "en", "가"},
         ParseCase{"BomOnly", "\xEF\xBB\xBF", {}, "가", "en", "가"},
         ParseCase{"InvalidUtf8", "ko=가\r\nen=\xC3\x28\r\n", {}, "가", "en", "가"},
-        ParseCase{"SpacesLineIsNoBreak", "ko=가\r\n   \r\nen=Ga", {"ko=가", "   ", "en=Ga"}, "가", "en", "Ga"},
-        ParseCase{"LineWithoutEquals", "ko=가\r\nnoequals\r\nen=Ga", {"ko=가", "noequals", "en=Ga"},
-                  "noequals", "en", "noequals"},
-        ParseCase{"LineWithoutEqualsKeepsBlock", "ko=가\r\nnoequals\r\nen=Ga", {"ko=가", "noequals", "en=Ga"},
-                  "가", "en", "Ga"},
+        ParseCase{
+            "SpacesLineIsNoBreak", "ko=가\r\n   \r\nen=Ga", {"ko=가", "   ", "en=Ga"}, "가", "en", "Ga"},
+        ParseCase{"LineWithoutEquals",
+                  "ko=가\r\nnoequals\r\nen=Ga",
+                  {"ko=가", "noequals", "en=Ga"},
+                  "noequals",
+                  "en",
+                  "noequals"},
+        ParseCase{"LineWithoutEqualsKeepsBlock",
+                  "ko=가\r\nnoequals\r\nen=Ga",
+                  {"ko=가", "noequals", "en=Ga"},
+                  "가",
+                  "en",
+                  "Ga"},
         ParseCase{"SplitAtFirstEquals", "ko=a=b\r\nen=c=d", {"ko=a=b", "en=c=d"}, "a=b", "en", "c=d"},
-        ParseCase{"CodeNotTrimmed", "ko=가\r\nen =Ga\r\nen=Gb", {"ko=가", "en =Ga", "en=Gb"}, "가", "en", "Gb"},
+        ParseCase{
+            "CodeNotTrimmed", "ko=가\r\nen =Ga\r\nen=Gb", {"ko=가", "en =Ga", "en=Gb"}, "가", "en", "Gb"},
         ParseCase{"TextNotTrimmed", "ko= 가\r\nen=Ga", {"ko= 가", "en=Ga"}, "가", "en", "가"},
         ParseCase{"BlockWithoutEnglish", "ko=가\r\nja=ガ", {"ko=가", "ja=ガ"}, "가", "fr", "가"},
-        ParseCase{"FirstMatchWins", "ko=x\r\nen=one\r\n\r\nko=x\r\nen=two", {"ko=x", "en=one", "", "ko=x", "en=two"},
-                  "X", "en", "one"},
-        ParseCase{"BlockWalkStopsAtEmptyLine", "en=other\r\n\r\nko=가\r\nja=ガ", {"en=other", "", "ko=가", "ja=ガ"},
-                  "ガ", "fr", "ガ"},
+        ParseCase{"FirstMatchWins",
+                  "ko=x\r\nen=one\r\n\r\nko=x\r\nen=two",
+                  {"ko=x", "en=one", "", "ko=x", "en=two"},
+                  "X",
+                  "en",
+                  "one"},
+        ParseCase{"BlockWalkStopsAtEmptyLine",
+                  "en=other\r\n\r\nko=가\r\nja=ガ",
+                  {"en=other", "", "ko=가", "ja=ガ"},
+                  "ガ",
+                  "fr",
+                  "ガ"},
         // Stored texts are compared raw; the replacement applies to the result only.
-        ParseCase{"EscapeInStoredText", "ko=줄\\n바꿈\r\nen=Line\\nbreak", {"ko=줄\\n바꿈", "en=Line\\nbreak"},
-                  "줄\\n바꿈", "en", "Line\rbreak"},
-        ParseCase{"EscapeComparedRaw", "ko=줄\\n바꿈\r\nen=Line\\nbreak", {"ko=줄\\n바꿈", "en=Line\\nbreak"},
-                  "줄\r바꿈", "en", "줄\r바꿈"},
+        ParseCase{"EscapeInStoredText",
+                  "ko=줄\\n바꿈\r\nen=Line\\nbreak",
+                  {"ko=줄\\n바꿈", "en=Line\\nbreak"},
+                  "줄\\n바꿈",
+                  "en",
+                  "Line\rbreak"},
+        ParseCase{"EscapeComparedRaw",
+                  "ko=줄\\n바꿈\r\nen=Line\\nbreak",
+                  {"ko=줄\\n바꿈", "en=Line\\nbreak"},
+                  "줄\r바꿈",
+                  "en",
+                  "줄\r바꿈"},
         ParseCase{"EmptyTextNeverMatches", "ko=\r\nen=Nothing", {"ko=", "en=Nothing"}, "", "en", ""},
-        ParseCase{"NulByteIsText", std::string("ko=a\0b\r\nen=c", 12), {std::string("ko=a\0b", 6), "en=c"},
-                  std::string("A\0B", 3), "en", "c"}),
+        ParseCase{"NulByteIsText",
+                  std::string("ko=a\0b\r\nen=c", 12),
+                  {std::string("ko=a\0b", 6), "en=c"},
+                  std::string("A\0B", 3),
+                  "en",
+                  "c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LocaleCase {
     std::string name, language;
 };
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleNames : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(LocaleNames, NameTheirLanguage) { EXPECT_EQ(LanguageOfLocaleName(GetParam().name), GetParam().language); }
+TEST_P(LocaleNames, NameTheirLanguage) {
+    EXPECT_EQ(LanguageOfLocaleName(GetParam().name), GetParam().language);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocaleNames,
                          ::testing::Values(LocaleCase{"fr_FR.UTF-8", "fr"}, LocaleCase{"ko_KR", "ko"},

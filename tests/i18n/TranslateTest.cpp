@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <ostream>
 
 #include "i18n/Translate.h"
 #include "tests/support/TempDir.h"
@@ -103,8 +104,8 @@ struct Window {
         model = new QStandardItemModel(0, 2, view);
         model->setHorizontalHeaderLabels({QStringLiteral("상태"), QStringLiteral("JPG")});
         view->setModel(model);
-        for (QWidget* w : std::initializer_list<QWidget*>{home, formatLabel, width, beside, group, jpg, panel, edit,
-                                                          combo, list, view})
+        for (QWidget* w : std::initializer_list<QWidget*>{home, formatLabel, width, beside, group, jpg, panel,
+                                                          edit, combo, list, view})
             layout->addWidget(w);
         popup = new QMenu(form.get());
         deleteOne = popup->addAction(QStringLiteral("선택된 목록 삭제"));
@@ -126,6 +127,7 @@ struct WindowCase {
     QStringList combo;
     const char* owned;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.language; }
 
 class WindowWalk : public ::testing::TestWithParam<WindowCase> {
 protected:
@@ -176,13 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"削除", "すべて削除", "変換", "成功"},
                    {"JPG", "準備完了", "成功"},
                    "失敗"},
-        WindowCase{"fr",
-                   "Donate",
-                   {"Accueil", "Format", "Larg(px)", "Dossier de Fichier Original", "Chemin de sortie", "Qualité"},
-                   {"Nom du fichier", "Type", "Statut"},
-                   {"Supprimer", "Tout supprimer", "Convertir", "Succès"},
-                   {"JPG", "Prêt", "Succès"},
-                   "Échec"},
+        WindowCase{
+            "fr",
+            "Donate",
+            {"Accueil", "Format", "Larg(px)", "Dossier de Fichier Original", "Chemin de sortie", "Qualité"},
+            {"Nom du fichier", "Type", "Statut"},
+            {"Supprimer", "Tout supprimer", "Convertir", "Succès"},
+            {"JPG", "Prêt", "Succès"},
+            "Échec"},
         // Korean is the one language whose form caption is looked up in itself.
         WindowCase{"ko",
                    "후원하기",
@@ -242,6 +245,16 @@ TEST(WindowWalkSwitch, ComboBoxAsRootTranslatesOnlyItsItems) {
     EXPECT_EQ(box.itemText(1), QStringLiteral("失败"));
     EXPECT_EQ(box.currentIndex(), 1);
     EXPECT_EQ(box.currentText(), QStringLiteral("失败"));
+}
+
+// A control without a parent is a window of its own; its caption is still its caption.
+TEST(WindowWalkSwitch, ParentlessControlTranslatesItsCaption) {
+    LoadTranslateResource();
+    QPushButton button(QStringLiteral("처음화면"));
+    button.setWindowTitle(QStringLiteral("환경설정"));
+    TranslateComponent(&button, QStringLiteral("ja"));
+    EXPECT_EQ(button.text(), QStringLiteral("ホーム"));
+    EXPECT_EQ(button.windowTitle(), QStringLiteral("Config"));
 }
 
 TEST(WindowWalkSwitch, TranslatesStringLists) {
