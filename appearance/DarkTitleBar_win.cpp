@@ -16,8 +16,9 @@ DwmSetWindowAttributeFn DwmSetWindowAttributeEntry() {
     static const DwmSetWindowAttributeFn entry = []() -> DwmSetWindowAttributeFn {
         HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!dwm) return nullptr;
+        // Through the generic function type, which compilers accept between unrelated signatures.
         return reinterpret_cast<DwmSetWindowAttributeFn>(
-            reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
+            reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
     }();
     return entry;
 }

@@ -1,6 +1,5 @@
 #include "i18n/Catalogue.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -24,7 +23,20 @@ struct Catalogue {
 };
 
 // Readers take a snapshot, so a reload (tests, start-up) never pulls lines from under a lookup.
-std::atomic<std::shared_ptr<const Catalogue>> gCatalogue{std::make_shared<const Catalogue>()};
+// The lock guards only the pointer copy; the lines themselves are never changed.
+std::mutex gCatalogueMutex;
+std::shared_ptr<const Catalogue> gCatalogue = std::make_shared<const Catalogue>();
+
+std::shared_ptr<const Catalogue> Snapshot() {
+    std::lock_guard lock(gCatalogueMutex);
+    return gCatalogue;
+}
+
+void Install(std::shared_ptr<const Catalogue> catalogue) {
+    std::lock_guard lock(gCatalogueMutex);
+    gCatalogue.swap(catalogue);
+    // The old catalogue goes with the parameter, after the lock is released.
+}
 
 std::mutex gLanguageMutex;
 std::string gLanguage;
@@ -110,7 +122,7 @@ std::string Lookup(const std::string& text, const std::string& language) {
     std::string result = ReplaceLineBreaks(text);
     if (text.empty()) return result;
     const std::string lang = language.empty() ? CurrentLanguage() : language;
-    const std::shared_ptr<const Catalogue> cat = gCatalogue.load();
+    const std::shared_ptr<const Catalogue> cat = Snapshot();
     const std::size_t count = cat->lines.size();
 
     std::size_t key = 0;
@@ -131,7 +143,7 @@ std::string Lookup(const std::string& text, const std::string& language) {
 
 void LoadCatalogue(std::string_view bytes) {
     try {
-        gCatalogue.store(Parse(bytes));
+        Install(Parse(bytes));
     } catch (...) {
         // Out of memory while parsing: keep what the catalogue held.
     }
@@ -148,13 +160,13 @@ void StartCatalogue(std::string_view bytes) {
 
 void ReleaseCatalogue() {
     try {
-        gCatalogue.store(std::make_shared<const Catalogue>());
+        Install(std::make_shared<const Catalogue>());
     } catch (...) {
     }
     SetCurrentLanguage({});
 }
 
-const std::vector<std::string>& CatalogueLines() { return gCatalogue.load()->lines; }
+const std::vector<std::string>& CatalogueLines() { return Snapshot()->lines; }
 
 std::string CurrentLanguage() {
     std::lock_guard lock(gLanguageMutex);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libgl1-mesa-dev libxkbcommon-dev
+  libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
   imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript
   openssl ca-certificates

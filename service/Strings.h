@@ -16,10 +16,11 @@ std::string TextBetween(const std::string& source, const std::string& startMarke
 // Resolves the backslash escapes of a value that TextBetween cut at a quote.
 // \" \' \/ \\ \b \f \n \r \t give their characters; any other escaped character is dropped
 // together with its backslash, as is a trailing lone backslash.
-// \u reads up to four hexadecimal digits; fewer (because the value ends or a non-hex character
-// follows) give the number those digits write, and none drop the "\u". A high and a low surrogate
-// written as two adjacent escapes become one character; a surrogate without its partner, which
-// UTF-8 cannot hold, becomes U+FFFD.
+// \u reads up to four hexadecimal digits and gives the character of that number. Fewer digits
+// (the value ends, or a non-hex character follows) give the number those digits write, and what
+// follows stays text; with no digit at all the "\u" is dropped. A high and a low surrogate written
+// as two adjacent escapes become one character; a surrogate without its partner, which UTF-8
+// cannot hold, becomes U+FFFD. Never reads past the value.
 std::string JsonUnescape(const std::string& value);
 
 }  // namespace ornifex

@@ -25,8 +25,9 @@ namespace ornifex {
 namespace {
 
 constexpr int kAttempts = 6;
-// How long closing waits for the service threads once they have been woken.
-constexpr std::chrono::milliseconds kShutdownLimit{2000};
+// How long closing waits for the service threads once they have been woken; they normally end
+// within milliseconds, and one that does not is left behind rather than held up for.
+constexpr std::chrono::milliseconds kShutdownLimit{500};
 
 QPointer<QWidget> g_mainWindow;
 int g_dialogOffset = 0;
@@ -134,13 +135,13 @@ QString FileVersionText(const QString& pattern) {
     int next = 0;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size()) {
-            const QChar spec = pattern[i + 1];
-            if (spec == QLatin1Char('d') && next < 4) {
+            const QChar kind = pattern[i + 1];
+            if (kind == QLatin1Char('d') && next < 4) {
                 out += QString::number(numbers[next++]);
                 ++i;
                 continue;
             }
-            if (spec == QLatin1Char('%')) {
+            if (kind == QLatin1Char('%')) {
                 out += QLatin1Char('%');
                 ++i;
                 continue;

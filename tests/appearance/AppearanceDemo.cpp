@@ -3,6 +3,7 @@
 //   appearance_demo            shows the window (under an X server) until it is closed
 //   appearance_demo --grab F   saves the window's picture to F and exits
 //   appearance_demo --seconds N  closes itself after N seconds
+//   appearance_demo --deactivate  after a second, activates a second window (the line turns grey)
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
 
         QString grab;
         int seconds = 0;
+        QWidget other;
+        other.setWindowTitle("Other");
+        other.setGeometry(450, 100, 200, 100);
+        for (int i = 1; i < argc; ++i) {
+            if (QString(argv[i]) == "--deactivate") {
+                QTimer::singleShot(1000, &other, [&other] {
+                    other.show();
+                    other.activateWindow();
+                });
+            }
+        }
         for (int i = 1; i + 1 < argc; ++i) {
             if (QString(argv[i]) == "--grab") grab = argv[i + 1];
             if (QString(argv[i]) == "--seconds") seconds = QString(argv[i + 1]).toInt();

@@ -204,8 +204,13 @@ TEST_F(ServiceCheckTest, EmptyUpdateAndNoKeysShowNothing) {
 }
 
 TEST_F(ServiceCheckTest, NoServerMeansSixAttemptsThenAnEmptyReply) {
+    SetUpdateRetryPause(std::chrono::milliseconds(100));
+    QElapsedTimer clock;
+    clock.start();
     const auto outcome = Check(QStringLiteral("https://127.0.0.1:%1/api.init.php").arg(ClosedPort()));
     ASSERT_TRUE(outcome);
+    // Each of the six failed attempts is followed by its pause, the last one included.
+    EXPECT_GE(clock.elapsed(), 600);
     EXPECT_FALSE(outcome->accepted);
     EXPECT_EQ(outcome->reply, QString());
     EXPECT_EQ(prompts_, 0);
@@ -221,6 +226,17 @@ TEST_F(ServiceCheckTest, UntrustedCertificateIsAFailedAttempt) {
     EXPECT_EQ(server.handshakes(), 6);
     EXPECT_EQ(server.requests().size(), 0);
     EXPECT_EQ(prompts_, 0);
+}
+
+TEST_F(ServiceCheckTest, AStalledTransferIsAFailedAttempt) {
+    HttpsServer server(Pki().trusted);
+    server.setSilent(true);
+    SetServiceTransferTimeout(std::chrono::milliseconds(150));
+    const auto outcome = Check(server.url());
+    SetServiceTransferTimeout(std::chrono::milliseconds(30000));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->reply, QString());
+    EXPECT_EQ(server.requests().size(), 6);
 }
 
 TEST_F(ServiceCheckTest, PlainHttpOnTheTlsPortFails) {

@@ -10,13 +10,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <optional>
 
 #include "i18n/Catalogue.h"
 #include "service/ShellOpen.h"
+#include "service/Update.h"
 #include "service/UpdateDialog.h"
 #include "service/UpdateText.h"
+#include "tests/support/TempDir.h"
 
 namespace ornifex {
 namespace {
@@ -281,6 +284,25 @@ TEST_F(UpdatePromptTest, ExtrasSitInTheBandBelowTheButtons) {
         Prompt(R"({"info":{"style":"note","text":"More","url":"https://e.org/n"}})", {Answer::kNo});
     ASSERT_TRUE(note.note);
     EXPECT_EQ(note.note->topLeft(), QPoint(10, outer - 66));
+}
+
+// The offset that the caller of the check passes shrinks the added band; the extras keep their
+// place below the buttons.
+TEST_F(UpdatePromptTest, DialogOffsetShrinksTheBand) {
+    test::TempDir config;  // the check started here may make an identity: keep it private
+    test::ScopedEnv env("XDG_CONFIG_HOME", config.str());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.str()));
+    const Seen plain = Prompt("{}", {Answer::kNo});
+    CheckUpdate(QString(), nullptr, 10);  // only to store the offset
+    ShutdownUpdateService();
+    const Seen seen = Prompt(R"({"info":{"style":"hold","text":"Not now"}})", {Answer::kNo});
+    CheckUpdate(QString(), nullptr, 0);
+    ShutdownUpdateService();
+    ASSERT_TRUE(seen.divider && seen.hold);
+    const int outer = seen.height + kPromptNominalFrame;
+    EXPECT_EQ(seen.height, plain.height + 30);
+    EXPECT_EQ(seen.divider->top(), outer - 66);
+    EXPECT_EQ(seen.hold->top(), outer - 56);
 }
 
 TEST_F(UpdatePromptTest, NoteLinkOpensAndLeavesThePromptOpen) {
