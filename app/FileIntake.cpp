@@ -1,8 +1,5 @@
 #include "app/FileIntake.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace ornifex {
 
 namespace {
@@ -33,25 +30,18 @@ void TFileIntake::AddPath(const std::string& path) {
     std::string dir = path;
     if (!IsDelimiter(dir.back())) dir += kDelimiter;
 
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
+    auto id = FolderIdentity(dir);
+    if (!id) {
         AddListItem(path);
         return;
     }
-    auto id = FolderIdentity(dir);
-    if (!id || !FVisited.insert(*id).second) return;
-
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        std::string entry = dir + it->path().filename().string();
-        std::error_code kindError;
-        if (it->is_directory(kindError))
-            AddPath(entry);
+    if (!FVisited.insert(*id).second) return;
+    ListFolder(dir, [&](const char* name, bool isFolder) {
+        if (isFolder)
+            AddPath(dir + name);
         else
-            AddListItem(entry);
-    }
+            AddListItem(dir + name);
+    });
 }
 
 void TFileIntake::AddListItem(const std::string& path) {
@@ -62,7 +52,7 @@ void TFileIntake::AddListItem(const std::string& path) {
     info->FileName = path;
     info->Title = FileTitle(path);
     info->Format = std::move(format);
-    FNewPaths.insert(path);
+    FNewPaths.insert(info->FileName);
     FNew.push_back(std::move(info));
 }
 

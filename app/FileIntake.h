@@ -4,11 +4,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "app/FileList.h"
-#include "app/FolderIdentity.h"
+#include "app/Folders.h"
 
 namespace ornifex {
 
@@ -30,7 +31,7 @@ private:
     const TFileList& FList;
     DetectFunction FDetect;
     std::vector<std::unique_ptr<TFileInfo>> FNew;
-    std::unordered_set<std::string> FNewPaths;
+    std::unordered_set<std::string_view> FNewPaths;  // views of the new records' FileName
     // Folders entered during this offer: a link back up ends the walk there.
     std::unordered_set<TFolderId, TFolderIdHash> FVisited;
 };

@@ -3,6 +3,7 @@
 // No toolkit here. Window thread only; the batch worker reads rows only inside its window steps.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -19,10 +20,11 @@ class TFileList {
 public:
     int Count() const { return static_cast<int>(FRows.size()); }
     const TFileRow& Row(int index) const { return FRows[static_cast<std::size_t>(index)]; }
+    // A record's FileName must not change while it is listed.
     TFileRow& Row(int index) { return FRows[static_cast<std::size_t>(index)]; }
 
     // Exact, case-sensitive comparison with every listed FileName, through the index.
-    bool Contains(const std::string& path) const { return FIndex.count(path) != 0; }
+    bool Contains(std::string_view path) const { return FIndex.count(path) != 0; }
 
     void Append(std::unique_ptr<TFileInfo> info, std::string status);
     // Removes rows first..last (inclusive) and releases their records.
@@ -33,7 +35,8 @@ public:
 
 private:
     std::vector<TFileRow> FRows;
-    std::unordered_set<std::string> FIndex;
+    // Views of the records' own FileName: each record stays at its address while its row lives.
+    std::unordered_set<std::string_view> FIndex;
 };
 
 }  // namespace ornifex

@@ -150,8 +150,11 @@ void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
 
 void TFrmOrnifex::BtnDeleteClick() {
     if (!BtnStart->isEnabled()) return;
+    // Straight from the selection's ranges: asking for the selected rows is quadratic in the
+    // number of ranges, and a long list can hold thousands of them.
     std::vector<int> rows;
-    for (const QModelIndex& index : ListFile->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QItemSelectionRange& range : ListFile->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
     ListFile->setUpdatesEnabled(false);
     FModel->RemoveRows(std::move(rows));
     ListFile->setUpdatesEnabled(true);

@@ -1,0 +1,39 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "app/Folders.h"
+
+namespace ornifex {
+
+std::optional<TFolderId> FolderIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return TFolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool ListFolder(const std::string& folder,
+                const std::function<void(const char* name, bool isFolder)>& visit) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    std::string entryPath;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        // Links and file systems that do not say: ask, following the link.
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            entryPath = folder;
+            if (entryPath.empty() || entryPath.back() != '/') entryPath += '/';
+            entryPath += name;
+            struct stat info {};
+            isFolder = ::stat(entryPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        visit(name, isFolder);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+}  // namespace ornifex
