@@ -9,19 +9,16 @@
 #include "engine/ProcessRunner.h"
 #include "i18n/Translate.h"
 #include "settings/Config.h"
+#include "settings/SettingsKeys.h"
 #include "widgets/StyledButton.h"
 
 namespace ornifex {
 
 namespace {
 
-const QString kSettingsKey = QStringLiteral("Morvane\\Ornifex");
+const QString kSettingsKey = QString::fromLatin1(kSettingsPath);
 
-QString DefaultSaveFolder() {
-    QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
-    while (desktop.endsWith(QLatin1Char('/')) && desktop.size() > 1) desktop.chop(1);
-    return desktop + QStringLiteral("/Ornifex");
-}
+QString Key(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
@@ -31,13 +28,14 @@ void TFrmOrnifex::LoadSettings() {
         const QSignalBlocker blockWidth(EditWidth);
         const QSignalBlocker blockQuality(EditQuality);
         TConfig config(kSettingsKey);
-        SaveFormat = config.ReadString(QStringLiteral("format"), QStringLiteral("JPG"));
-        ChkPath_2->setText(config.ReadString(QStringLiteral("savepath"), DefaultSaveFolder()));
-        ChkWidth->setChecked(config.ReadBoolean(QStringLiteral("resize_w"), false));
+        SaveFormat = config.ReadString(Key(kFormatName), QString::fromLatin1(kFormatDefault));
+        ChkPath_2->setText(config.ReadString(
+            Key(kSavePathName), DefaultSavePath(QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP)))));
+        ChkWidth->setChecked(config.ReadBoolean(Key(kResizeWidthName), kResizeWidthDefault));
         EditWidth->setEnabled(ChkWidth->isChecked());
-        EditWidth->SetValue(config.ReadInteger(QStringLiteral("width"), 540));
-        EditQuality->SetValue(config.ReadInteger(QStringLiteral("quality"), 75));
-        if (config.ReadInteger(QStringLiteral("save"), -1) == 2)
+        EditWidth->SetValue(config.ReadInteger(Key(kWidthName), kWidthDefault));
+        EditQuality->SetValue(config.ReadInteger(Key(kQualityName), kQualityDefault));
+        if (config.ReadInteger(Key(kSaveName), kSaveDefault) == kSaveChosenFolder)
             ChkPath_2->setChecked(true);
         else
             ChkPath_1->setChecked(true);
@@ -54,7 +52,7 @@ void TFrmOrnifex::ApplySaveFormat(bool save) {
             break;
         }
     }
-    if (save) SaveString(QStringLiteral("format"), SaveFormat);
+    if (save) SaveString(Key(kFormatName), SaveFormat);
 }
 
 void TFrmOrnifex::SaveInteger(const QString& name, int value) {
@@ -79,13 +77,13 @@ void TFrmOrnifex::ChkJPGClick(QObject* sender) {
 
 void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
     if (!sender) return;
-    SaveInteger(QStringLiteral("save"), sender->objectName().mid(8).toInt());
+    SaveInteger(Key(kSaveName), sender->objectName().mid(8).toInt());
 }
 
 void TFrmOrnifex::BtnSaveDirClick() {
     QString path = ChkPath_2->text();
     if (!SelectFolder(path)) return;
-    SaveString(QStringLiteral("savepath"), path);
+    SaveString(Key(kSavePathName), path);
     ChkPath_2->setText(path);
 }
 
@@ -110,11 +108,11 @@ bool TFrmOrnifex::SelectFolder(QString& path) {
 }
 
 void TFrmOrnifex::ChkWidthClick() {
-    SaveBoolean(QStringLiteral("resize_w"), ChkWidth->isChecked());
+    SaveBoolean(Key(kResizeWidthName), ChkWidth->isChecked());
     EditWidth->setEnabled(ChkWidth->isChecked());
 }
 
-void TFrmOrnifex::EditWidthChange() { SaveInteger(QStringLiteral("width"), EditWidth->Value()); }
-void TFrmOrnifex::EditQualityChange() { SaveInteger(QStringLiteral("quality"), EditQuality->Value()); }
+void TFrmOrnifex::EditWidthChange() { SaveInteger(Key(kWidthName), EditWidth->Value()); }
+void TFrmOrnifex::EditQualityChange() { SaveInteger(Key(kQualityName), EditQuality->Value()); }
 
 }  // namespace ornifex

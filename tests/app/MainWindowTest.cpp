@@ -98,7 +98,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
     EXPECT_FALSE(w.AutoMode);
     EXPECT_NE(w.DragFile, nullptr);
     QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
-    EXPECT_TRUE(settings.allKeys().isEmpty());
+    settings.setFallbacksEnabled(false);  // the organisation's own file holds the installation's identity
+    EXPECT_TRUE(settings.allKeys().isEmpty()) << settings.allKeys().join(",").toStdString();
 }
 
 TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {

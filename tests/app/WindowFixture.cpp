@@ -46,6 +46,7 @@ QStringList WindowTest::Column(TFrmOrnifex& window, int column) {
 
 QVariant WindowTest::Stored(const QString& name) {
     QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
+    settings.setFallbacksEnabled(false);
     return settings.value(name);
 }
 
