@@ -3,7 +3,8 @@
 //    shell loop;
 //  - format detection over many small files against a bare open-read-close loop.
 // Usage: engine_bench [photos=50] [pngs=50] [small files=100000] [photo width=4000] [photo height=3000]
-// The corpus is made in a fresh temporary folder and removed at the end (kept when ORNIFEX_BENCH_KEEP is set).
+// The corpus is made in a fresh temporary folder and removed at the end (kept when ORNIFEX_BENCH_KEEP is
+// set).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,7 +65,8 @@ std::string ShellCommand(const std::string& tool, const std::string& params) {
         for (const auto& [mark, var] : vars) {
             const auto at = arg.find(mark);
             if (at == std::string::npos) continue;
-            word = ShellQuoted(arg.substr(0, at)) + "\"" + var + "\"" + ShellQuoted(arg.substr(at + mark.size()));
+            word = ShellQuoted(arg.substr(0, at)) + "\"" + var + "\"" +
+                   ShellQuoted(arg.substr(at + mark.size()));
             replaced = true;
             break;
         }
@@ -75,19 +77,20 @@ std::string ShellCommand(const std::string& tool, const std::string& params) {
 
 // The shell loop doing what the engine does for one batch: the same tool commands, one file after another.
 std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
-                      const std::string& pattern, const std::string& outFolder, const std::string& workFolder) {
+                      const std::string& pattern, const std::string& outFolder,
+                      const std::string& workFolder) {
     std::string ext = LowerAscii(s.SaveFormat);
     std::string body;
     if (EqualsIgnoringCase(s.SaveFormat, "JPG")) {
-        body = ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)) + "\n    " +
-               ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)) + "\n    " +
+        body = ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)) +
+               "\n    " + ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)) + "\n    " +
                "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"\n    rm -f \"$W/t.bmp\" \"$W/t.JPG\"";
     } else {
         body = ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut));
     }
     return "OUT=" + ShellQuoted(outFolder) + "; W=" + ShellQuoted(workFolder) + "; EXT=" + ext + "\n" +
-           "for f in " + ShellQuoted(inFolder) + "/" + pattern + "; do\n    b=${f##*/}; b=${b%.*}\n    " + body +
-           "\ndone\n";
+           "for f in " + ShellQuoted(inFolder) + "/" + pattern + "; do\n    b=${f##*/}; b=${b%.*}\n    " +
+           body + "\ndone\n";
 }
 
 void Clear(const std::string& folder) {
@@ -109,8 +112,8 @@ Corpus MakeCorpus(const std::string& root, const std::string& label, const std::
     fs::create_directories(c.folder);
     const std::string first = c.folder + "/img00000." + ext;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (!Run({"/usr/bin/convert", "-size", size, look, "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90",
-              first})) {
+    if (!Run({"/usr/bin/convert", "-size", size, look, "-attenuate", "0.3", "+noise", "Gaussian", "-quality",
+              "90", first})) {
         std::cerr << "could not make " << first << "\n";
         std::exit(1);
     }
@@ -139,8 +142,10 @@ void BenchConversions(const Corpus& corpus, const std::string& root) {
         Clear(outEngine);
         Clear(outShell);
         const std::string script = root + "/loop.sh";
-        std::ofstream(script) << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell, shellWork);
-        if (show) std::cout << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell, shellWork);
+        std::ofstream(script) << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell,
+                                           shellWork);
+        if (show)
+            std::cout << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell, shellWork);
         int failures = 0;
         const auto engine = [&] {
             return Seconds([&] {
@@ -160,7 +165,8 @@ void BenchConversions(const Corpus& corpus, const std::string& root) {
         }
         std::size_t shellOutputs = 0;
         for (const auto& entry : fs::directory_iterator(outShell)) shellOutputs += entry.is_regular_file();
-        std::printf("%-6s %12.2f %12.2f %8.3f%s\n", out, engineSeconds, shellSeconds, engineSeconds / shellSeconds,
+        std::printf("%-6s %12.2f %12.2f %8.3f%s\n", out, engineSeconds, shellSeconds,
+                    engineSeconds / shellSeconds,
                     failures || shellOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
         std::fflush(stdout);
     }
@@ -186,7 +192,8 @@ void BenchDetection(const std::string& root, int count) {
         char name[32];
         std::snprintf(name, sizeof name, "/f%06d", i);
         paths.push_back(folder + name + ext);
-        std::ofstream(paths.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(paths.back(), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     std::size_t sink = 0;
     const auto bare = [&] {
@@ -211,8 +218,9 @@ void BenchDetection(const std::string& root, int count) {
         bestBare = std::min(bestBare, bare());
         bestDetect = std::min(bestDetect, detect());
     }
-    std::printf("\nDetectFileFormat over %d small files (best of 3)\n%-22s %10.3f s\n%-22s %10.3f s\nratio %.3f\n",
-                count, "open-read-close loop", bestBare, "DetectFileFormat", bestDetect, bestDetect / bestBare);
+    std::printf(
+        "\nDetectFileFormat over %d small files (best of 3)\n%-22s %10.3f s\n%-22s %10.3f s\nratio %.3f\n",
+        count, "open-read-close loop", bestBare, "DetectFileFormat", bestDetect, bestDetect / bestBare);
     if (sink == 42) std::printf(" ");  // keeps the loops from being optimised away
     fs::remove_all(folder);
 }
@@ -224,7 +232,8 @@ int Arg(int argc, char** argv, int index, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int photos = Arg(argc, argv, 1, 50), pngs = Arg(argc, argv, 2, 50), small = Arg(argc, argv, 3, 100000);
+    const int photos = Arg(argc, argv, 1, 50), pngs = Arg(argc, argv, 2, 50),
+              small = Arg(argc, argv, 3, 100000);
     const int photoWidth = Arg(argc, argv, 4, 4000), photoHeight = Arg(argc, argv, 5, 3000);
     std::string root = (fs::temp_directory_path() / "ornifex-bench-XXXXXX").string();
     if (!mkdtemp(root.data())) {
@@ -236,10 +245,12 @@ int main(int argc, char** argv) {
     std::printf("corpus in %s\n", root.c_str());
 
     // A photo of about 12 megapixels; a PNG of about 2 megapixels (the same area ratio at 1732 x 1155).
-    const int pngWidth = std::max(1, photoWidth * 1732 / 4000), pngHeight = std::max(1, photoHeight * 1155 / 3000);
+    const int pngWidth = std::max(1, photoWidth * 1732 / 4000),
+              pngHeight = std::max(1, photoHeight * 1155 / 3000);
     const Corpus jpegs =
         MakeCorpus(root, "photos", "jpg", "JPG", photos, photoWidth, photoHeight, "gradient:#4060a0-#e0c080");
-    const Corpus pngFiles = MakeCorpus(root, "pngs", "png", "PNG", pngs, pngWidth, pngHeight, "gradient:#a04060-#80e0c0");
+    const Corpus pngFiles =
+        MakeCorpus(root, "pngs", "png", "PNG", pngs, pngWidth, pngHeight, "gradient:#a04060-#80e0c0");
     std::printf("photos %dx%d, PNGs %dx%d\n", photoWidth, photoHeight, pngWidth, pngHeight);
 
     BenchConversions(jpegs, root);
