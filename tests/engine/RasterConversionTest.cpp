@@ -267,6 +267,18 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputs,
                              return std::get<0>(info.param).label + "To" + std::get<1>(info.param);
                          });
 
+TEST_F(RasterConversion, FailureKeepsABrokenLinkThatStoodAtTheOutputName) {
+    // A link whose target is missing does not take the name; a failed run must not remove it.
+    test::WriteFile(dir_.file("x.png"), "not an image at all, though named like one");
+    for (const char* out : {"GIF", "JPG"}) {
+        const std::string link = dir_.file(std::string("x.") + Extension(out));
+        fs::create_symlink(dir_.file("gone"), link);
+        EXPECT_FALSE(ConvertImage(Settings(out), dir_.file("x.png"), "PNG", 0, "")) << out;
+        EXPECT_TRUE(fs::is_symlink(link)) << out;
+    }
+    EXPECT_FALSE(fs::exists(dir_.file("gone")));
+}
+
 TEST_F(RasterConversion, UnreadableFileFails) {
     const std::string source = dir_.file("locked.png");
     test::MakePng(source, 64, 48);
