@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 
 #include "engine/CommandLine.h"
 #include "engine/GhostscriptParams.h"
@@ -240,7 +240,10 @@ TEST(TimeStampName, IsLocalTimeToTheMillisecond) {
     const auto when =
         std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(77);
     EXPECT_EQ(TimeStampName(when), "20240105_134502077");
-    EXPECT_TRUE(std::regex_match(TimeStampName(), std::regex(R"(\d{8}_\d{9})")));
+    const std::string now = TimeStampName();
+    ASSERT_EQ(now.size(), 18u);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_TRUE(i == 8 ? now[i] == '_' : std::isdigit(static_cast<unsigned char>(now[i]))) << now;
 }
 
 class OutputNames : public ::testing::Test {
