@@ -44,7 +44,10 @@ public:
         link_ = workFolder + TimeStampName() + "-input" + PlainExtensionOf(path);
         std::error_code ec;
         fs::create_symlink(path, link_, ec);
-        if (ec) link_.clear(), failed_ = true;
+        if (ec) {
+            link_.clear();
+            failed_ = true;
+        }
     }
     ~InputName() {
         if (!link_.empty()) RemoveFileQuietly(link_);
