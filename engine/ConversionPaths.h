@@ -1,0 +1,31 @@
+#pragma once
+// Path pieces and file tests shared by the conversion routes. '/' is the delimiter.
+// Callable from any thread; nothing here throws.
+#include <string>
+
+namespace ornifex {
+
+// Everything after the last delimiter.
+std::string FileNameOf(const std::string& path);
+
+// Everything up to and including the last delimiter ("" when there is none).
+std::string FolderOf(const std::string& path);
+
+// The file name without its last extension ("archive.tar.gz" gives "archive.tar"; a name without a
+// full stop stays whole).
+std::string BaseNameOf(const std::string& path);
+
+// path itself when it is absolute, else made absolute against the current folder. The tools run in
+// their own folder, and ImageMagick reads "name:" before a relative name as a coder.
+std::string AbsolutePath(const std::string& path);
+
+// A file stands at path: anything but a folder, a symbolic link counting when its target exists.
+bool FileStands(const std::string& path);
+
+// A regular file (links followed) with at least one byte.
+bool IsNonEmptyFile(const std::string& path);
+
+// Removes the entry at path (a link itself, not its target) when it is not a folder; errors ignored.
+void RemoveFileQuietly(const std::string& path);
+
+}  // namespace ornifex

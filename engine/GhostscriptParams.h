@@ -1,0 +1,26 @@
+#pragma once
+// Parameter strings for Ghostscript and the names of the page files it writes.
+// Pure functions; callable from any thread.
+#include <string>
+#include <vector>
+
+namespace ornifex {
+
+// Renders an Illustrator document into one PNG with alpha at 96 dots per inch.
+std::string AiGhostscriptParams(const std::string& pngPath, const std::string& documentPath);
+
+// Renders every page of a PDF as a 384 dots-per-inch bitmap named pagePrefix + "-001.bmp" and so
+// on. Ghostscript reads the output name as a printf template, so the literal prefix has its '%'
+// doubled while the page number's "%03d" stays; input names and the font path are taken as they stand.
+std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,
+                                 const std::string& documentPath);
+
+// Whether name is one of the page files of the document whose base name is stem: stem, "-",
+// anything, ".bmp", letter case exact.
+bool IsPageFileOf(const std::string& name, const std::string& stem);
+
+// The page files of stem among names, in page order: page numbers compare as numbers, so page 1000
+// follows page 999.
+std::vector<std::string> PageFilesInOrder(const std::vector<std::string>& names, const std::string& stem);
+
+}  // namespace ornifex

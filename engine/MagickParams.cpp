@@ -1,0 +1,69 @@
+#include "engine/MagickParams.h"
+
+#include "engine/CommandLine.h"
+
+namespace ornifex {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
+
+MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent) {
+    MagickOptions options{"", "-auto-orient "};
+    if (format == "SVG") options.input += "-background none ";
+    if (settings.UseWidth) {
+        if (format == "SVG") options.input += "-density " + std::to_string(settings.Width) + " ";
+        options.output += " -resize " + std::to_string(settings.Width) + "x ";
+    } else if (percent > 0) {
+        options.output += " -resize " + std::to_string(percent) + "% ";
+    }
+    return options;
+}
+
+std::string FrameSelector(const ConvertSettings& settings) {
+    // Only an exact match keeps every frame, as a lower-case name is no format the window offers.
+    return settings.SaveFormat == "GIF" || settings.SaveFormat == "WEBP" ? "" : "[0]";
+}
+
+std::string MagickInputArg(const std::string& path, const std::string& selector) {
+    if (selector.empty()) return QuoteArg(path);
+    return QuoteArg(EscapePercent(path) + selector);
+}
+
+std::string MagickOutputArg(const std::string& path) { return QuoteArg(EscapePercent(path)); }
+
+std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
+                               const std::string& inputPath, const std::string& outputPath) {
+    MagickOptions options = BaseMagickOptions(settings, format, percent);
+    const std::string quality = std::to_string(settings.Quality);
+    if (EqualsIgnoringCase(settings.SaveFormat, "WEBP")) {
+        options.output += "-coalesce ";
+        options.output +=
+            settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
+    } else if (format == "GIF" || format == "JPG" || format == "RAW") {
+        options.output += "-quality " + quality + " ";
+    }
+    return options.input + MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +
+           MagickOutputArg(outputPath);
+}
+
+std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
+                               const std::string& inputPath, const std::string& bitmapPath, bool trueColour) {
+    const MagickOptions options = BaseMagickOptions(settings, format, percent);
+    return options.input + MagickInputArg(inputPath, "[0]") + " " + options.output +
+           (trueColour ? "-type TrueColor " : "") +
+           "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
+}
+
+std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,
+                        const std::string& bitmapPath) {
+    // cjpeg takes its file names as they stand.
+    return "-quality " + std::to_string(settings.Quality) + " -outfile " + QuoteArg(jpegPath) + " " +
+           QuoteArg(bitmapPath);
+}
+
+}  // namespace ornifex

@@ -1,0 +1,170 @@
+// Rendering PDF and Illustrator documents with the real Ghostscript, then converting the pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "engine/DocumentConversion.h"
+#include "engine/ProcessRunner.h"
+#include "tests/engine/support/Images.h"
+
+namespace ornifex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FolderEntries;
+using test::Probe;
+
+ConvertSettings Settings(const std::string& format) {
+    ConvertSettings s;
+    s.SaveFormat = format;
+    return s;
+}
+
+std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }
+std::string Extension(const std::string& saveFormat) {
+    std::string ext = saveFormat;
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Pages of 144 x 108 points come out at 96 dots per inch on both routes: 192 x 144 pixels.
+constexpr int kPageWidth = 144, kPageHeight = 108, kPixelWidth = 192, kPixelHeight = 144;
+
+class EveryOutput : public test::ConversionSandbox, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryOutput, PdfGivesOneImagePerPageBesideTheDocument) {
+    const std::string out = GetParam();
+    test::MakePdf(dir_.file("report.pdf"), 3, kPageWidth, kPageHeight);
+    ASSERT_TRUE(ConvertPDF(Settings(out), dir_.file("report.pdf")));
+    std::vector<std::string> expected{"report.pdf"};
+    for (const char* page : {"report-001.", "report-002.", "report-003."}) {
+        const std::string name = page + Extension(out);
+        expected.push_back(name);
+        const test::ImageProbe image = Probe(dir_.file(name));
+        EXPECT_EQ(image.format, IdentifiedAs(out)) << name;
+        EXPECT_EQ(image.width, kPixelWidth) << name;
+        EXPECT_EQ(image.height, kPixelHeight) << name;
+        EXPECT_EQ(image.frames, 1) << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir_.str()), expected);
+}
+
+TEST_P(EveryOutput, IllustratorGivesOneImageNamedAfterTheDocument) {
+    const std::string out = GetParam();
+    test::MakePdf(dir_.file("logo.ai"), 1, kPageWidth, kPageHeight);
+    ASSERT_TRUE(ConvertAI(Settings(out), dir_.file("logo.ai")));
+    const test::ImageProbe image = Probe(dir_.file("logo." + Extension(out)));
+    EXPECT_EQ(image.format, IdentifiedAs(out));
+    EXPECT_EQ(image.width, kPixelWidth);
+    EXPECT_EQ(image.height, kPixelHeight);
+    std::vector<std::string> expected{"logo." + Extension(out), "logo.ai"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir_.str()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryOutput, ::testing::Values("JPG", "PNG", "GIF", "WEBP", "TIFF"),
+                         [](const auto& info) { return std::string(info.param); });
+
+class DocumentConversion : public test::ConversionSandbox {};
+
+TEST_F(DocumentConversion, PagesTakeTheCounterAndTheWidth) {
+    test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
+    test::WriteFile(dir_.file("report-001.png"), "not ours");
+    ConvertSettings s = Settings("PNG");
+    s.UseWidth = true;
+    s.Width = 100;
+    ASSERT_TRUE(ConvertPDF(s, dir_.file("report.pdf")));
+    EXPECT_EQ(test::ReadFile(dir_.file("report-001.png")), "not ours");
+    EXPECT_EQ(Probe(dir_.file("report-001 (1).png")).width, 100);
+    EXPECT_EQ(Probe(dir_.file("report-002.png")).width, 100);
+
+    fs::create_directory(dir_.file("out"));
+    s.SavePath = dir_.file("out");
+    ASSERT_TRUE(ConvertAI(s, dir_.file("report.pdf")));
+    EXPECT_EQ(Probe(dir_.file("out/report.png")).width, 100);
+}
+
+TEST_F(DocumentConversion, NamesNeverSteerGhostscriptOrImageMagick) {
+    // Ghostscript reads its output name as a printf template; ImageMagick expands wildcards.
+    const std::string names[] = {"50%.pdf", "a%d [1] \"q\".pdf", "st*r%s.pdf", "back\\slash\\.pdf"};
+    for (const std::string& name : names) {
+        test::MakePdf(dir_.file(name), 2, kPageWidth, kPageHeight);
+        ASSERT_TRUE(ConvertPDF(Settings("PNG"), dir_.file(name))) << name;
+        const std::string stem = name.substr(0, name.size() - 4);
+        EXPECT_EQ(Probe(dir_.file(stem + "-001.png")).width, kPixelWidth) << name;
+        EXPECT_EQ(Probe(dir_.file(stem + "-002.png")).width, kPixelWidth) << name;
+        fs::rename(dir_.file(name), dir_.file(stem + ".ai"));
+        ASSERT_TRUE(ConvertAI(Settings("JPG"), dir_.file(stem + ".ai"))) << name;
+        EXPECT_EQ(Probe(dir_.file(stem + ".jpg")).format, "JPEG") << name;
+    }
+    EXPECT_EQ(FolderEntries(dir_.str()).size(), 4u * 4u);
+}
+
+TEST_F(DocumentConversion, AFailedPageFailsTheDocument) {
+    // A damaged bitmap left in the work folder under the document's page names sorts first.
+    test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
+    fs::create_directories(WorkFolderPath());
+    test::WriteFile(WorkFolderPath() + "/report-000.bmp", "BM damaged");
+    EXPECT_FALSE(ConvertPDF(Settings("PNG"), dir_.file("report.pdf")));
+    // The good pages are still converted.
+    EXPECT_EQ(Probe(dir_.file("report-001.png")).width, kPixelWidth);
+    EXPECT_EQ(Probe(dir_.file("report-002.png")).width, kPixelWidth);
+    EXPECT_FALSE(fs::exists(dir_.file("report-000.png")));
+}
+
+struct BadDocument {
+    std::string label;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const BadDocument& b, std::ostream* os) { *os << b.label; }
+
+class BadDocuments : public test::ConversionSandbox, public ::testing::WithParamInterface<BadDocument> {};
+
+TEST_P(BadDocuments, FailWithoutLeavingFiles) {
+    for (const char* ext : {".pdf", ".ai"}) {
+        const std::string path = dir_.file(std::string("bad") + ext);
+        GetParam().make(path);
+        const auto before = FolderEntries(dir_.str());
+        for (const char* out : {"PNG", "JPG"}) {
+            const bool converted =
+                std::string(ext) == ".pdf" ? ConvertPDF(Settings(out), path) : ConvertAI(Settings(out), path);
+            EXPECT_FALSE(converted) << ext << " to " << out;
+        }
+        EXPECT_EQ(FolderEntries(dir_.str()), before) << ext;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BadDocuments,
+    ::testing::Values(BadDocument{"ZeroBytes", [](const std::string& p) { test::WriteFile(p, ""); }},
+                      BadDocument{"Rejected",
+                                  [](const std::string& p) {
+                                      test::WriteFile(p, "%PDF-1.4\nthis is no document at all\n%%EOF\n");
+                                  }},
+                      BadDocument{"Truncated",
+                                  [](const std::string& p) {
+                                      test::MakePdf(p, 2, kPageWidth, kPageHeight);
+                                      test::WriteFile(p, test::ReadFile(p).substr(0, 300));
+                                  }},
+                      BadDocument{"Folder", [](const std::string& p) { fs::create_directory(p); }},
+                      BadDocument{"Missing", [](const std::string&) {}}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(DocumentConversion, RendererEndedByTheTimeLimitLeavesNothing) {
+    // A document that renders its first page and then never ends.
+    test::WriteFile(dir_.file("endless.pdf"),
+                    "%!PS\n<< /PageSize [144 108] >> setpagedevice showpage\n{ } loop\n");
+    fs::copy_file(dir_.file("endless.pdf"), dir_.file("endless.ai"));
+    SetToolTimeLimitForTesting(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(ConvertPDF(Settings("PNG"), dir_.file("endless.pdf")));
+    EXPECT_FALSE(ConvertAI(Settings("PNG"), dir_.file("endless.ai")));
+    SetToolTimeLimitForTesting(std::chrono::milliseconds(0));
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"endless.ai", "endless.pdf"}));
+}
+
+}  // namespace
+}  // namespace ornifex
