@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -112,15 +114,34 @@ TEST(FileIntake, FolderLinkLoopEndsAndLinkedFilesAreListedOnce) {
     EXPECT_EQ(added, (std::vector<std::string>{dir.file("a/b/two.png"), dir.file("a/one.jpg")}));
 }
 
+// Permissions do not bind root: as root, the walk runs in a child that has given them up.
+bool OffersOnlyTheReadableFile(const TempDir& dir) {
+    TFileList list;
+    return Offer(list, {dir.str()}) == std::vector<std::string>{dir.file("y.jpg")};
+}
+
 TEST(FileIntake, UnreadableFolderIsSkipped) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "locked");
     WriteFile(dir.file("locked/x.jpg"), "x");
     WriteFile(dir.file("y.jpg"), "x");
     std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::none);
-    TFileList list;
-    EXPECT_EQ(Offer(list, {dir.str()}), std::vector<std::string>{dir.file("y.jpg")});
+    if (geteuid() != 0) {
+        EXPECT_TRUE(OffersOnlyTheReadableFile(dir));
+        return;
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+        _exit(dropped && OffersOnlyTheReadableFile(dir) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(FileList, RemovingRowsKeepsOrderAndFreesTheirPaths) {
