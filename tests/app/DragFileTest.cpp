@@ -27,13 +27,13 @@ TEST(DragFile, OneCallbackPerDropWithLocalPathsInOrder) {
     {
         TDragFile drag(&target, [&](const QStringList& paths) { calls.push_back(paths); });
         EXPECT_TRUE(target.acceptDrops());
-        EXPECT_TRUE(test::DropPaths(&target, {"/tmp/c.png", "/tmp/a folder", "/tmp/b.jpg"}));
+        EXPECT_TRUE(test::DropPaths(&target, {"/home/user/c.png", "/home/user/a folder", "/home/user/b.jpg"}));
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0], (QStringList{"/tmp/c.png", "/tmp/a folder", "/tmp/b.jpg"}));
+        EXPECT_EQ(calls[0], (QStringList{"/home/user/c.png", "/home/user/a folder", "/home/user/b.jpg"}));
         EXPECT_EQ(target.drops, 0) << "the drop is the drop target's alone";
 
         // A long path arrives whole.
-        const QString longPath = "/tmp/" + QString(600, QLatin1Char('x')) + ".png";
+        const QString longPath = "/home/user/" + QString(600, QLatin1Char('x')) + ".png";
         test::DropPaths(&target, {longPath});
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[1], QStringList{longPath});
@@ -45,14 +45,14 @@ TEST(DragFile, OneCallbackPerDropWithLocalPathsInOrder) {
         QApplication::sendEvent(&target, &enter);
         EXPECT_FALSE(enter.isAccepted());
         QMimeData mixed;
-        mixed.setUrls({QUrl("https://example.org/x.png"), QUrl::fromLocalFile("/tmp/local.png")});
+        mixed.setUrls({QUrl("https://example.org/x.png"), QUrl::fromLocalFile("/home/user/local.png")});
         QDragEnterEvent mixedEnter(QPoint(1, 1), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&target, &mixedEnter);
         EXPECT_TRUE(mixedEnter.isAccepted());
         QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&target, &drop);
         ASSERT_EQ(calls.size(), 3u);
-        EXPECT_EQ(calls[2], QStringList{"/tmp/local.png"});
+        EXPECT_EQ(calls[2], QStringList{"/home/user/local.png"});
 
         // Everything else still reaches the widget.
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
@@ -63,7 +63,7 @@ TEST(DragFile, OneCallbackPerDropWithLocalPathsInOrder) {
     // Gone: the widget handles drops itself again and no longer accepts them.
     EXPECT_FALSE(target.acceptDrops());
     target.setAcceptDrops(true);
-    test::DropPaths(&target, {"/tmp/c.png"});
+    test::DropPaths(&target, {"/home/user/c.png"});
     EXPECT_EQ(calls.size(), 3u);
     EXPECT_EQ(target.drops, 1);
 }
