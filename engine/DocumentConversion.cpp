@@ -42,8 +42,9 @@ bool ConvertPDF(const ConvertSettings& settings, const std::string& path) {
     const std::string documentFolder = FolderOf(documentPath);
     const std::string workFolder = WorkFolder();
     const std::string stem = BaseNameOf(documentPath);
-    const ToolRun run = RunTool(ToolPath(kGhostscriptTool),
-                                PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), workFolder + stem, documentPath));
+    const ToolRun run =
+        RunTool(ToolPath(kGhostscriptTool),
+                PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), workFolder + stem, documentPath));
 
     // Every page is converted, but the document succeeds only when all of them did: a document
     // with a lost page is not a success. Pages of a run cut short by the time limit are unfinished.

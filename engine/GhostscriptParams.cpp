@@ -18,7 +18,8 @@ std::string PageNumberText(const std::string& name, const std::string& stem) {
 }
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ std::vector<std::string> PageFilesInOrder(const std::vector<std::string>& names,
         const bool numbered = AllDigits(number);
         return std::make_tuple(numbered ? 0 : 1, numbered ? number.size() : 0, number);
     };
-    std::sort(pages.begin(), pages.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    std::sort(pages.begin(), pages.end(),
+              [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return pages;
 }
 

@@ -42,7 +42,8 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
     const std::string quality = std::to_string(settings.Quality);
     if (EqualsIgnoringCase(settings.SaveFormat, "WEBP")) {
         options.output += "-coalesce ";
-        options.output += settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
+        options.output +=
+            settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
     } else if (format == "GIF" || format == "JPG" || format == "RAW") {
         options.output += "-quality " + quality + " ";
     }
@@ -54,8 +55,8 @@ std::string BitmapMagickParams(const ConvertSettings& settings, const std::strin
                                const std::string& inputPath, const std::string& bitmapPath, bool trueColour) {
     const MagickOptions options = BaseMagickOptions(settings, format, percent);
     return options.input + MagickInputArg(inputPath, "[0]") + " " + options.output +
-           (trueColour ? "-type TrueColor " : "") + "-colorspace sRGB -compress none BMP3:" +
-           MagickOutputArg(bitmapPath);
+           (trueColour ? "-type TrueColor " : "") +
+           "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
 }
 
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,

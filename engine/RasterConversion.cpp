@@ -44,7 +44,10 @@ public:
         link_ = workFolder + TimeStampName() + "-input" + PlainExtensionOf(path);
         std::error_code ec;
         fs::create_symlink(path, link_, ec);
-        if (ec) link_.clear(), failed_ = true;
+        if (ec) {
+            link_.clear();
+            failed_ = true;
+        }
     }
     ~InputName() {
         if (!link_.empty()) RemoveFileQuietly(link_);
@@ -110,7 +113,8 @@ bool ConvertDirect(const ConvertSettings& settings, const std::string& format, i
     // An output name ImageMagick would expand is written under a plain name, then moved.
     const bool viaWorkFolder = ImageMagickWouldExpand(outputPath);
     const std::string written =
-        viaWorkFolder ? WorkFolder() + TimeStampName() + "-output." + LowerAscii(settings.SaveFormat) : outputPath;
+        viaWorkFolder ? WorkFolder() + TimeStampName() + "-output." + LowerAscii(settings.SaveFormat)
+                      : outputPath;
     const ToolRun run =
         RunTool(ToolPath(kMagickTool), DirectMagickParams(settings, format, percent, input.path(), written));
     // Any printed text, a mere warning included, fails the conversion.

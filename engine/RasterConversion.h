@@ -17,7 +17,9 @@ struct ConvertSettings {
 // A free output path for path with extension ext: never an existing file.
 std::string GetOutputName(const ConvertSettings& settings, const std::string& path, const std::string& ext);
 
-// True when the output file exists at the end.
+// Converts sourcePath (namePath when empty) into the output named after namePath. True when the
+// output file exists at the end; false, with nothing left at the output path or in the work folder,
+// when a tool printed anything, ran past the time limit or wrote no file.
 bool ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
                   int percent, const std::string& sourcePath);
 

@@ -50,9 +50,8 @@ const InputKind kInputs[] = {
     {"SVG", "logo.svg", [](const std::string& p) { test::MakeSvg(p, 64, 48); }, 1},
 };
 
-class EveryInputToEveryOutput
-    : public test::ConversionSandbox,
-      public ::testing::WithParamInterface<std::tuple<InputKind, const char*>> {};
+class EveryInputToEveryOutput : public test::ConversionSandbox,
+                                public ::testing::WithParamInterface<std::tuple<InputKind, const char*>> {};
 
 TEST_P(EveryInputToEveryOutput, GivesAnImageOfThatFormat) {
     const auto& [input, out] = GetParam();
@@ -220,32 +219,65 @@ TEST_P(BadInputs, FailWithoutLeavingFiles) {
     EXPECT_EQ(FolderEntries(dir_.str()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, BadInputs,
-    ::testing::Combine(
-        ::testing::Values(
-            BadInput{"ZeroBytes", [](const std::string& p) { test::WriteFile(p, ""); }},
-            BadInput{"TruncatedPng",
-                     [](const std::string& p) {
-                         test::MakePng(p, 64, 48);
-                         test::WriteFile(p, test::ReadFile(p).substr(0, 200));
-                     }},
-            // ImageMagick fills the missing rows and warns: a damaged picture is no success.
-            BadInput{"TruncatedJpeg",
-                     [](const std::string& p) {
-                         test::MakeImage(p, {"-size", "256x192", "plasma:fractal", "-quality", "95"});
-                         const std::string bytes = test::ReadFile(p);
-                         test::WriteFile(p, bytes.substr(0, bytes.size() / 2));
-                     }},
-            BadInput{"CorruptPng",
-                     [](const std::string& p) {
-                         test::WriteFile(p, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(500, '\x5a'));
-                     }},
-            BadInput{"Folder", [](const std::string& p) { fs::create_directory(p); }},
-            BadInput{"LinkLoop", [](const std::string& p) { fs::create_symlink(p, p); }},
-            BadInput{"Missing", [](const std::string&) {}}),
-        ::testing::Values("PNG", "JPG", "GIF", "WEBP")),
-    [](const auto& info) { return std::get<0>(info.param).label + "To" + std::get<1>(info.param); });
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputs,
+                         ::testing::Combine(::testing::Values(BadInput{"ZeroBytes",
+                                                                       [](const std::string& p) {
+                                                                           test::WriteFile(p, "");
+                                                                       }},
+                                                              BadInput{"TruncatedPng",
+                                                                       [](const std::string& p) {
+                                                                           test::MakePng(p, 64, 48);
+                                                                           test::WriteFile(
+                                                                               p, test::ReadFile(p).substr(
+                                                                                      0, 200));
+                                                                       }},
+                                                              // ImageMagick fills the missing rows and warns:
+                                                              // a damaged picture is no success.
+                                                              BadInput{"TruncatedJpeg",
+                                                                       [](const std::string& p) {
+                                                                           test::MakeImage(
+                                                                               p, {"-size", "256x192",
+                                                                                   "plasma:fractal",
+                                                                                   "-quality", "95"});
+                                                                           const std::string bytes =
+                                                                               test::ReadFile(p);
+                                                                           test::WriteFile(
+                                                                               p, bytes.substr(
+                                                                                      0, bytes.size() / 2));
+                                                                       }},
+                                                              BadInput{"CorruptPng",
+                                                                       [](const std::string& p) {
+                                                                           test::WriteFile(
+                                                                               p,
+                                                                               std::string(
+                                                                                   "\x89PNG\r\n\x1a\n", 8) +
+                                                                                   std::string(500, '\x5a'));
+                                                                       }},
+                                                              BadInput{
+                                                                  "Folder",
+                                                                  [](const std::string&
+                                                                         p) { fs::create_directory(p); }},
+                                                              BadInput{
+                                                                  "LinkLoop",
+                                                                  [](const std::string&
+                                                                         p) { fs::create_symlink(p, p); }},
+                                                              BadInput{"Missing", [](const std::string&) {}}),
+                                            ::testing::Values("PNG", "JPG", "GIF", "WEBP")),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).label + "To" + std::get<1>(info.param);
+                         });
+
+TEST_F(RasterConversion, FailureKeepsABrokenLinkThatStoodAtTheOutputName) {
+    // A link whose target is missing does not take the name; a failed run must not remove it.
+    test::WriteFile(dir_.file("x.png"), "not an image at all, though named like one");
+    for (const char* out : {"GIF", "JPG"}) {
+        const std::string link = dir_.file(std::string("x.") + Extension(out));
+        fs::create_symlink(dir_.file("gone"), link);
+        EXPECT_FALSE(ConvertImage(Settings(out), dir_.file("x.png"), "PNG", 0, "")) << out;
+        EXPECT_TRUE(fs::is_symlink(link)) << out;
+    }
+    EXPECT_FALSE(fs::exists(dir_.file("gone")));
+}
 
 TEST_F(RasterConversion, UnreadableFileFails) {
     const std::string source = dir_.file("locked.png");
@@ -268,7 +300,8 @@ TEST_F(RasterConversion, ToolEndedByTheTimeLimitFailsWithoutOutput) {
     const std::string source = dir_.file("stuck.png");
     ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
     SetToolTimeLimitForTesting(std::chrono::milliseconds(300));
-    for (const char* out : {"PNG", "JPG"}) EXPECT_FALSE(ConvertImage(Settings(out), source, "PNG", 0, "")) << out;
+    for (const char* out : {"PNG", "JPG"})
+        EXPECT_FALSE(ConvertImage(Settings(out), source, "PNG", 0, "")) << out;
     SetToolTimeLimitForTesting(std::chrono::milliseconds(0));
     EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"stuck.png"});
 }

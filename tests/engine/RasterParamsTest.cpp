@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 
 #include "engine/CommandLine.h"
 #include "engine/GhostscriptParams.h"
@@ -39,7 +39,8 @@ std::string Localised(std::string line) {
     return line;
 }
 
-ConvertSettings Settings(const std::string& format, bool useWidth = false, int width = 540, int quality = 75) {
+ConvertSettings Settings(const std::string& format, bool useWidth = false, int width = 540,
+                         int quality = 75) {
     ConvertSettings s;
     s.SaveFormat = format;
     s.UseWidth = useWidth;
@@ -67,36 +68,43 @@ TEST_P(DocumentedLines, MatchByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, DocumentedLines,
     ::testing::Values(
-        ExampleLine{"JpgToPng", kMagickTool,
-                    DirectMagickParams(Settings("PNG"), "JPG", 0, "/D/Pics/cat.jpg", "/D/Pics/cat.png"),
-                    R"("C:\Tools\vendor\magick.exe" "D:\Pics\cat.jpg[0]" -auto-orient -quality 75 "D:\Pics\cat.png")"},
-        ExampleLine{"GifToWebp", kMagickTool,
-                    DirectMagickParams(Settings("WEBP"), "GIF", 0, "/D/Pics/anim.gif", "/D/Pics/anim.webp"),
-                    R"("C:\Tools\vendor\magick.exe" "D:\Pics\anim.gif" -auto-orient -coalesce -quality 75 "D:\Pics\anim.webp")"},
+        ExampleLine{
+            "JpgToPng", kMagickTool,
+            DirectMagickParams(Settings("PNG"), "JPG", 0, "/D/Pics/cat.jpg", "/D/Pics/cat.png"),
+            R"("C:\Tools\vendor\magick.exe" "D:\Pics\cat.jpg[0]" -auto-orient -quality 75 "D:\Pics\cat.png")"},
+        ExampleLine{
+            "GifToWebp", kMagickTool,
+            DirectMagickParams(Settings("WEBP"), "GIF", 0, "/D/Pics/anim.gif", "/D/Pics/anim.webp"),
+            R"("C:\Tools\vendor\magick.exe" "D:\Pics\anim.gif" -auto-orient -coalesce -quality 75 "D:\Pics\anim.webp")"},
         ExampleLine{
             "SvgToTiffAtWidth", kMagickTool,
-            DirectMagickParams(Settings("TIFF", true, 800), "SVG", 0, "/D/Pics/logo.svg", "/D/Pics/logo.tiff"),
+            DirectMagickParams(Settings("TIFF", true, 800), "SVG", 0, "/D/Pics/logo.svg",
+                               "/D/Pics/logo.tiff"),
             R"("C:\Tools\vendor\magick.exe" -background none -density 800 "D:\Pics\logo.svg[0]" -auto-orient  -resize 800x "D:\Pics\logo.tiff")"},
         ExampleLine{
             "PngToBitmap", kMagickTool,
-            BitmapMagickParams(Settings("JPG"), "PNG", 0, "/D/Pics/cat.png", "/W/Work/20240105_134502077.bmp"),
+            BitmapMagickParams(Settings("JPG"), "PNG", 0, "/D/Pics/cat.png",
+                               "/W/Work/20240105_134502077.bmp"),
             R"("C:\Tools\vendor\magick.exe" "D:\Pics\cat.png[0]" -auto-orient -colorspace sRGB -compress none BMP3:"W:\Work\20240105_134502077.bmp")"},
         ExampleLine{
             "BitmapToJpeg", kCjpegTool,
             CjpegParams(Settings("JPG"), "/W/Work/20240105_134502391.JPG", "/W/Work/20240105_134502077.bmp"),
             R"("C:\Tools\vendor\cjpeg.exe" -quality 75 -outfile "W:\Work\20240105_134502391.JPG" "W:\Work\20240105_134502077.bmp")"},
         ExampleLine{
-            "IllustratorRendering", kGhostscriptTool, AiGhostscriptParams("/W/Work/logo.png", "/D/Docs/logo.ai"),
+            "IllustratorRendering", kGhostscriptTool,
+            AiGhostscriptParams("/W/Work/logo.png", "/D/Docs/logo.ai"),
             R"("C:\Tools\vendor\gswin32c.exe" -dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pngalpha -r96 -sOutputFile="W:\Work\logo.png" "D:\Docs\logo.ai")"},
         ExampleLine{"IllustratorPng", kMagickTool,
                     DirectMagickParams(Settings("PNG"), "PNG", 0, "/W/Work/logo.png", "/D/Docs/logo.png"),
                     R"("C:\Tools\vendor\magick.exe" "W:\Work\logo.png[0]" -auto-orient "D:\Docs\logo.png")"},
         ExampleLine{
-            "PdfRendering", kGhostscriptTool, PdfGhostscriptParams("/F/Fonts", "/W/Work/report", "/D/Docs/report.pdf"),
+            "PdfRendering", kGhostscriptTool,
+            PdfGhostscriptParams("/F/Fonts", "/W/Work/report", "/D/Docs/report.pdf"),
             R"("C:\Tools\vendor\gswin32c.exe" -dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sFONTPATH="F:\Fonts" -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=bmp16m -r384 -sOutputFile="W:\Work\report-%03d.bmp" "D:\Docs\report.pdf")"},
         ExampleLine{
             "PdfPage", kMagickTool,
-            DirectMagickParams(Settings("PNG"), "BMP", 25, "/W/Work/report-001.bmp", "/D/Docs/report-001.png"),
+            DirectMagickParams(Settings("PNG"), "BMP", 25, "/W/Work/report-001.bmp",
+                               "/D/Docs/report-001.png"),
             R"("C:\Tools\vendor\magick.exe" "W:\Work\report-001.bmp[0]" -auto-orient  -resize 25% "D:\Docs\report-001.png")"}),
     [](const auto& info) { return info.param.name; });
 
@@ -128,23 +136,29 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("/i/in.x" -auto-orient -coalesce -define webp:lossless=true "/o/out.x")"},
         OptionCase{"WebpQualityAt99", Settings("WEBP", false, 540, 99), "PNG", 0,
                    R"("/i/in.x" -auto-orient -coalesce -quality 99 "/o/out.x")"},
-        OptionCase{"QualityFromGifInput", Settings("PNG"), "GIF", 0, R"("/i/in.x[0]" -auto-orient -quality 75 "/o/out.x")"},
-        OptionCase{"QualityFromRawInput", Settings("TIFF"), "RAW", 0, R"("/i/in.x[0]" -auto-orient -quality 75 "/o/out.x")"},
-        OptionCase{"QualityToGifFromJpg", Settings("GIF"), "JPG", 0, R"("/i/in.x" -auto-orient -quality 75 "/o/out.x")"},
+        OptionCase{"QualityFromGifInput", Settings("PNG"), "GIF", 0,
+                   R"("/i/in.x[0]" -auto-orient -quality 75 "/o/out.x")"},
+        OptionCase{"QualityFromRawInput", Settings("TIFF"), "RAW", 0,
+                   R"("/i/in.x[0]" -auto-orient -quality 75 "/o/out.x")"},
+        OptionCase{"QualityToGifFromJpg", Settings("GIF"), "JPG", 0,
+                   R"("/i/in.x" -auto-orient -quality 75 "/o/out.x")"},
         OptionCase{"NoQualityFromPng", Settings("PNG"), "PNG", 0, R"("/i/in.x[0]" -auto-orient "/o/out.x")"},
         OptionCase{"NoQualityFromBmp", Settings("GIF"), "BMP", 0, R"("/i/in.x" -auto-orient "/o/out.x")"},
-        OptionCase{"NoQualityFromTiff", Settings("TIFF"), "TIFF", 0, R"("/i/in.x[0]" -auto-orient "/o/out.x")"},
+        OptionCase{"NoQualityFromTiff", Settings("TIFF"), "TIFF", 0,
+                   R"("/i/in.x[0]" -auto-orient "/o/out.x")"},
         OptionCase{"NoQualityFromSvg", Settings("PNG"), "SVG", 0,
                    R"(-background none "/i/in.x[0]" -auto-orient "/o/out.x")"},
-        OptionCase{"PercentWithoutWidth", Settings("PNG"), "PNG", 25, R"("/i/in.x[0]" -auto-orient  -resize 25% "/o/out.x")"},
+        OptionCase{"PercentWithoutWidth", Settings("PNG"), "PNG", 25,
+                   R"("/i/in.x[0]" -auto-orient  -resize 25% "/o/out.x")"},
         OptionCase{"WidthOverridesPercent", Settings("PNG", true, 1200), "PNG", 25,
                    R"("/i/in.x[0]" -auto-orient  -resize 1200x "/o/out.x")"},
         OptionCase{"SvgDensityOnlyWithWidth", Settings("GIF", true, 300), "SVG", 0,
                    R"(-background none -density 300 "/i/in.x" -auto-orient  -resize 300x "/o/out.x")"},
         OptionCase{"JpgRouteHasNoQualityAndTakesFirstFrame", Settings("JPG", false, 540, 90), "GIF", 0,
                    R"("/i/in.x[0]" -auto-orient -colorspace sRGB -compress none BMP3:"/o/out.x")"},
-        OptionCase{"LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
-                   R"("/i/in.x[0]" -auto-orient  -resize 64x -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
+        OptionCase{
+            "LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
+            R"("/i/in.x[0]" -auto-orient  -resize 64x -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CjpegParams, CarryTheQualityAndNamesAsTheyStand) {
@@ -163,18 +177,20 @@ TEST(HazardousNames, ReachImageMagickAsMeant) {
     EXPECT_EQ(BitmapMagickParams(Settings("JPG"), "PNG", 0, "/d/a%d.png", "/w/50%.bmp"),
               R"("/d/a%%d.png[0]" -auto-orient -colorspace sRGB -compress none BMP3:"/w/50%%.bmp")");
 
-    const std::string names[] = {"/d/q\"uote.png", "/d/back\\slash.png", "/d/trail\\", "/d/trail\\\\",
+    const std::string names[] = {"/d/q\"uote.png", "/d/back\\slash.png", "/d/trail\\",    "/d/trail\\\\",
                                  "/d/br[1].png",   "/d/co:lon.png",      "/d/sp ace.png", "/d/\\\"both\\"};
     for (const std::string& name : names) {
         for (const char* out : {"PNG", "GIF"}) {
             const std::string selector = std::string(out) == "GIF" ? "" : "[0]";
-            const auto argv = SplitArguments(DirectMagickParams(Settings(out), "PNG", 0, name, name + ".out"));
+            const auto argv =
+                SplitArguments(DirectMagickParams(Settings(out), "PNG", 0, name, name + ".out"));
             ASSERT_EQ(argv.size(), 3u) << name;
             EXPECT_EQ(argv[0], name + selector);
             EXPECT_EQ(argv[1], "-auto-orient");
             EXPECT_EQ(argv[2], name + ".out");
         }
-        const auto bitmap = SplitArguments(BitmapMagickParams(Settings("JPG"), "SVG", 0, name, name + ".bmp"));
+        const auto bitmap =
+            SplitArguments(BitmapMagickParams(Settings("JPG"), "SVG", 0, name, name + ".bmp"));
         ASSERT_EQ(bitmap.size(), 9u) << name;
         EXPECT_EQ(bitmap[2], name + "[0]");
         EXPECT_EQ(bitmap[8], "BMP3:" + name + ".bmp");
@@ -187,10 +203,12 @@ TEST(HazardousNames, ReachImageMagickAsMeant) {
 
 TEST(HazardousNames, ReachGhostscriptAsMeant) {
     // The output name is a printf template except for its page number; inputs and fonts are not.
-    EXPECT_EQ(PdfGhostscriptParams("/f/100%", "/w/50% off", "/d/50% off.pdf"),
-              R"(-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sFONTPATH="/f/100%" -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=bmp16m -r384 -sOutputFile="/w/50%% off-%03d.bmp" "/d/50% off.pdf")");
-    EXPECT_EQ(AiGhostscriptParams("/w/a%d.png", "/d/a%d.ai"),
-              R"(-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pngalpha -r96 -sOutputFile="/w/a%%d.png" "/d/a%d.ai")");
+    EXPECT_EQ(
+        PdfGhostscriptParams("/f/100%", "/w/50% off", "/d/50% off.pdf"),
+        R"(-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sFONTPATH="/f/100%" -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=bmp16m -r384 -sOutputFile="/w/50%% off-%03d.bmp" "/d/50% off.pdf")");
+    EXPECT_EQ(
+        AiGhostscriptParams("/w/a%d.png", "/d/a%d.ai"),
+        R"(-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pngalpha -r96 -sOutputFile="/w/a%%d.png" "/d/a%d.ai")");
     const auto argv = SplitArguments(PdfGhostscriptParams("/f", "/w/q\"x\\", "/d/q\"x\\"));
     ASSERT_EQ(argv.size(), 11u);
     EXPECT_EQ(argv[9], "-sOutputFile=/w/q\"x\\-%03d.bmp");
@@ -198,13 +216,13 @@ TEST(HazardousNames, ReachGhostscriptAsMeant) {
 }
 
 TEST(PageFiles, AreThisDocumentsInPageOrder) {
-    const std::vector<std::string> listed = {
-        "report-010.bmp", "report-002.bmp", "report-1000.bmp", "report-001.bmp", "Report-003.bmp",
-        "report-004.BMP", "report2-001.bmp", "other-001.bmp",  "report-999.bmp", "report.bmp",
-        "report-005.png", "report-100.bmp"};
+    const std::vector<std::string> listed = {"report-010.bmp",  "report-002.bmp", "report-1000.bmp",
+                                             "report-001.bmp",  "Report-003.bmp", "report-004.BMP",
+                                             "report2-001.bmp", "other-001.bmp",  "report-999.bmp",
+                                             "report.bmp",      "report-005.png", "report-100.bmp"};
     EXPECT_EQ(PageFilesInOrder(listed, "report"),
-              (std::vector<std::string>{"report-001.bmp", "report-002.bmp", "report-010.bmp", "report-100.bmp",
-                                        "report-999.bmp", "report-1000.bmp"}));
+              (std::vector<std::string>{"report-001.bmp", "report-002.bmp", "report-010.bmp",
+                                        "report-100.bmp", "report-999.bmp", "report-1000.bmp"}));
     // A document name with wildcard or template characters matches only itself.
     EXPECT_EQ(PageFilesInOrder({"a*-001.bmp", "ab-001.bmp", "a%-001.bmp"}, "a*"),
               std::vector<std::string>{"a*-001.bmp"});
@@ -219,9 +237,13 @@ TEST(TimeStampName, IsLocalTimeToTheMillisecond) {
     local.tm_min = 45;
     local.tm_sec = 2;
     local.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(77);
+    const auto when =
+        std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(77);
     EXPECT_EQ(TimeStampName(when), "20240105_134502077");
-    EXPECT_TRUE(std::regex_match(TimeStampName(), std::regex(R"(\d{8}_\d{9})")));
+    const std::string now = TimeStampName();
+    ASSERT_EQ(now.size(), 18u);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_TRUE(i == 8 ? now[i] == '_' : std::isdigit(static_cast<unsigned char>(now[i]))) << now;
 }
 
 class OutputNames : public ::testing::Test {

@@ -73,7 +73,8 @@ void MakeJpg(const std::string& path, int width, int height) {
 }
 
 void MakeAnimatedGif(const std::string& path, int width, int height, int frames) {
-    std::vector<std::string> args{"-delay", "10", "-size", std::to_string(width) + "x" + std::to_string(height)};
+    std::vector<std::string> args{"-delay", "10", "-size",
+                                  std::to_string(width) + "x" + std::to_string(height)};
     const char* colours[] = {"xc:red", "xc:green", "xc:blue", "xc:yellow"};
     for (int i = 0; i < frames; ++i) args.push_back(colours[i % 4]);
     MakeImage(path, args);
@@ -81,9 +82,9 @@ void MakeAnimatedGif(const std::string& path, int width, int height, int frames)
 
 void MakeSvg(const std::string& path, int width, int height) {
     std::ostringstream svg;
-    svg << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-        << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n<circle cx=\"" << width / 2
-        << "\" cy=\"" << height / 2 << "\" r=\"" << std::min(width, height) / 3
+    svg << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width
+        << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n<circle cx=\""
+        << width / 2 << "\" cy=\"" << height / 2 << "\" r=\"" << std::min(width, height) / 3
         << "\" fill=\"#3d84dd\"/>\n</svg>\n";
     WriteFile(path, svg.str());
 }
@@ -93,8 +94,8 @@ void MakePdfFromPostScript(const std::string& path, const std::string& postScrip
     const std::string source = (folder / ".made.ps").string();
     const std::string target = (folder / ".made.pdf").string();
     WriteFile(source, postScript);
-    const std::string printed = RunProgram(
-        {kGhostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-sOutputFile=" + target, source});
+    const std::string printed = RunProgram({kGhostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                                            "-sDEVICE=pdfwrite", "-sOutputFile=" + target, source});
     fs::remove(source);
     std::error_code ec;
     fs::rename(target, path, ec);
