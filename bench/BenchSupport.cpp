@@ -1,0 +1,125 @@
+#include "bench/BenchSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/CommandLine.h"
+#include "engine/MagickParams.h"
+#include "engine/ProcessRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace ornifex::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A word for the shell, quoted so that it stands for itself.
+std::string ShellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Placeholders that the shell loop replaces with its own variables.
+const std::string kIn = "\x01IN", kOut = "\x01OUT", kBitmap = "\x01BMP", kJpeg = "\x01JPG";
+
+// One tool run of the shell loop: each argument quoted, placeholders turned into variables.
+std::string ShellCommand(const std::string& tool, const std::string& params) {
+    std::string line = ShellQuoted(tool);
+    for (std::string arg : SplitArguments(params)) {
+        const std::pair<std::string, std::string> vars[] = {
+            {kIn, "$f"}, {kOut, "$OUT/$b.$EXT"}, {kBitmap, "$W/t.bmp"}, {kJpeg, "$W/t.JPG"}};
+        std::string word;
+        bool replaced = false;
+        for (const auto& [mark, var] : vars) {
+            const auto at = arg.find(mark);
+            if (at == std::string::npos) continue;
+            word = ShellQuoted(arg.substr(0, at)) + "\"" + var + "\"" +
+                   ShellQuoted(arg.substr(at + mark.size()));
+            replaced = true;
+            break;
+        }
+        line += " " + (replaced ? word : ShellQuoted(arg));
+    }
+    return line;
+}
+
+// The shell loop doing what the engine does for one batch: the same tool commands, one file after another.
+
+}  // namespace
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool Run(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& a : argv) line += ShellQuoted(a) + " ";
+    return std::system((line + ">/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
+                      const std::string& pattern, const std::string& outFolder,
+                      const std::string& workFolder) {
+    std::string ext = LowerAscii(s.SaveFormat);
+    std::string body;
+    if (EqualsIgnoringCase(s.SaveFormat, "JPG")) {
+        body = ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)) +
+               "\n    " + ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)) + "\n    " +
+               "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"\n    rm -f \"$W/t.bmp\" \"$W/t.JPG\"";
+    } else {
+        body = ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut));
+    }
+    return "OUT=" + ShellQuoted(outFolder) + "; W=" + ShellQuoted(workFolder) + "; EXT=" + ext + "\n" +
+           "for f in " + ShellQuoted(inFolder) + "/" + pattern + "; do\n    b=${f##*/}; b=${b%.*}\n    " +
+           body + "\ndone\n";
+}
+
+void Clear(const std::string& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+Corpus MakeCorpus(const std::string& root, const std::string& label, const std::string& ext,
+                  const std::string& format, int count, int width, int height, const std::string& look) {
+    Corpus c{label, root + "/" + label, "*." + ext, format, {}};
+    fs::create_directories(c.folder);
+    const std::string first = c.folder + "/img00000." + ext;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (!Run({"/usr/bin/convert", "-size", size, look, "-attenuate", "0.3", "+noise", "Gaussian", "-quality",
+              "90", first})) {
+        std::cerr << "could not make " << first << "\n";
+        std::exit(1);
+    }
+    c.files.push_back(first);
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/img%05d.", i);
+        c.files.push_back(c.folder + name + ext);
+        fs::copy_file(first, c.files.back());
+    }
+    return c;
+}
+
+int Arg(int argc, char** argv, int index, int fallback) {
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+}
+
+std::string MakeBenchRoot() {
+    std::string root = (fs::temp_directory_path() / "ornifex-bench-XXXXXX").string();
+    if (!mkdtemp(root.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return root;
+}
+
+}  // namespace ornifex::bench

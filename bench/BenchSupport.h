@@ -1,0 +1,45 @@
+#pragma once
+// Pieces the benchmarks share: timing, a shell loop of the engine's own tool commands, and a
+// generated corpus of images.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/RasterConversion.h"
+
+namespace ornifex::bench {
+
+double Seconds(const std::function<void()>& work);
+
+// Runs argv through the shell with its output discarded; true when it exited 0.
+bool Run(const std::vector<std::string>& argv);
+
+// A shell script doing what the engine does for one batch of inFolder/pattern: the same tool
+// commands, one file after another, outputs into outFolder, temporary files in workFolder.
+std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
+                      const std::string& pattern, const std::string& outFolder,
+                      const std::string& workFolder);
+
+struct Corpus {
+    std::string label;
+    std::string folder;
+    std::string pattern;
+    std::string format;  // the detected format name
+    std::vector<std::string> files;
+};
+
+// count copies of one noisy picture of width x height, drawn from look ("gradient:...").
+Corpus MakeCorpus(const std::string& root, const std::string& label, const std::string& ext,
+                  const std::string& format, int count, int width, int height, const std::string& look);
+
+// Removes folder's contents (and makes it when missing).
+void Clear(const std::string& folder);
+
+// argv[index] as a positive number, else fallback.
+int Arg(int argc, char** argv, int index, int fallback);
+
+// A fresh temporary folder for a corpus.
+std::string MakeBenchRoot();
+
+}  // namespace ornifex::bench
