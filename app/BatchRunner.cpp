@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/ConversionPaths.h"
+
 namespace ornifex {
 
 namespace {
@@ -14,13 +16,6 @@ const char* const kFail = "실패";
 const char* const kConvertTo = "%s 로 변환하기";
 const char* const kConverted = "%s 로 변환완료";
 const char* const kFolderAgain = "저장될 폴더를 다시 입력해주세요.";
-
-constexpr char kDelimiter =
-#ifdef _WIN32
-    '\\';
-#else
-    '/';
-#endif
 
 }  // namespace
 
@@ -53,8 +48,7 @@ void TBatchRunner::BtnStartClick() {
     std::string savePath;
     FWindow.SetSavePath(savePath);
     if (FWindow.OutputToChosenFolder() && !FWindow.InAutoMode()) {
-        savePath = FWindow.ChosenFolder();
-        if (savePath.empty() || savePath.back() != kDelimiter) savePath += kDelimiter;
+        savePath = WithTrailingDelimiter(FWindow.ChosenFolder());
         FWindow.SetSavePath(savePath);
         if (!EnsureFolder(savePath)) {
             FWindow.ShowFolderError(FTranslate(kFolderAgain));

@@ -1,25 +1,8 @@
 #include "app/FileIntake.h"
 
+#include "engine/ConversionPaths.h"
+
 namespace ornifex {
-
-namespace {
-
-bool IsDelimiter(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-constexpr char kDelimiter =
-#ifdef _WIN32
-    '\\';
-#else
-    '/';
-#endif
-
-}  // namespace
 
 TFileIntake::TFileIntake(const TFileList& list, DetectFunction detect)
     : FList(list), FDetect(std::move(detect)) {}
@@ -27,8 +10,7 @@ TFileIntake::TFileIntake(const TFileList& list, DetectFunction detect)
 void TFileIntake::AddPath(const std::string& path) {
     // An empty path would turn into the root folder below and walk the whole disk.
     if (path.empty()) return;
-    std::string dir = path;
-    if (!IsDelimiter(dir.back())) dir += kDelimiter;
+    const std::string dir = WithTrailingDelimiter(path);
 
     auto id = FolderIdentity(dir);
     if (!id) {

@@ -5,6 +5,16 @@
 
 namespace ornifex {
 
+inline constexpr char kPathDelimiter =
+#ifdef _WIN32
+    '\\';
+#else
+    '/';
+#endif
+
+// path with a delimiter appended unless it already ends in one ("" gives the delimiter alone).
+std::string WithTrailingDelimiter(std::string path);
+
 // Everything after the last delimiter.
 std::string FileNameOf(const std::string& path);
 

@@ -168,8 +168,7 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
     const std::string base = BaseNameOf(path);
     std::string folder = FolderOf(path);
     if (!settings.SavePath.empty()) {
-        folder = settings.SavePath;
-        if (folder.back() != '/') folder += '/';
+        folder = WithTrailingDelimiter(settings.SavePath);
     }
     const std::string lowerExt = LowerAscii(ext);
     std::string candidate = folder + base + "." + lowerExt;

@@ -13,21 +13,11 @@ namespace ornifex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Extension;
 using test::FolderEntries;
+using test::IdentifiedAs;
 using test::Probe;
-
-ConvertSettings Settings(const std::string& format) {
-    ConvertSettings s;
-    s.SaveFormat = format;
-    return s;
-}
-
-std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }
-std::string Extension(const std::string& saveFormat) {
-    std::string ext = saveFormat;
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
+using test::Settings;
 
 // Pages of 144 x 108 points come out at 96 dots per inch on both routes: 192 x 144 pixels.
 constexpr int kPageWidth = 144, kPageHeight = 108, kPixelWidth = 192, kPixelHeight = 144;

@@ -15,22 +15,11 @@ namespace ornifex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Extension;
 using test::FolderEntries;
+using test::IdentifiedAs;
 using test::Probe;
-
-ConvertSettings Settings(const std::string& format) {
-    ConvertSettings s;
-    s.SaveFormat = format;
-    return s;
-}
-
-// What identify calls each output format, and the extension it gets.
-std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }
-std::string Extension(const std::string& saveFormat) {
-    std::string ext = saveFormat;
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
+using test::Settings;
 
 const char* const kOutputs[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/MagickParams.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -165,5 +167,15 @@ std::string ConversionSandbox::WorkFolderPath() const { return cache_.file("Orni
 void ConversionSandbox::TearDown() {
     EXPECT_EQ(FolderEntries(WorkFolderPath()), std::vector<std::string>{}) << "files left in the work folder";
 }
+
+ConvertSettings Settings(const std::string& saveFormat) {
+    ConvertSettings s;
+    s.SaveFormat = saveFormat;
+    return s;
+}
+
+std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }
+
+std::string Extension(const std::string& saveFormat) { return LowerAscii(saveFormat); }
 
 }  // namespace ornifex::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RasterConversion.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex::test {
@@ -59,5 +60,11 @@ protected:
     TempDir dir_;  // inputs and outputs
     std::string WorkFolderPath() const;
 };
+
+// Default settings with saveFormat as the output format.
+ConvertSettings Settings(const std::string& saveFormat);
+// What identify calls each output format, and the extension it gets.
+std::string IdentifiedAs(const std::string& saveFormat);
+std::string Extension(const std::string& saveFormat);
 
 }  // namespace ornifex::test
