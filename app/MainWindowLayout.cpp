@@ -145,7 +145,9 @@ void TFrmOrnifex::CreateHomePage() {
     ListFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListFile->setContextMenuPolicy(Qt::CustomContextMenu);
     ListFile->setTextElideMode(Qt::ElideRight);
-    ListFile->header()->setStretchLastSection(false);
+    // The status column takes the room left of the three, so longer translations ("Convertir") fit.
+    ListFile->header()->setStretchLastSection(true);
+    ListFile->header()->setMinimumSectionSize(60);
     ListFile->header()->setSectionsMovable(false);
     ListFile->setColumnWidth(0, 260);
     ListFile->setColumnWidth(1, 60);

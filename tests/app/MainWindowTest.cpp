@@ -53,7 +53,8 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     EXPECT_EQ(w.BtnStart->size(), QSize(120, 35));
     EXPECT_EQ(w.ListFile->columnWidth(0), 260);
     EXPECT_EQ(w.ListFile->columnWidth(1), 60);
-    EXPECT_EQ(w.ListFile->columnWidth(2), 60);
+    EXPECT_GE(w.ListFile->columnWidth(2), 60);
+    EXPECT_EQ(w.ListFile->header()->length(), w.ListFile->viewport()->width());
     EXPECT_EQ(w.ListFile->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(w.ListFile->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(w.ListFile->editTriggers(), QAbstractItemView::NoEditTriggers);
