@@ -30,6 +30,9 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 bool ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
     const std::string pngPath = WorkFolder() + BaseNameOf(documentPath) + ".png";
+    // Ghostscript leaves an existing file alone when it renders nothing, and a rendering left by an
+    // interrupted run would then be converted as this document.
+    RemoveFileQuietly(pngPath);
     const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath));
     // A rendering cut short by the time limit is unfinished, whatever was written of it.
     const bool result = !run.timedOut && ConvertImage(settings, documentPath, "PNG", 0, pngPath);

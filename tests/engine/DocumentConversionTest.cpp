@@ -105,6 +105,16 @@ TEST_F(DocumentConversion, AFailedPageFailsTheDocument) {
     EXPECT_FALSE(fs::exists(dir_.file("report-000.png")));
 }
 
+TEST_F(DocumentConversion, IllustratorNeverConvertsAnEarlierRendering) {
+    // A rendering of the same document name left in the work folder by an interrupted run.
+    fs::create_directories(WorkFolderPath());
+    test::MakePng(WorkFolderPath() + "/logo.png", 64, 48);
+    test::WriteFile(dir_.file("logo.ai"), "%PDF-1.4\nthis is no document at all\n%%EOF\n");
+    for (const char* out : {"PNG", "JPG"})
+        EXPECT_FALSE(ConvertAI(Settings(out), dir_.file("logo.ai"))) << out;
+    EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"logo.ai"});
+}
+
 struct BadDocument {
     std::string label;
     void (*make)(const std::string& path);
