@@ -179,22 +179,30 @@ ToolRun RunTool(const std::string& tool, const std::string& params) {
     }
 
     char chunk[255];
-    for (;;) {
-        const ssize_t n = ::read(readFd, chunk, sizeof chunk);
-        if (n > 0) {
-            AppendChunk(run.output, chunk, static_cast<std::size_t>(n));
-            continue;
+    try {
+        for (;;) {
+            const ssize_t n = ::read(readFd, chunk, sizeof chunk);
+            if (n > 0) {
+                AppendChunk(run.output, chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0) break;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+            pollfd p{readFd, POLLIN, 0};
+            const int left = MillisecondsLeft(deadline);
+            if (left == 0) {
+                run.timedOut = true;
+                break;
+            }
+            if (::poll(&p, 1, left) < 0 && errno != EINTR) break;
         }
-        if (n == 0) break;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-        pollfd p{readFd, POLLIN, 0};
-        const int left = MillisecondsLeft(deadline);
-        if (left == 0) {
-            run.timedOut = true;
-            break;
-        }
-        if (::poll(&p, 1, left) < 0 && errno != EINTR) break;
+    } catch (...) {
+        // Output too large to hold: a tool left running would block for ever on the full pipe.
+        CloseFd(readFd);
+        ::kill(-pid, SIGKILL);
+        Reap(pid);
+        throw;
     }
     CloseFd(readFd);
 

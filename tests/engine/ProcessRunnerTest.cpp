@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +206,47 @@ TEST_F(ProcessRunnerTest, ToolGetsOnlyTheStandardStreamsAndDefaultSignals) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     EXPECT_EQ(masked, "");
     EXPECT_EQ(piped, "y\n");
+}
+
+TEST_F(ProcessRunnerTest, OutputTooLargeToHoldEndsTheToolAndReleasesTheStream) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process instead of throwing";
+#endif
+    const std::string tool = MakeTool(dir.file("floods"), "echo $$ > tool.pid; exec yes");
+    auto openDescriptors = [] {
+        const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::distance(begin(fds), end(fds));
+    };
+    // In a child whose address space is capped a little above what it uses, so that collecting the
+    // endless output runs out of memory.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SetToolTimeLimitForTesting(20s);
+        const auto before = openDescriptors();
+        unsigned long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t cap = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
+        const rlimit limit{cap, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+        try {
+            RunTool(tool, "");
+            ::_exit(3);
+        } catch (const std::bad_alloc&) {
+        }
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &unlimited);
+        const pid_t toolPid = std::stoi(ReadFile(dir.file("tool.pid")));
+        if (!ProcessEnded(toolPid)) ::_exit(4);
+        ::_exit(openDescriptors() == before ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the output was held whole";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the tool was left running";
+    EXPECT_NE(WEXITSTATUS(status), 5) << "the stream was left open";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ProcessRunnerTest, RunsFromSeveralThreadsAtOnce) {
