@@ -142,7 +142,9 @@ std::string JsonUnescape(const std::string& value) {
                 break;
             }
             default:
-                break;  // unknown escape: both characters dropped
+                // Unknown escape: both characters dropped, the escaped one with all its UTF-8 bytes.
+                while (i < value.size() && (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) ++i;
+                break;
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -27,16 +28,28 @@ UpdatePromptSeam& Seam() {
     return seam;
 }
 
-// The "note" link: a click opens its hint and leaves the prompt open.
+// The "note" link: a click opens its hint and leaves the prompt open. A click is a left press
+// and release on the label, as for any link: another button, or a release after dragging off the
+// label, opens nothing.
 class NoteLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        OpenURL(this);
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = event->button() == Qt::LeftButton;
+        QLabel::mousePressEvent(event);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click =
+            pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        QLabel::mouseReleaseEvent(event);
+        if (click) OpenURL(this);
+    }
+
+private:
+    bool pressed_ = false;
 };
 
 std::string Field(const std::string& info, const char* marker) {

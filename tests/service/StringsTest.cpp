@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "A"},
                     UnescapeCase{"LoneLowSurrogate", R"(\uDE00)", "\xEF\xBF\xBD"},
                     UnescapeCase{"UnknownDropped", R"(a\qb)", "ab"},
+                    UnescapeCase{"UnknownNonAsciiDroppedWhole",
+                                 "a\\\xC3\xA9"
+                                 "b\\\xED\x95\x9C"
+                                 "c",
+                                 "abc"},
                     UnescapeCase{"CapitalUAndNDropped", R"(\U0041\N)", "0041"},
                     UnescapeCase{"TrailingBackslash", R"(x\)", "x"},
                     UnescapeCase{"ShortUnicodeAtEnd", R"(a\u41)", "aA"},

@@ -89,7 +89,14 @@ Seen Prompt(const QString& reply, Answer answer, bool* result = nullptr) {
                 QTest::keyClick(&prompt, Qt::Key_Escape);
                 break;
             case Answer::kClickNoteThenNo:
-                if (note) QTest::mouseClick(note, Qt::LeftButton);
+                if (note) {
+                    // Only a left press and release on the link click it.
+                    QTest::mouseClick(note, Qt::RightButton);
+                    QTest::mouseClick(note, Qt::MiddleButton);
+                    QTest::mousePress(note, Qt::LeftButton);
+                    QTest::mouseRelease(note, Qt::LeftButton, {}, QPoint(-10, -10));
+                    QTest::mouseClick(note, Qt::LeftButton);
+                }
                 seen.visibleAfterNoteClick = prompt.isVisible();
                 Button(prompt, QDialogButtonBox::No)->click();
                 break;
