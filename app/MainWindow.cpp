@@ -86,8 +86,8 @@ void TFrmOrnifex::ConnectHandlers() {
         connect(radio, &QRadioButton::clicked, this, [this, radio] { ChkPath_1Click(radio); });
     connect(BtnSaveDir, &QPushButton::clicked, this, [this] { BtnSaveDirClick(); });
     connect(ChkWidth, &QCheckBox::clicked, this, [this] { ChkWidthClick(); });
-    connect(EditWidth, &QSpinBox::textChanged, this, [this] { EditWidthChange(); });
-    connect(EditQuality, &QSpinBox::textChanged, this, [this] { EditQualityChange(); });
+    connect(EditWidth, &TNumberBox::Changed, this, [this] { EditWidthChange(); });
+    connect(EditQuality, &TNumberBox::Changed, this, [this] { EditQualityChange(); });
     connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
     connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
     connect(ListFile, &QWidget::customContextMenuRequested, this,

@@ -12,6 +12,18 @@ TNumberBox::TNumberBox(int minValue, int maxValue, QWidget* parent)
     setRange(0, INT_MAX);
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The box tells of numbers (and not while its signals are blocked), the editor of typing
+    // (but not of a value set); between them every change is seen.
+    connect(this, &QSpinBox::textChanged, this, &TNumberBox::Report);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TNumberBox::Report);
+    FReported = lineEdit()->text();
+}
+
+void TNumberBox::Report() {
+    const QString text = lineEdit()->text();
+    if (text == FReported) return;
+    FReported = text;
+    emit Changed();
 }
 
 int TNumberBox::Bounded(int value) const {
@@ -30,6 +42,8 @@ void TNumberBox::SetValue(int value) {
     if (bounded == QSpinBox::value() && lineEdit()->text() != QString::number(bounded))
         lineEdit()->setText(QString::number(bounded));
     setValue(bounded);
+    // Set with the box's signals blocked: no change to tell of later.
+    FReported = lineEdit()->text();
 }
 
 void TNumberBox::focusOutEvent(QFocusEvent* event) {

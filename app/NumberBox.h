@@ -2,7 +2,8 @@
 // An integer box that reads like a classic spin edit: its value is its text as typed (the minimum
 // when the text is no number), so every keystroke reports the number as it reads; the range is
 // applied when a value is set and when the focus leaves. Minimum = maximum = 0: no range.
-// Window thread only.
+// Changed follows every change of the text, once each: typed or set, also a text that is no
+// number (QSpinBox's own signals wait for a number). Window thread only.
 #include <QSpinBox>
 
 namespace ornifex {
@@ -17,6 +18,9 @@ public:
     int MinValue() const { return FMin; }
     int MaxValue() const { return FMax; }
 
+signals:
+    void Changed();
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void stepBy(int steps) override;
@@ -24,9 +28,11 @@ protected:
 
 private:
     int Bounded(int value) const;
+    void Report();
 
     int FMin;
     int FMax;
+    QString FReported;  // the text Changed last told of
 };
 
 }  // namespace ornifex

@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
 
     // Keystroke by keystroke: a partly typed number is stored as it reads.
     std::vector<int> typed;
-    QObject::connect(w.EditQuality, &QSpinBox::textChanged,
+    QObject::connect(w.EditQuality, &TNumberBox::Changed,
                      [&] { typed.push_back(Stored("quality").toInt()); });
     w.EditQuality->setFocus();
     w.EditQuality->selectAll();
@@ -165,6 +165,17 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     w.EditWidth->selectAll();
     QTest::keyClicks(w.EditWidth, "5000");
     EXPECT_EQ(Stored("width").toInt(), 5000);
+
+    // A box emptied reads as its minimum, and is stored so at once.
+    w.EditQuality->setFocus();
+    w.EditQuality->selectAll();
+    QTest::keyClick(w.EditQuality, Qt::Key_Delete);
+    EXPECT_EQ(Stored("quality").toInt(), 40);
+    w.EditWidth->setFocus();
+    w.EditWidth->selectAll();
+    QTest::keyClick(w.EditWidth, Qt::Key_Backspace);
+    EXPECT_EQ(Stored("width").toInt(), 0);
+    QTest::keyClicks(w.EditWidth, "5000");
 
     // Out of range while typing, corrected when the focus leaves.
     w.EditQuality->setFocus();
