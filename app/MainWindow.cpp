@@ -242,8 +242,9 @@ void TFrmOrnifex::ShowFolderError(const std::string& text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // In this order: a message box's setWindowModality sets its window flags afresh.
     box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.show();
     box.raise();
     box.activateWindow();

@@ -1,9 +1,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <set>
@@ -147,6 +150,44 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
     QTest::qWait(200);
     EXPECT_EQ(Cell(w, 0, 2), "Ready");
     EXPECT_FALSE(fs::exists(files.file("cat.jpg")));
+}
+
+TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
+    MakeImage(files.file("cat.png"));
+    WriteFile(files.file("plain"), "a file, not a folder");
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
+    w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
+    w.ChkPath_2->setChecked(true);
+
+    struct Seen {
+        bool found = false;
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        bool onTop = false, owned = true;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = {true,
+                box->text(),
+                box->windowTitle(),
+                box->icon(),
+                box->standardButtons(),
+                bool(box->windowFlags() & Qt::WindowStaysOnTopHint),
+                box->parent() != nullptr};
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "Please select a folder to save to again.");
+    EXPECT_EQ(seen.title, "Ornifex");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(seen.onTop);
+    EXPECT_FALSE(seen.owned) << "owned by the application, not the window";
+    EXPECT_TRUE(w.BtnStart->isEnabled());
 }
 
 TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
