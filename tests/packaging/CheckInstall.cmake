@@ -1,0 +1,48 @@
+# cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
+file(REMOVE_RECURSE ${STAGE})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed: ${rc}")
+endif()
+
+
+file(GLOB app ${STAGE}/usr/lib*/ornifex/ornifex ${STAGE}/usr/lib/*/ornifex/ornifex)
+if(NOT app)
+  message(FATAL_ERROR "no installed program under ${STAGE}/usr/lib")
+endif()
+list(GET app 0 app)
+get_filename_component(appdir ${app} DIRECTORY)
+
+# The command on PATH is a link, so the program still finds vendor/ beside its real file.
+set(bin ${STAGE}/usr/bin/ornifex)
+if(NOT IS_SYMLINK ${bin})
+  message(FATAL_ERROR "bin/ornifex is not a link")
+endif()
+file(READ_SYMLINK ${bin} target)
+get_filename_component(resolved ${target} ABSOLUTE BASE_DIR ${STAGE}/usr/bin)
+if(NOT resolved STREQUAL app)
+  message(FATAL_ERROR "bin/ornifex leads to ${resolved}, not ${app}")
+endif()
+
+foreach(tool magick cjpeg gs)
+  set(link ${appdir}/vendor/${tool})
+  if(NOT IS_SYMLINK ${link})
+    message(FATAL_ERROR "vendor/${tool} is not a link")
+  endif()
+  file(READ_SYMLINK ${link} target)
+  if(NOT EXISTS ${target})
+    message(FATAL_ERROR "vendor/${tool} leads to ${target}, which is missing")
+  endif()
+endforeach()
+
+file(READ ${STAGE}/usr/share/applications/ornifex.desktop entry)
+foreach(format JPG PNG GIF WEBP TIFF)
+  string(FIND "${entry}" "Name=Convert to ${format}\nExec=ornifex /auto ${format} %F" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the desktop entry lacks the Convert to ${format} action")
+  endif()
+endforeach()
+if(NOT EXISTS ${STAGE}/usr/share/icons/hicolor/scalable/apps/ornifex.svg)
+  message(FATAL_ERROR "no icon installed")
+endif()
