@@ -20,7 +20,19 @@
 namespace ornifex::test {
 namespace {
 
-using BatchWindowTest = WindowTest;
+class BatchWindowTest : public WindowTest {
+protected:
+    // A listed image, and the chosen-folder option pointing below a plain file, where no folder can be made.
+    TFrmOrnifex& WindowWithUncreatableFolder() {
+        MakeImage(files.file("cat.png"));
+        WriteFile(files.file("plain"), "a file, not a folder");
+        TFrmOrnifex& w = MakeWindow();
+        DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
+        w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
+        w.ChkPath_2->setChecked(true);
+        return w;
+    }
+};
 namespace fs = std::filesystem;
 
 std::set<std::string> FilesIn(const fs::path& dir) {
@@ -133,12 +145,7 @@ TEST_F(BatchWindowTest, EmptyListStartsNothing) {
 }
 
 TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
-    MakeImage(files.file("cat.png"));
-    WriteFile(files.file("plain"), "a file, not a folder");
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-    w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
-    w.ChkPath_2->setChecked(true);
+    TFrmOrnifex& w = WindowWithUncreatableFolder();
     QStringList shown;
     w.SetMessageShower([&](const QString& text, const QString& title) { shown << text << title; });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
@@ -153,12 +160,7 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
 }
 
 TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
-    MakeImage(files.file("cat.png"));
-    WriteFile(files.file("plain"), "a file, not a folder");
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-    w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
-    w.ChkPath_2->setChecked(true);
+    TFrmOrnifex& w = WindowWithUncreatableFolder();
 
     struct Seen {
         bool found = false;
