@@ -37,6 +37,11 @@ bool FileStands(const std::string& path) {
     return !ec && fs::exists(status) && !fs::is_directory(status);
 }
 
+bool EntryStands(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 bool IsNonEmptyFile(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;

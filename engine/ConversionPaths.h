@@ -32,6 +32,9 @@ std::string AbsolutePath(const std::string& path);
 // A file stands at path: anything but a folder, a symbolic link counting when its target exists.
 bool FileStands(const std::string& path);
 
+// Anything stands at path: a file, a folder or a link, dangling or not.
+bool EntryStands(const std::string& path);
+
 // A regular file (links followed) with at least one byte.
 bool IsNonEmptyFile(const std::string& path);
 

@@ -1,64 +1,122 @@
 #include "engine/DocumentConversion.h"
 
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include <sys/statvfs.h>
+
+#include <atomic>
 
 #include "engine/ConversionPaths.h"
-#include "engine/GhostscriptParams.h"
 #include "engine/ProcessRunner.h"
-
-namespace fs = std::filesystem;
+#include "engine/RunFolder.h"
+#include "engine/ToolControl.h"
 
 namespace ornifex {
 
 namespace {
 
-// Names of the files (not folders) directly in folder, in no particular order.
-std::vector<std::string> FileNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        if (!it->is_directory(statusError)) names.push_back(it->path().filename().string());
+// Room kept free on the work folder's file system beyond a page's bitmap: the tools and the
+// desktop need some, and ImageMagick's pixel cache may spill there.
+constexpr unsigned long long kDiskMargin = 256ull << 20;
+
+// Bitmap bytes promised to the pages that are rendering now, so that pages rendering at once
+// never count the same free space twice.
+std::atomic<unsigned long long> gPromisedBytes{0};
+
+unsigned long long FreeBytes(const std::string& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return 0;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+}
+
+// Holds a page's bitmap bytes as promised while it lives; not ok when they do not fit.
+class TDiskPromise {
+public:
+    TDiskPromise(const std::string& folder, unsigned long long bytes) : FBytes(bytes) {
+        const unsigned long long promised = gPromisedBytes.fetch_add(bytes) + bytes;
+        const unsigned long long free = FreeBytes(folder);
+        FOk = bytes < ~0ULL - kDiskMargin && promised <= free && free - promised >= kDiskMargin;
     }
-    return names;
+    ~TDiskPromise() { gPromisedBytes.fetch_sub(FBytes); }
+    TDiskPromise(const TDiskPromise&) = delete;
+    TDiskPromise& operator=(const TDiskPromise&) = delete;
+    bool ok() const { return FOk; }
+
+private:
+    unsigned long long FBytes;
+    bool FOk = false;
+};
+
+enum class TPageResult { Converted, Failed, NotDrawn };
+
+TPageResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
+                             const TPageBox& box) {
+    const TScratchFolder scratch;
+    if (!scratch.ok()) return TPageResult::Failed;
+    const TDiskPromise room(scratch.path(), PageBitmapBytes(box));
+    if (!room.ok()) return TPageResult::Failed;
+    // A plain prefix of our own: the document's name never reaches Ghostscript's output template.
+    const std::string pagePrefix = scratch.path() + "page";
+    const ToolRun run =
+        RunTool(ToolPath(kGhostscriptTool),
+                PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pagePrefix, documentPath, page),
+                ToolOptions{scratch.path()});
+    // A rendering cut short is unfinished, whatever was written of it.
+    if (run.Unfinished()) return TPageResult::Failed;
+    const std::string bitmap = pagePrefix + "-001.bmp";
+    if (!FileStands(bitmap)) return TPageResult::NotDrawn;
+    const std::string namePath =
+        FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
+    return ConvertImage(settings, namePath, "BMP", 25, bitmap) ? TPageResult::Converted : TPageResult::Failed;
 }
 
 }  // namespace
 
 bool ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
-    const std::string pngPath = WorkFolder() + BaseNameOf(documentPath) + ".png";
-    // Ghostscript leaves an existing file alone when it renders nothing, and a rendering left by an
-    // interrupted run would then be converted as this document.
-    RemoveFileQuietly(pngPath);
-    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath));
-    // A rendering cut short by the time limit is unfinished, whatever was written of it.
-    const bool result = !run.timedOut && ConvertImage(settings, documentPath, "PNG", 0, pngPath);
-    RemoveFileQuietly(pngPath);
-    return result;
+    const TScratchFolder scratch;
+    if (!scratch.ok()) return false;
+    const std::string pngPath = scratch.path() + "render.png";
+    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath),
+                                ToolOptions{scratch.path()});
+    // A rendering cut short is unfinished, whatever was written of it.
+    return !run.Unfinished() && ConvertImage(settings, documentPath, "PNG", 0, pngPath);
+}
+
+TPdfPages ReadPdfPages(const std::string& path) {
+    const TScratchFolder scratch;
+    if (!scratch.ok()) return {};
+    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), PdfInfoGhostscriptParams(AbsolutePath(path)),
+                                ToolOptions{scratch.path()});
+    if (run.Unfinished()) return {};
+    return ParsePdfInfo(run.output);
+}
+
+bool ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page, const TPageBox& box) {
+    return RenderAndConvert(settings, AbsolutePath(path), page, box) == TPageResult::Converted;
+}
+
+bool ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path) {
+    const std::string documentPath = AbsolutePath(path);
+    int page = 1;
+    for (;; ++page) {
+        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested()) return false;
+        const TPageResult result = RenderAndConvert(settings, documentPath, page, TPageBox{});
+        if (result == TPageResult::NotDrawn) break;
+        if (result == TPageResult::Failed) return false;
+    }
+    return page > 1;
 }
 
 bool ConvertPDF(const ConvertSettings& settings, const std::string& path) {
-    const std::string documentPath = AbsolutePath(path);
-    const std::string documentFolder = FolderOf(documentPath);
-    const std::string workFolder = WorkFolder();
-    const std::string stem = BaseNameOf(documentPath);
-    const ToolRun run =
-        RunTool(ToolPath(kGhostscriptTool),
-                PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), workFolder + stem, documentPath));
-
-    // Every page is converted, but the document succeeds only when all of them did: a document
-    // with a lost page is not a success. Pages of a run cut short by the time limit are unfinished.
-    const std::vector<std::string> pages = PageFilesInOrder(FileNamesIn(workFolder), stem);
-    bool result = !pages.empty();
-    for (const std::string& page : pages) {
-        if (!run.timedOut && !ConvertImage(settings, documentFolder + page, "BMP", 25, workFolder + page))
-            result = false;
-        RemoveFileQuietly(workFolder + page);
+    const TPdfPages pages = ReadPdfPages(path);
+    if (!pages.known) return ConvertPdfPagesUntilEnd(settings, path);
+    if (pages.pages.empty()) return false;
+    // Every page is tried, but the document succeeds only when all of them converted.
+    bool result = true;
+    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested()) return false;
+        if (!ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i])) result = false;
     }
-    return result && !run.timedOut;
+    return result;
 }
 
 }  // namespace ornifex

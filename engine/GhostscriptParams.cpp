@@ -1,7 +1,10 @@
 #include "engine/GhostscriptParams.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <tuple>
 
 #include "engine/CommandLine.h"
@@ -11,6 +14,8 @@ namespace ornifex {
 namespace {
 
 const std::string kPageSuffix = ".bmp";
+// More pages than any real document has: a report claiming more is not believed.
+constexpr int kMostPages = 1000000;
 
 // The part between "stem-" and ".bmp".
 std::string PageNumberText(const std::string& name, const std::string& stem) {
@@ -30,10 +35,58 @@ std::string AiGhostscriptParams(const std::string& pngPath, const std::string& d
 }
 
 std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,
-                                 const std::string& documentPath) {
-    return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sFONTPATH=" + QuoteArg(fontFolder) +
+                                 const std::string& documentPath, int page) {
+    const std::string range =
+        page > 0 ? "-dFirstPage=" + std::to_string(page) + " -dLastPage=" + std::to_string(page) + " " : "";
+    return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET " + range + "-sFONTPATH=" + QuoteArg(fontFolder) +
            " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=bmp16m -r384 -sOutputFile=" +
            QuoteArg(EscapePercent(pagePrefix) + "-%03d" + kPageSuffix) + " " + QuoteArg(documentPath);
+}
+
+std::string PdfInfoGhostscriptParams(const std::string& documentPath) {
+    return "-dNODISPLAY -dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dPDFINFO " + QuoteArg(documentPath);
+}
+
+TPdfPages ParsePdfInfo(const std::string& report) {
+    TPdfPages result;
+    std::istringstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        int count = 0;
+        int page = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!result.known && std::sscanf(line.c_str(), " File has %d page", &count) == 1 && count >= 0 &&
+            count <= kMostPages) {
+            result.known = true;
+            result.pages.assign(static_cast<std::size_t>(count), TPageBox{});
+        } else if (std::sscanf(line.c_str(), "Page %d MediaBox: [%lf %lf %lf %lf]", &page, &x0, &y0, &x1, &y1) ==
+                       5 &&
+                   page >= 1 && static_cast<std::size_t>(page) <= result.pages.size()) {
+            TPageBox& box = result.pages[static_cast<std::size_t>(page - 1)];
+            box.known = true;
+            box.width = std::fabs(x1 - x0);
+            box.height = std::fabs(y1 - y0);
+        }
+    }
+    return result;
+}
+
+unsigned long long PageBitmapBytes(const TPageBox& box) {
+    if (!box.known) return 0;
+    constexpr double kDotsPerPoint = 384.0 / 72.0;
+    // Beyond any real page; keeps the arithmetic below finite for a hostile MediaBox.
+    constexpr double kMostDots = 1e9;
+    const double width = std::min(std::ceil(box.width * kDotsPerPoint), kMostDots);
+    const double height = std::min(std::ceil(box.height * kDotsPerPoint), kMostDots);
+    const double rowBytes = std::ceil(width * 3 / 4) * 4;
+    const double bytes = rowBytes * height + 54;
+    return bytes >= 1.8e19 ? ~0ULL : static_cast<unsigned long long>(bytes);
+}
+
+std::string PageNumberName(int page) {
+    std::string digits = std::to_string(page);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return digits;
 }
 
 bool IsPageFileOf(const std::string& name, const std::string& stem) {

@@ -12,8 +12,33 @@ std::string AiGhostscriptParams(const std::string& pngPath, const std::string& d
 // Renders every page of a PDF as a 384 dots-per-inch bitmap named pagePrefix + "-001.bmp" and so
 // on. Ghostscript reads the output name as a printf template, so the literal prefix has its '%'
 // doubled while the page number's "%03d" stays; input names and the font path are taken as they stand.
+// A page above 0 renders that page alone (as pagePrefix + "-001.bmp").
 std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,
-                                 const std::string& documentPath);
+                                 const std::string& documentPath, int page = 0);
+
+// Asks Ghostscript for a PDF's page count and page sizes, without rendering.
+std::string PdfInfoGhostscriptParams(const std::string& documentPath);
+
+// A page's size in points, as its MediaBox gives it; unknown when the report had none.
+struct TPageBox {
+    bool known = false;
+    double width = 0;
+    double height = 0;
+};
+
+// A PDF's pages as Ghostscript's report on it tells them; known is false when the report names
+// no page count (a damaged or locked document).
+struct TPdfPages {
+    bool known = false;
+    std::vector<TPageBox> pages;
+};
+TPdfPages ParsePdfInfo(const std::string& report);
+
+// The bytes of a page's 384 dots-per-inch 24-bit bitmap; 0 for an unknown size.
+unsigned long long PageBitmapBytes(const TPageBox& box);
+
+// A page number as the page files carry it: at least three digits ("007", "1000").
+std::string PageNumberName(int page);
 
 // Whether name is one of the page files of the document whose base name is stem: stem, "-",
 // anything, ".bmp", letter case exact.

@@ -22,20 +22,33 @@ inline constexpr std::chrono::minutes kToolTimeLimit{30};
 // The executable's folder with its trailing delimiter, followed by relative.
 std::string ToolPath(const std::string& relative);
 
-// What one tool run gave: its standard output and error as written, and whether it was ended
-// for running past the time limit (then the output is cut short and any file it was writing
-// must be treated as unfinished).
+// What one tool run gave: its standard output and error as written, and how it ended. A tool ended
+// for running past the time limit, by a stop, or by any signal may have been cut short: any file it
+// was writing must be treated as unfinished.
 struct ToolRun {
     std::string output;
     bool timedOut = false;
+    bool stopped = false;    // ended by the job's stop source
+    bool signalled = false;  // ended by a signal, ours or another's
+    bool Unfinished() const { return timedOut || stopped || signalled; }
+};
+
+// Where a tool keeps its temporary files: TMPDIR and ImageMagick's MAGICK_TEMPORARY_PATH name it,
+// so that a killed tool's leftovers are removed with the folder and Ghostscript's permission for
+// its temporary folder reaches no shared one. "" leaves the environment as it is.
+struct ToolOptions {
+    std::string tempFolder;
 };
 
 // Runs tool with a Windows-style parameter string (split by the C runtime's rules, never by a
 // shell), in the tool's own folder, and collects its standard output and error in writing order
 // until every writer has closed them; then reaps it. The tool's exit code is not read.
-// Blocks until then, or until the time limit has passed: the tool and every process in its
-// process group are then killed. output is "" when the tool cannot be started.
-ToolRun RunTool(const std::string& tool, const std::string& params);
+// Blocks until then, until the time limit has passed, or until the calling thread's job is
+// stopped: the tool and every process in its process group are then killed. The tool also dies
+// with the calling thread, so a program killed outright leaves no tool running. With a job that
+// names a thread count, ImageMagick is told it (MAGICK_THREAD_LIMIT). output is "" when the tool
+// cannot be started.
+ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options = {});
 
 // RunTool's output alone.
 std::string RunAndCapture(const std::string& tool, const std::string& params);

@@ -1,21 +1,24 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <thread>
+#include <string_view>
 #include <vector>
 
 #include "engine/CommandLine.h"
 #include "engine/ProcessRunner.h"
+#include "engine/ToolControl.h"
 
 extern char** environ;
 
@@ -24,6 +27,9 @@ namespace ornifex {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often a wait looks whether its job was stopped, in case a stopped tool's stream stays open.
+constexpr int kStopCheckMs = 100;
 
 std::atomic<long long> testTimeLimitMs{0};
 
@@ -45,91 +51,137 @@ void CloseFd(int fd) {
     if (fd >= 0) ::close(fd);  // never retried on EINTR: the descriptor is gone either way on Linux
 }
 
-void Reap(pid_t pid) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+// Reaps pid and tells whether a signal ended it.
+bool Reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFSIGNALED(status);
+}
+
+// Whether pid has ended, without reaping it: its number stays taken until it is reaped, so its
+// group can still be named safely.
+bool HasEnded(pid_t pid) {
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR) return true;
     }
 }
 
-// Waits until pid has ended or deadline has passed; true when it has ended (and is reaped).
-bool ReapBefore(pid_t pid, Clock::time_point deadline) {
-    for (;;) {
-        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) return true;
-        if (r == 0) break;
-    }
+// Waits until pid has ended, the deadline has passed or stop is requested; true when it has ended.
+bool WaitForEnd(pid_t pid, Clock::time_point deadline, const TStopSource* stop) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        for (;;) {
-            const int left = MillisecondsLeft(deadline);
-            const int r = ::poll(&p, 1, left);
-            if (r < 0 && errno == EINTR) continue;
-            if (r == 0 && left > 0) continue;  // woke early: go on until the deadline
-            break;
-        }
-        CloseFd(pidfd);
-        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-        return r == pid || (r < 0 && errno != EINTR);
-    }
-    // Without process descriptors, look again at growing intervals.
     auto pause = std::chrono::milliseconds(1);
-    while (Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
-        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) return true;
-        if (pause < std::chrono::milliseconds(50)) pause *= 2;
+    for (;;) {
+        if (HasEnded(pid)) {
+            CloseFd(pidfd);
+            return true;
+        }
+        if (stop && stop->StopRequested()) break;
+        const int left = std::min(MillisecondsLeft(deadline), kStopCheckMs);
+        if (MillisecondsLeft(deadline) == 0) break;
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, left);
+        } else {
+            // Without process descriptors, look again at growing intervals.
+            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(pause, std::chrono::milliseconds(left)));
+            if (pause < std::chrono::milliseconds(50)) pause *= 2;
+        }
     }
+    CloseFd(pidfd);
     return false;
 }
 
-// Starts the tool with the write end as its standard output and error; -1 when it cannot start.
-pid_t Spawn(const std::string& tool, const std::vector<std::string>& args, int writeFd) {
-    std::string file = tool;
-    if (!file.empty() && file.front() != '/') {
+// Everything the child needs, made before the fork: after it only async-signal-safe calls are made.
+struct SpawnPlan {
+    std::string file;
+    std::string folder;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, const ToolOptions& options) {
+    SpawnPlan plan;
+    plan.file = tool;
+    if (!plan.file.empty() && plan.file.front() != '/') {
         // The child changes folder before exec, so a relative tool is taken from here first.
         char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd)) file = std::string(cwd) + "/" + file;
+        if (::getcwd(cwd, sizeof cwd)) plan.file = std::string(cwd) + "/" + plan.file;
     }
     const std::size_t slash = tool.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : tool.substr(0, slash + 1);
+    plan.folder = slash == std::string::npos ? std::string() : tool.substr(0, slash + 1);
+    plan.args = std::move(args);
 
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
+    std::vector<std::pair<std::string, std::string>> set;
+    if (!options.tempFolder.empty()) {
+        set.emplace_back("TMPDIR", options.tempFolder);
+        set.emplace_back("MAGICK_TEMPORARY_PATH", options.tempFolder);
     }
-    bool ok = posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO) == 0 &&
-              posix_spawn_file_actions_adddup2(&actions, writeFd, STDERR_FILENO) == 0;
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    if (CurrentJob().ToolThreads > 0)
+        set.emplace_back("MAGICK_THREAD_LIMIT", std::to_string(CurrentJob().ToolThreads));
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(set.begin(), set.end(), [&](const auto& variable) {
+            return text.size() > variable.first.size() && text.compare(0, variable.first.size(), variable.first) == 0 &&
+                   text[variable.first.size()] == '=';
+        });
+        if (!replaced) plan.environment.emplace_back(text);
+    }
+    for (const auto& [name, value] : set) plan.environment.push_back(name + "=" + value);
+
+    for (std::string& a : plan.args) plan.argv.push_back(a.data());
+    plan.argv.push_back(nullptr);
+    for (std::string& e : plan.environment) plan.envp.push_back(e.data());
+    plan.envp.push_back(nullptr);
+    return plan;
+}
+
+[[noreturn]] void RunChild(const SpawnPlan& plan, pid_t parent, int writeFd) {
+    // Dies with the thread that started it, so a program killed outright leaves no tool behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    // Its own process group, so that a time-out or a stop can end everything it started.
+    ::setpgid(0, 0);
+    // A clean signal state: handlers are reset by exec, ignored signals and the mask are not.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_DFL)
+            ::sigaction(sig, &defaults, nullptr);
+    }
+    if (::dup2(writeFd, STDOUT_FILENO) < 0 || ::dup2(writeFd, STDERR_FILENO) < 0) ::_exit(127);
     // Only the three standard streams reach the tool, whatever another part of the program opened.
-    ok = ok && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
-#endif
-    if (!folder.empty()) ok = ok && posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
+    if (::syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) {
+        const long most = ::sysconf(_SC_OPEN_MAX);
+        for (int fd = STDERR_FILENO + 1; fd < (most > 0 && most < 65536 ? most : 65536); ++fd) ::close(fd);
+    }
+    if (!plan.folder.empty() && ::chdir(plan.folder.c_str()) != 0) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.file.c_str(), plan.argv.data(), plan.envp.data());
+    ::_exit(127);
+}
 
-    // Its own process group, so that a time-out can end everything it started; clean signal state.
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    ok = ok &&
-         posix_spawnattr_setflags(
-             &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
-         posix_spawnattr_setpgroup(&attr, 0) == 0 && posix_spawnattr_setsigmask(&attr, &noSignals) == 0 &&
-         posix_spawnattr_setsigdefault(&attr, &defaults) == 0;
-
-    pid_t pid = -1;
-    if (ok && posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return ok ? pid : -1;
+// Starts the tool with the write end as its standard output and error; -1 when it cannot start.
+pid_t Spawn(const SpawnPlan& plan, int writeFd) {
+    // No handler of ours may run in the child before its signal state is reset.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) RunChild(plan, parent, writeFd);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (pid > 0) ::setpgid(pid, pid);  // also here, so the group exists before anyone names it
+    return pid;
 }
 
 void AppendChunk(std::string& out, const char* data, std::size_t n) {
@@ -154,14 +206,20 @@ std::string ToolPath(const std::string& relative) {
     }
 }
 
-ToolRun RunTool(const std::string& tool, const std::string& params) {
+ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options) {
     ToolRun run;
     const Clock::time_point deadline = Clock::now() + TimeLimit();
+    TStopSource* const stop = CurrentJob().Stop;
+    if (stop && stop->StopRequested()) {
+        run.stopped = true;
+        return run;
+    }
 
     // The program name is the tool itself, so even a quote in the program's folder cannot move
     // the line between name and arguments.
     std::vector<std::string> args = SplitArguments(params);
     args.insert(args.begin(), tool);
+    const SpawnPlan plan = PlanSpawn(tool, std::move(args), options);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return run;
@@ -170,17 +228,24 @@ ToolRun RunTool(const std::string& tool, const std::string& params) {
     // The read end alone is non-blocking, so that waiting happens in poll() with the deadline.
     ::fcntl(readFd, F_SETFL, ::fcntl(readFd, F_GETFL) | O_NONBLOCK);
 
-    const pid_t pid = Spawn(tool, args, writeFd);
+    const pid_t pid = Spawn(plan, writeFd);
     // Closed at once: the end of the stream then comes when the tool and its children close theirs.
     CloseFd(writeFd);
     if (pid < 0) {
         CloseFd(readFd);
         return run;
     }
+    const bool listed = RegisterToolGroup(pid);
+    bool mustKill = stop && !stop->Register(pid);
+    // Both lists drop the group before the tool is reaped, while its number cannot be reused.
+    const auto unlist = [&] {
+        if (stop) stop->Unregister(pid);
+        if (listed) UnregisterToolGroup(pid);
+    };
 
     char chunk[255];
     try {
-        for (;;) {
+        while (!mustKill) {
             const ssize_t n = ::read(readFd, chunk, sizeof chunk);
             if (n > 0) {
                 AppendChunk(run.output, chunk, static_cast<std::size_t>(n));
@@ -189,29 +254,38 @@ ToolRun RunTool(const std::string& tool, const std::string& params) {
             if (n == 0) break;
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-            pollfd p{readFd, POLLIN, 0};
+            if (stop && stop->StopRequested()) {
+                mustKill = true;
+                break;
+            }
             const int left = MillisecondsLeft(deadline);
             if (left == 0) {
                 run.timedOut = true;
+                mustKill = true;
                 break;
             }
-            if (::poll(&p, 1, left) < 0 && errno != EINTR) break;
+            pollfd p{readFd, POLLIN, 0};
+            if (::poll(&p, 1, std::min(left, kStopCheckMs)) < 0 && errno != EINTR) break;
         }
     } catch (...) {
         // Output too large to hold: a tool left running would block for ever on the full pipe.
         CloseFd(readFd);
         ::kill(-pid, SIGKILL);
+        unlist();
         Reap(pid);
         throw;
     }
     CloseFd(readFd);
 
-    // The group is killed before the tool is reaped, so its number cannot have been reused.
-    if (!run.timedOut && !ReapBefore(pid, deadline)) run.timedOut = true;
-    if (run.timedOut) {
-        ::kill(-pid, SIGKILL);
-        Reap(pid);
+    if (!mustKill && !WaitForEnd(pid, deadline, stop)) {
+        mustKill = true;
+        if (!(stop && stop->StopRequested())) run.timedOut = true;
     }
+    // The group is killed before the tool is reaped, so its number cannot have been reused.
+    if (mustKill) ::kill(-pid, SIGKILL);
+    unlist();
+    run.signalled = Reap(pid);
+    run.stopped = stop && stop->StopRequested() && (mustKill || run.signalled);
     return run;
 }
 

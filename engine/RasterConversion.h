@@ -14,12 +14,24 @@ struct ConvertSettings {
     int Width = 540;
 };
 
-// A free output path for path with extension ext: never an existing file.
+// The output names for path with extension ext: the folder (SavePath, else the path's own), the
+// base name, and the candidates "base.ext", then "base (1).ext", "base (2).ext", ...
+struct TOutputNaming {
+    std::string folder;
+    std::string base;
+    std::string ext;  // lower case
+    std::string Candidate(int counter) const;  // 0 gives the plain name
+};
+TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& path, const std::string& ext);
+
+// The first candidate that nothing stands at (no file, folder or link, dangling or not). Nothing is
+// reserved: a conversion reserves its name itself (TOutputFile).
 std::string GetOutputName(const ConvertSettings& settings, const std::string& path, const std::string& ext);
 
 // Converts sourcePath (namePath when empty) into the output named after namePath. True when the
 // output file exists at the end; false, with nothing left at the output path or in the work folder,
-// when a tool printed anything, ran past the time limit or wrote no file.
+// when a tool printed anything (on the direct route), ran past the time limit, was ended by a signal
+// or a stop, or wrote no file.
 bool ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
                   int percent, const std::string& sourcePath);
 

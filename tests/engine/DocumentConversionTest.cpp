@@ -93,26 +93,33 @@ TEST_F(DocumentConversion, NamesNeverSteerGhostscriptOrImageMagick) {
     EXPECT_EQ(FolderEntries(dir_.str()).size(), 4u * 4u);
 }
 
-TEST_F(DocumentConversion, AFailedPageFailsTheDocument) {
-    // A damaged bitmap left in the work folder under the document's page names sorts first.
-    test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
-    fs::create_directories(WorkFolderPath());
-    test::WriteFile(WorkFolderPath() + "/report-000.bmp", "BM damaged");
+TEST_F(DocumentConversion, APageGhostscriptCannotDrawFailsTheDocument) {
+    // Page 2 has an empty MediaBox: Ghostscript counts it but draws nothing for it.
+    test::WriteFile(dir_.file("report.pdf"), test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
     EXPECT_FALSE(ConvertPDF(Settings("PNG"), dir_.file("report.pdf")));
-    // The good pages are still converted.
-    EXPECT_EQ(Probe(dir_.file("report-001.png")).width, kPixelWidth);
-    EXPECT_EQ(Probe(dir_.file("report-002.png")).width, kPixelWidth);
-    EXPECT_FALSE(fs::exists(dir_.file("report-000.png")));
+    // The pages that could be drawn are still converted.
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"report-001.png", "report-003.png", "report.pdf"}));
 }
 
-TEST_F(DocumentConversion, IllustratorNeverConvertsAnEarlierRendering) {
-    // A rendering of the same document name left in the work folder by an interrupted run.
-    fs::create_directories(WorkFolderPath());
-    test::MakePng(WorkFolderPath() + "/logo.png", 64, 48);
+TEST_F(DocumentConversion, FilesOfOtherRunsInTheWorkFolderAreNeverTaken) {
+    // What another program, or an interrupted run, left in the shared work folder under the names
+    // the spec's routes used.
+    test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
     test::WriteFile(dir_.file("logo.ai"), "%PDF-1.4\nthis is no document at all\n%%EOF\n");
-    for (const char* out : {"PNG", "JPG"})
-        EXPECT_FALSE(ConvertAI(Settings(out), dir_.file("logo.ai"))) << out;
-    EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"logo.ai"});
+    fs::create_directories(WorkFolderPath());
+    const std::string decoys[] = {WorkFolderPath() + "/report-000.bmp", WorkFolderPath() + "/report-003.bmp",
+                                  WorkFolderPath() + "/logo.png"};
+    for (const std::string& decoy : decoys) test::MakePng(decoy, 64, 48);
+
+    EXPECT_TRUE(ConvertPDF(Settings("PNG"), dir_.file("report.pdf")));
+    for (const char* out : {"PNG", "JPG"}) EXPECT_FALSE(ConvertAI(Settings(out), dir_.file("logo.ai"))) << out;
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"logo.ai", "report-001.png", "report-002.png", "report.pdf"}));
+    for (const std::string& decoy : decoys) {
+        EXPECT_EQ(Probe(decoy).width, 64) << decoy;
+        fs::remove(decoy);
+    }
 }
 
 struct BadDocument {

@@ -9,6 +9,7 @@
 
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
+#include "engine/RunFolder.h"
 #include "tests/engine/support/Images.h"
 
 namespace ornifex {
@@ -276,8 +277,10 @@ TEST_F(RasterConversion, UnreadableFileFails) {
     chmod(dir_.str().c_str(), 0777);
     chmod(cache_.str().c_str(), 0777);
     const int status = test::InChildWithoutRoot([&] {
-        return !ConvertImage(Settings("PNG"), source, "PNG", 0, "") &&
-               !ConvertImage(Settings("JPG"), source, "PNG", 0, "");
+        const bool failed = !ConvertImage(Settings("PNG"), source, "PNG", 0, "") &&
+                            !ConvertImage(Settings("JPG"), source, "PNG", 0, "");
+        RemoveRunFolders();  // as the program does at its end
+        return failed;
     });
     ASSERT_NE(status, 2) << "could not give up root";
     EXPECT_EQ(status, 0) << "an unreadable file converted";

@@ -12,7 +12,6 @@
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
-#include "engine/TimeStampName.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -228,24 +227,6 @@ TEST(PageFiles, AreThisDocumentsInPageOrder) {
               std::vector<std::string>{"a*-001.bmp"});
 }
 
-TEST(TimeStampName, IsLocalTimeToTheMillisecond) {
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 0;
-    local.tm_mday = 5;
-    local.tm_hour = 13;
-    local.tm_min = 45;
-    local.tm_sec = 2;
-    local.tm_isdst = -1;
-    const auto when =
-        std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(77);
-    EXPECT_EQ(TimeStampName(when), "20240105_134502077");
-    const std::string now = TimeStampName();
-    ASSERT_EQ(now.size(), 18u);
-    for (std::size_t i = 0; i < now.size(); ++i)
-        EXPECT_TRUE(i == 8 ? now[i] == '_' : std::isdigit(static_cast<unsigned char>(now[i]))) << now;
-}
-
 class OutputNames : public ::testing::Test {
 protected:
     test::TempDir dir_;
@@ -274,14 +255,15 @@ TEST_F(OutputNames, DropOnlyTheLastExtension) {
     EXPECT_EQ(GetOutputName(Settings("PNG"), In("noext"), "PNG"), In("noext.png"));
 }
 
-TEST_F(OutputNames, CountFilesAndLinkedFilesButNotFoldersOrBrokenLinks) {
+TEST_F(OutputNames, AnythingStandingAtANameTakesIt) {
     std::filesystem::create_directory(In("cat.gif"));
-    EXPECT_EQ(GetOutputName(Settings("GIF"), In("cat.png"), "GIF"), In("cat.gif"));
+    EXPECT_EQ(GetOutputName(Settings("GIF"), In("cat.png"), "GIF"), In("cat (1).gif"));
     test::WriteFile(In("target"), "x");
     std::filesystem::create_symlink(In("target"), In("cat.webp"));
     EXPECT_EQ(GetOutputName(Settings("WEBP"), In("cat.png"), "WEBP"), In("cat (1).webp"));
+    // A tool writing through a dangling link would make a file wherever it points.
     std::filesystem::create_symlink(In("missing"), In("cat.tiff"));
-    EXPECT_EQ(GetOutputName(Settings("TIFF"), In("cat.png"), "TIFF"), In("cat.tiff"));
+    EXPECT_EQ(GetOutputName(Settings("TIFF"), In("cat.png"), "TIFF"), In("cat (1).tiff"));
 }
 
 }  // namespace

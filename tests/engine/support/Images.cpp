@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/MagickParams.h"
+#include "engine/RunFolder.h"
 
 extern char** environ;
 
@@ -113,6 +114,36 @@ void MakePdf(const std::string& path, int pages, int width, int height) {
     MakePdfFromPostScript(path, ps.str());
 }
 
+std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes) {
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    const std::string content = "0 0 1 rg 10 10 50 50 re f";
+    for (std::size_t i = 0; i < mediaBoxes.size(); ++i) {
+        const std::size_t page = objects.size() + 1;
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBoxes[i] + " /Contents " +
+                          std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(mediaBoxes.size()) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 ImageProbe Probe(const std::string& path) {
     // Read under a plain name so that nothing in the name can steer identify.
     TempDir scratch;
@@ -165,6 +196,16 @@ ConversionSandbox::ConversionSandbox() : cacheEnv_("XDG_CACHE_HOME", cache_.str(
 std::string ConversionSandbox::WorkFolderPath() const { return cache_.file("Ornifex"); }
 
 void ConversionSandbox::TearDown() {
+    // The run folder holds its lock and, while anything is unfinished, its journal; nothing else.
+    const std::string run = RunFolder();
+    std::vector<std::string> left = FolderEntries(run);
+    left.erase(std::remove_if(left.begin(), left.end(),
+                              [&](const std::string& name) {
+                                  return name == "lock" || (name == "journal" && std::filesystem::file_size(run + name) == 0);
+                              }),
+               left.end());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "files left in the run folder";
+    RemoveRunFolders();
     EXPECT_EQ(FolderEntries(WorkFolderPath()), std::vector<std::string>{}) << "files left in the work folder";
 }
 

@@ -28,6 +28,8 @@ void MakeAnimatedGif(const std::string& path, int width, int height, int frames)
 void MakeSvg(const std::string& path, int width, int height);
 // A PDF of pages pages of width x height points, written by Ghostscript from PostScript.
 void MakePdf(const std::string& path, int pages, int width, int height);
+// The bytes of a hand-made PDF with one page per MediaBox ("[0 0 200 100]"), each a filled square.
+std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes);
 // Runs Ghostscript's pdfwrite on a PostScript program of our own.
 void MakePdfFromPostScript(const std::string& path, const std::string& postScript);
 

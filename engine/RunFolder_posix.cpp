@@ -1,0 +1,223 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/ProcessRunner.h"
+#include "engine/RunFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace ornifex {
+
+namespace {
+
+constexpr const char* kRunPrefix = "run-";
+// A run folder gets its final name only once its lock is held, so a folder under the final name
+// without a held lock is always stale; one still under this name may be a program starting.
+constexpr const char* kNewPrefix = ".new-";
+constexpr auto kNewFolderAge = std::chrono::hours(1);
+constexpr const char* kLockName = "lock";
+constexpr const char* kJournalName = "journal";
+
+struct RunState {
+    std::string folder;  // with trailing delimiter
+    int lockFd = -1;
+    int journalFd = -1;
+    long liveEntries = 0;  // made and not yet done with
+};
+
+std::mutex gMutex;
+std::map<std::string, RunState> gRuns;  // by work folder; guarded by gMutex
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void RemoveTree(const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// A unique new folder: pattern ends in XXXXXX. "" when it cannot be made.
+std::string MakeUniqueFolder(const std::string& pattern) {
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return {};
+    return buf.data();
+}
+
+RunState MakeRunFolder(const std::string& workFolder) {
+    RunState state;
+    const std::string staging = MakeUniqueFolder(workFolder + kNewPrefix + "XXXXXX");
+    if (staging.empty()) return state;
+    const int fd = ::open((staging + "/" + kLockName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string folder = workFolder + kRunPrefix + staging.substr(workFolder.size() + 5);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(staging.c_str(), folder.c_str()) != 0) {
+        if (fd >= 0) ::close(fd);
+        RemoveTree(staging);
+        return state;
+    }
+    state.folder = folder + "/";
+    state.lockFd = fd;
+    return state;
+}
+
+// The journal's records: "+ device inode length\n" and the path's bytes and "\n" when a file is
+// made, "- device inode\n" when it is done with. Lengths, not line ends, delimit paths: a Linux
+// file name may hold a line feed.
+std::string MadeRecord(const TJournalEntry& entry, const std::string& path) {
+    return "+ " + std::to_string(entry.device) + " " + std::to_string(entry.inode) + " " +
+           std::to_string(path.size()) + "\n" + path + "\n";
+}
+
+std::string DoneRecord(const TJournalEntry& entry) {
+    return "- " + std::to_string(entry.device) + " " + std::to_string(entry.inode) + "\n";
+}
+
+void Append(int fd, const std::string& record) {
+    if (fd < 0) return;
+    // One write per record: O_APPEND keeps records whole.
+    const char* data = record.data();
+    std::size_t left = record.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// Removes the files a run's journal lists as made and never done with, as long as each is still
+// the very file it made (a finished output replaced the reservation, and so has another inode).
+void RemoveUnfinishedFiles(const std::string& journalPath) {
+    std::ifstream in(journalPath, std::ios::binary);
+    std::map<std::pair<unsigned long long, unsigned long long>, std::string> live;
+    std::string kind;
+    while (in >> kind) {
+        unsigned long long device = 0, inode = 0;
+        if (!(in >> device >> inode)) break;
+        if (kind == "+") {
+            std::size_t length = 0;
+            if (!(in >> length) || in.get() != '\n') break;
+            std::string path(length, '\0');
+            if (!in.read(path.data(), static_cast<std::streamsize>(length))) break;
+            live[{device, inode}] = path;
+        } else if (kind == "-") {
+            live.erase({device, inode});
+        } else {
+            break;
+        }
+    }
+    for (const auto& [id, path] : live) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == id.first &&
+            st.st_ino == id.second)
+            ::unlink(path.c_str());
+    }
+}
+
+RunState& CurrentRun() {
+    const std::string workFolder = WorkFolder();
+    RunState& state = gRuns[workFolder];
+    if (state.folder.empty()) state = MakeRunFolder(workFolder);
+    return state;
+}
+
+}  // namespace
+
+std::string RunFolder() {
+    std::lock_guard lock(gMutex);
+    return CurrentRun().folder;
+}
+
+void RemoveRunFolders() {
+    std::lock_guard lock(gMutex);
+    for (auto& [workFolder, state] : gRuns) {
+        if (state.folder.empty()) continue;
+        RemoveUnfinishedFiles(state.folder + kJournalName);
+        RemoveTree(state.folder);
+        if (state.journalFd >= 0) ::close(state.journalFd);
+        if (state.lockFd >= 0) ::close(state.lockFd);
+    }
+    gRuns.clear();
+}
+
+void RemoveStaleRunFolders() {
+    const std::string workFolder = WorkFolder();
+    std::error_code ec;
+    for (fs::directory_iterator it(workFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statusError;
+        if (!it->is_directory(statusError) || it->is_symlink(statusError)) continue;
+        const std::string folder = it->path().string();
+        if (StartsWith(name, kNewPrefix)) {
+            const auto age = fs::file_time_type::clock::now() - fs::last_write_time(folder, statusError);
+            if (!statusError && age > kNewFolderAge) RemoveTree(folder);
+            continue;
+        }
+        if (!StartsWith(name, kRunPrefix)) continue;
+        const int fd = ::open((folder + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        // A lock held elsewhere, this program's own included, means a live run.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        RemoveUnfinishedFiles(folder + "/" + kJournalName);
+        RemoveTree(folder);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+TScratchFolder::TScratchFolder() {
+    const std::string run = RunFolder();
+    if (run.empty()) return;
+    const std::string folder = MakeUniqueFolder(run + "c-XXXXXX");
+    if (!folder.empty()) FPath = folder + "/";
+}
+
+TScratchFolder::~TScratchFolder() {
+    if (!FPath.empty()) RemoveTree(FPath);
+}
+
+TJournalEntry JournalMade(const std::string& path) {
+    TJournalEntry entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return entry;
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+    std::lock_guard lock(gMutex);
+    RunState& state = CurrentRun();
+    if (state.folder.empty()) return entry;
+    if (state.journalFd < 0)
+        state.journalFd = ::open((state.folder + kJournalName).c_str(),
+                                 O_CREAT | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    Append(state.journalFd, MadeRecord(entry, path));
+    ++state.liveEntries;
+    return entry;
+}
+
+void JournalDone(const TJournalEntry& entry) {
+    if (entry.inode == 0) return;
+    std::lock_guard lock(gMutex);
+    RunState& state = CurrentRun();
+    // Once nothing is unfinished the records say nothing: a long run's journal stays small.
+    if (--state.liveEntries <= 0 && state.journalFd >= 0 && ::ftruncate(state.journalFd, 0) == 0) {
+        state.liveEntries = 0;
+        return;
+    }
+    Append(state.journalFd, DoneRecord(entry));
+}
+
+}  // namespace ornifex

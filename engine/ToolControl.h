@@ -1,0 +1,59 @@
+#pragma once
+// Ending tools on request: a stop source that ends the tools started under it, the calling
+// thread's job (which stop source, how many threads a tool may use), and the program-wide list of
+// running tool groups that the program's end clears. No toolkit here.
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace ornifex {
+
+// Any thread. The tools of a batch run under one source; a stop ends all of them at once, each
+// with its whole process group, and every later tool under it is ended as soon as it starts.
+class TStopSource {
+public:
+    TStopSource() = default;
+    TStopSource(const TStopSource&) = delete;
+    TStopSource& operator=(const TStopSource&) = delete;
+
+    void RequestStop();
+    bool StopRequested() const { return FStop.load(); }
+
+    // For the runner: a tool's process group has started or been reaped. Register gives false when
+    // a stop came first; the group is then not kept and the caller ends it.
+    bool Register(int group);
+    void Unregister(int group);
+
+private:
+    std::atomic<bool> FStop{false};
+    std::mutex FMutex;
+    std::vector<int> FGroups;  // guarded by FMutex
+};
+
+// What the tools started on one thread belong to. The batch sets it for each conversion.
+struct TJobContext {
+    TStopSource* Stop = nullptr;
+    int ToolThreads = 0;  // threads one tool may use; 0 lets the tool choose
+};
+
+// The calling thread's job while the scope lives; scopes nest.
+class TJobScope {
+public:
+    explicit TJobScope(const TJobContext& context);
+    ~TJobScope();
+    TJobScope(const TJobScope&) = delete;
+    TJobScope& operator=(const TJobScope&) = delete;
+
+private:
+    TJobContext FPrevious;
+};
+
+const TJobContext& CurrentJob();
+
+// The program-wide list of running tool groups, kept by the runner.
+bool RegisterToolGroup(int group);  // false when the list is full (the group then goes unlisted)
+void UnregisterToolGroup(int group);
+// Kills every listed group. Async-signal-safe, so that a handler for the program's end may call it.
+void KillEveryTool();
+
+}  // namespace ornifex
