@@ -9,12 +9,6 @@ namespace ornifex {
 
 namespace {
 
-const char* const kReady = "준비";
-const char* const kConvert = "변환";
-const char* const kSuccess = "성공";
-const char* const kFail = "실패";
-const char* const kConvertTo = "%s 로 변환하기";
-const char* const kConverted = "%s 로 변환완료";
 const char* const kFolderAgain = "저장될 폴더를 다시 입력해주세요.";
 
 }  // namespace
@@ -26,8 +20,14 @@ std::string FormatCaption(const std::string& pattern, const std::string& value) 
     return result;
 }
 
-TBatchRunner::TBatchRunner(IBatchWindow& window, TBatchConverters converters, TranslateFunction translate)
-    : FWindow(window), FConverters(std::move(converters)), FTranslate(std::move(translate)) {}
+TBatchRunner::TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& executor,
+                           TBatchConverters converters, TranslateFunction translate)
+    : FRows(rows),
+      FView(view),
+      FTranslate(std::move(translate)),
+      FEngine(std::move(converters), executor, static_cast<IBatchObserver&>(*this)) {}
+
+TBatchRunner::~TBatchRunner() { FEngine.Stop(); }
 
 bool TBatchRunner::EnsureFolder(const std::string& folder) {
     std::error_code ec;
@@ -36,110 +36,82 @@ bool TBatchRunner::EnsureFolder(const std::string& folder) {
     return std::filesystem::is_directory(folder, ec);
 }
 
-void TBatchRunner::BtnStartClick() {
-    const std::string format = FWindow.OutputFormat();
-    if (FWindow.StartCaption() == FormatCaption(FTranslate(kConverted), format)) {
-        FWindow.CloseWindow();
-        return;
+void TBatchRunner::BtnStartClick(const TBatchRequest& request) {
+    switch (FPhase) {
+        case TBatchPhase::Finished:
+            FView.CloseWindow();
+            return;
+        case TBatchPhase::Running:
+            Stop();
+            return;
+        case TBatchPhase::Stopping:
+            return;
+        case TBatchPhase::Idle:
+            Start(request);
+            return;
     }
-    const int rows = FWindow.RowCount();
+}
+
+void TBatchRunner::Start(const TBatchRequest& request) {
+    const int rows = FRows.RowCount();
     if (rows == 0) return;
 
     std::string savePath;
-    FWindow.SetSavePath(savePath);
-    if (FWindow.OutputToChosenFolder() && !FWindow.InAutoMode()) {
-        savePath = WithTrailingDelimiter(FWindow.ChosenFolder());
-        FWindow.SetSavePath(savePath);
+    FView.SetSavePath(savePath);
+    // An automatic batch always writes beside each source.
+    if (request.ToChosenFolder && !request.AutoMode) {
+        savePath = WithTrailingDelimiter(request.ChosenFolder);
+        FView.SetSavePath(savePath);
         if (!EnsureFolder(savePath)) {
-            FWindow.ShowFolderError(FTranslate(kFolderAgain));
+            FView.ShowFolderError(FTranslate(kFolderAgain));
             return;
         }
     }
 
-    FWindow.SetProgressMax(rows);
-    FWindow.SetProgressVisible(true);
-    FWindow.SetStartCaption(std::string());
-    FWindow.SetStartEnabled(false);
-    FWindow.SetHomeEnabled(false);
-    FWindow.SetConfigEnabled(false);
-    FWindow.SetIndicatorRunning(true);
-    FWindow.SetAllRowStatus(FTranslate(kReady));
+    FAutoMode = request.AutoMode;
+    FPhase = TBatchPhase::Running;
+    FView.ShowPhase(FPhase, rows);
+    FView.ReplaceRowStatus(std::nullopt, TRowStatus::Ready);
 
-    ConvertSettings settings = FWindow.ConvertOptions();
-    settings.SaveFormat = format;
+    // The rows as they stand now: the list cannot change while the batch runs.
+    std::vector<TBatchRow> batch;
+    batch.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const TFileInfo* info = FRows.RowInfo(row);
+        batch.push_back(info ? TBatchRow(*info) : std::nullopt);
+    }
+    ConvertSettings settings = request.Options;
+    settings.SaveFormat = request.Format;
     settings.SavePath = savePath;
-    FWindow.StartWorker([this, settings, rows] { RunBatch(settings, rows); });
+    FEngine.Start(std::move(batch), settings, request.Jobs);
 }
 
-void TBatchRunner::RunBatch(const ConvertSettings& settings, int rowCount) {
-    TBatchVars vars;
-    const std::string ready = FTranslate(kReady);
-    for (vars.I = 0; vars.I < rowCount; ++vars.I) {
-        if (!FWindow.RunOnWindowThread([&] { ReadRow(vars); })) return;
-        if (vars.Stat != ready) continue;
-        if (!FWindow.RunOnWindowThread([&] { MarkConverting(vars); })) return;
-        vars.Succ = Convert(settings, vars.Info);
-        if (!FWindow.RunOnWindowThread([&] { MarkResult(vars); })) return;
-    }
-    FWindow.RunOnWindowThread([&] { FinishBatch(); });
+void TBatchRunner::Stop() {
+    if (FPhase != TBatchPhase::Running) return;
+    FPhase = TBatchPhase::Stopping;
+    FView.ShowPhase(FPhase, FRows.RowCount());
+    FEngine.Stop();
 }
 
-bool TBatchRunner::Convert(const ConvertSettings& settings, const TFileInfo& info) {
-    // Whatever a conversion throws, its row ends as a failure and the batch goes on: a batch
-    // that never finished would leave the window refusing to close.
-    try {
-        if (info.Format.empty()) return false;
-        if (info.Format == "PDF")
-            return FConverters.ConvertPDF && FConverters.ConvertPDF(settings, info.FileName);
-        if (info.Format == "AI")
-            return FConverters.ConvertAI && FConverters.ConvertAI(settings, info.FileName);
-        return FConverters.ConvertImage &&
-               FConverters.ConvertImage(settings, info.FileName, info.Format, 0, std::string());
-    } catch (...) {
-        return false;
-    }
+void TBatchRunner::StopAndWait() {
+    Stop();
+    FEngine.Wait();
 }
 
-void TBatchRunner::ReadRow(TBatchVars& vars) {
-    vars.Item = vars.I < FWindow.RowCount() ? vars.I : -1;
-    const TFileInfo* info = vars.Item >= 0 ? FWindow.RowInfo(vars.Item) : nullptr;
-    if (info) {
-        vars.Info = *info;
-        vars.Stat = FWindow.RowStatus(vars.Item);
-    } else {
-        vars.Stat = FTranslate(kFail);
-    }
-    FWindow.SetProgressPosition(vars.I);
+void TBatchRunner::RowStarted(int row) { FView.ShowRowStatus(row, TRowStatus::Converting); }
+
+void TBatchRunner::RowFinished(int row, TRowStatus status, int finished) {
+    FView.ShowRowStatus(row, status);
+    FView.ShowProgress(finished);
 }
 
-void TBatchRunner::MarkConverting(TBatchVars& vars) {
-    if (vars.Item >= 0) FWindow.SetRowStatus(vars.Item, FTranslate(kConvert));
+void TBatchRunner::BatchFinished(bool stopped) {
+    FEngine.Wait();
+    // Rows a stop kept from starting say so.
+    if (stopped) FView.ReplaceRowStatus(TRowStatus::Ready, TRowStatus::Stopped);
+    FPhase = FAutoMode ? TBatchPhase::Finished : TBatchPhase::Idle;
+    FView.ShowPhase(FPhase, FRows.RowCount());
 }
 
-void TBatchRunner::MarkResult(TBatchVars& vars) {
-    if (vars.Item < 0) return;
-    try {
-        FWindow.SetRowStatus(vars.Item, FTranslate(vars.Succ ? kSuccess : kFail));
-    } catch (...) {
-    }
-}
-
-void TBatchRunner::FinishBatch() {
-    FWindow.SetIndicatorRunning(false);
-    FWindow.SetProgressVisible(false);
-    FWindow.SetProgressPosition(0);
-    const std::string format = FWindow.OutputFormat();
-    if (!FWindow.InAutoMode()) {
-        FWindow.SetStartCaption(FormatCaption(FTranslate(kConvertTo), format));
-        FWindow.SetStartEnabled(true);
-        FWindow.SetHomeEnabled(true);
-        FWindow.SetConfigEnabled(true);
-    } else {
-        FWindow.SetStartCaption(FormatCaption(FTranslate(kConverted), format));
-        FWindow.DetachFormatMenu();
-        FWindow.SetStartEnabled(true);
-        FWindow.SetHomeEnabled(true);
-    }
-}
 
 }  // namespace ornifex

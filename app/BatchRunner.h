@@ -1,59 +1,54 @@
 #pragma once
-// The batch: start checks, the walk over the rows on a worker thread, the route per format,
-// and the window's running and idle states. No toolkit here: the window is reached through
-// IBatchWindow, the conversions through TBatchConverters.
+// The window's batch: the start checks, the phases the start button goes through (start, stop,
+// close), and the rows' statuses and progress as the batch engine reports them. No toolkit here:
+// the window is reached through a row source, a batch view and an executor for its thread.
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "engine/FileFormat.h"
-#include "engine/RasterConversion.h"
+#include "batch/BatchEngine.h"
+#include "batch/RowStatus.h"
 
 namespace ornifex {
 
-// What a batch needs of the main window.
-class IBatchWindow {
-public:
-    virtual ~IBatchWindow() = default;
-
-    // Window thread only.
-    virtual std::string OutputFormat() const = 0;  // the window's SaveFormat
-    virtual bool InAutoMode() const = 0;
-    virtual void SetSavePath(const std::string& path) = 0;
-    virtual std::string StartCaption() const = 0;
-    virtual void SetStartCaption(const std::string& caption) = 0;
-    virtual void SetStartEnabled(bool enabled) = 0;
-    virtual void DetachFormatMenu() = 0;
-    virtual void SetHomeEnabled(bool enabled) = 0;
-    virtual void SetConfigEnabled(bool enabled) = 0;
-    virtual void CloseWindow() = 0;
-    virtual bool OutputToChosenFolder() const = 0;  // ChkPath_2 selected
-    virtual std::string ChosenFolder() const = 0;   // ChkPath_2's caption
-    virtual void ShowFolderError(const std::string& text) = 0;
-    // Quality, UseWidth and Width as the boxes show them.
-    virtual ConvertSettings ConvertOptions() const = 0;
-    virtual void SetProgressMax(int max) = 0;
-    virtual void SetProgressPosition(int position) = 0;
-    virtual void SetProgressVisible(bool visible) = 0;
-    virtual void SetIndicatorRunning(bool running) = 0;  // shown and turning, or stopped and hidden
-    virtual int RowCount() const = 0;
-    virtual const TFileInfo* RowInfo(int row) const = 0;  // null when the row has no record
-    virtual std::string RowStatus(int row) const = 0;
-    virtual void SetRowStatus(int row, const std::string& status) = 0;
-    virtual void SetAllRowStatus(const std::string& status) = 0;
-    // Starts body on a thread of its own.
-    virtual void StartWorker(std::function<void()> body) = 0;
-
-    // Worker thread: runs step on the window thread and returns once it has run. False when the
-    // window is going away; the step then did not run and the batch ends without a word.
-    virtual bool RunOnWindowThread(const std::function<void()>& step) = 0;
+enum class TBatchPhase {
+    Idle,      // the start button starts
+    Running,   // the start button stops
+    Stopping,  // stopped, waiting for the last tools to end
+    Finished,  // after an automatic batch: the start button closes the program
 };
 
-struct TBatchConverters {
-    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertPDF;
-    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertAI;
-    std::function<bool(const ConvertSettings&, const std::string& path, const std::string& format,
-                       int percent, const std::string& sourcePath)>
-        ConvertImage;
+// The file list's rows. Window thread only.
+class IRowSource {
+public:
+    virtual ~IRowSource() = default;
+    virtual int RowCount() const = 0;
+    virtual const TFileInfo* RowInfo(int row) const = 0;  // null when the row has no record
+};
+
+// What the window shows of a batch. Window thread only.
+class IBatchView {
+public:
+    virtual ~IBatchView() = default;
+    // The controls of a phase; rows is the number of rows the batch converts.
+    virtual void ShowPhase(TBatchPhase phase, int rows) = 0;
+    virtual void ShowRowStatus(int row, TRowStatus status) = 0;
+    // Every row whose status is from (every row when from is empty) gets to.
+    virtual void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) = 0;
+    virtual void ShowProgress(int finished) = 0;
+    virtual void SetSavePath(const std::string& path) = 0;  // the window's SavePath field
+    virtual void ShowFolderError(const std::string& text) = 0;
+    virtual void CloseWindow() = 0;
+};
+
+// What the window's controls say when the start button is pressed.
+struct TBatchRequest {
+    std::string Format;  // the window's SaveFormat
+    bool AutoMode = false;
+    bool ToChosenFolder = false;  // ChkPath_2 selected
+    std::string ChosenFolder;     // ChkPath_2's caption
+    ConvertSettings Options;      // Quality, UseWidth and Width as the boxes show them
+    int Jobs = 1;                 // conversions at once, already resolved
 };
 
 using TranslateFunction = std::function<std::string(const std::string& key)>;
@@ -61,36 +56,42 @@ using TranslateFunction = std::function<std::string(const std::string& key)>;
 // "%s" in pattern replaced by value; value itself is taken as it is.
 std::string FormatCaption(const std::string& pattern, const std::string& value);
 
-class TBatchRunner {
+class TBatchRunner : private IBatchObserver {
 public:
-    TBatchRunner(IBatchWindow& window, TBatchConverters converters, TranslateFunction translate);
+    TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& executor, TBatchConverters converters,
+                 TranslateFunction translate);
+    // Stops a running batch; its tools end at once.
+    ~TBatchRunner() override;
 
-    // The start button: window thread. Never waits for the batch.
-    void BtnStartClick();
+    // Window thread from here on.
+    TBatchPhase Phase() const { return FPhase; }
+    bool Busy() const { return FPhase == TBatchPhase::Running || FPhase == TBatchPhase::Stopping; }
+
+    // The start button: starts when idle, stops when running, closes the window when finished.
+    // Never waits for the batch.
+    void BtnStartClick(const TBatchRequest& request);
+    // Stops a running batch; the rows report as the tools end.
+    void Stop();
+    // Stops and waits until every tool has ended and nothing unfinished is left.
+    void StopAndWait();
 
     // Whether folder exists (following links), or could be created with its missing parents.
     static bool EnsureFolder(const std::string& folder);
 
 private:
-    struct TBatchVars {
-        int I = 0;
-        int Item = -1;   // current row, -1 = none
-        TFileInfo Info;  // copy of the current row's record
-        std::string Stat;
-        bool Succ = false;
-    };
+    void Start(const TBatchRequest& request);
 
-    void RunBatch(const ConvertSettings& settings, int rowCount);          // worker thread
-    bool Convert(const ConvertSettings& settings, const TFileInfo& info);  // worker thread
-    // The four window steps.
-    void ReadRow(TBatchVars& vars);
-    void MarkConverting(TBatchVars& vars);
-    void MarkResult(TBatchVars& vars);
-    void FinishBatch();
+    // IBatchObserver, through the executor on the window thread.
+    void RowStarted(int row) override;
+    void RowFinished(int row, TRowStatus status, int finished) override;
+    void BatchFinished(bool stopped) override;
 
-    IBatchWindow& FWindow;
-    TBatchConverters FConverters;
+    IRowSource& FRows;
+    IBatchView& FView;
     TranslateFunction FTranslate;
+    TBatchPhase FPhase = TBatchPhase::Idle;
+    bool FAutoMode = false;
+    TBatchEngine FEngine;  // last: its workers end before the rest goes
 };
 
 }  // namespace ornifex

@@ -2,9 +2,9 @@
 
 namespace ornifex {
 
-void TFileList::Append(std::unique_ptr<TFileInfo> info, std::string status) {
+void TFileList::Append(std::unique_ptr<TFileInfo> info, TRowStatus status) {
     if (info) FIndex.insert(info->FileName);
-    FRows.push_back(TFileRow{std::move(info), std::move(status)});
+    FRows.push_back(TFileRow{std::move(info), status});
 }
 
 void TFileList::Remove(int first, int last) {

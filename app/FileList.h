@@ -7,13 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch/RowStatus.h"
 #include "engine/FileFormat.h"
 
 namespace ornifex {
 
 struct TFileRow {
     std::unique_ptr<TFileInfo> Info;  // owned by the row; null only for a row built without one
-    std::string Status;               // display text in the user's language
+    TRowStatus Status = TRowStatus::Ready;
 };
 
 class TFileList {
@@ -26,7 +27,7 @@ public:
     // Exact, case-sensitive comparison with every listed FileName, through the index.
     bool Contains(std::string_view path) const { return FIndex.count(path) != 0; }
 
-    void Append(std::unique_ptr<TFileInfo> info, std::string status);
+    void Append(std::unique_ptr<TFileInfo> info, TRowStatus status);
     // Removes rows first..last (inclusive) and releases their records.
     void Remove(int first, int last);
     // Removes every row whose flag is set, in one pass; keeps the others' order.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "i18n/Translate.h"
+
 namespace ornifex {
 
 namespace {
@@ -28,7 +30,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         case 1:
             return row.Info ? QString::fromStdString(row.Info->Format) : QString();
         case 2:
-            return QString::fromStdString(row.Status);
+            return TranslateText(QString::fromUtf8(RowStatusKey(row.Status)));
         default:
             return {};
     }
@@ -55,12 +57,11 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void TFileListModel::AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, const QString& status) {
+void TFileListModel::AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, TRowStatus status) {
     if (infos.empty()) return;
     const int first = FList.Count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(infos.size()) - 1);
-    const std::string text = status.toStdString();
-    for (auto& info : infos) FList.Append(std::move(info), text);
+    for (auto& info : infos) FList.Append(std::move(info), status);
     endInsertRows();
 }
 
@@ -101,17 +102,19 @@ void TFileListModel::ClearRows() {
     endResetModel();
 }
 
-void TFileListModel::SetStatus(int row, const QString& status) {
+void TFileListModel::SetStatus(int row, TRowStatus status) {
     if (row < 0 || row >= FList.Count()) return;
-    FList.Row(row).Status = status.toStdString();
+    FList.Row(row).Status = status;
     const QModelIndex cell = index(row, 2);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-void TFileListModel::SetAllStatus(const QString& status) {
+void TFileListModel::ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to) {
     if (FList.Count() == 0) return;
-    const std::string text = status.toStdString();
-    for (int i = 0; i < FList.Count(); ++i) FList.Row(i).Status = text;
+    for (int i = 0; i < FList.Count(); ++i) {
+        TRowStatus& status = FList.Row(i).Status;
+        if (!from || status == *from) status = to;
+    }
     emit dataChanged(index(0, 2), index(FList.Count() - 1, 2), {Qt::DisplayRole});
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The file list as a table model: caption (Title), format name, status. Window thread only.
+// The file list as a table model: caption (Title), format name, status (translated as shown).
+// Window thread only.
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/FileList.h"
@@ -24,12 +26,13 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, const QString& status);
+    void AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, TRowStatus status);
     // rows in any order; duplicates ignored.
     void RemoveRows(std::vector<int> rows);
     void ClearRows();
-    void SetStatus(int row, const QString& status);
-    void SetAllStatus(const QString& status);
+    void SetStatus(int row, TRowStatus status);
+    // Every row whose status is from (every row when from is empty) gets to.
+    void ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to);
 
 private:
     TFileList FList;

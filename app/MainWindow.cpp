@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeView>
 
@@ -23,9 +24,8 @@
 #include "app/FileListModel.h"
 #include "app/NumberBox.h"
 #include "appearance/Theme.h"
-#include "engine/DocumentConversion.h"
+#include "batch/Jobs.h"
 #include "engine/FileFormat.h"
-#include "engine/RasterConversion.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "widgets/StyledButton.h"
@@ -35,18 +35,16 @@ namespace ornifex {
 
 namespace {
 
-const char* const kReady = "준비";
+const char* const kConvertTo = "%s 로 변환하기";
+const char* const kConverted = "%s 로 변환완료";
+const char* const kStop = "중지";
+const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
 
-TBatchConverters EngineConverters() {
-    TBatchConverters converters;
-    converters.ConvertPDF = [](const ConvertSettings& s, const std::string& p) { return ConvertPDF(s, p); };
-    converters.ConvertAI = [](const ConvertSettings& s, const std::string& p) { return ConvertAI(s, p); };
-    converters.ConvertImage = [](const ConvertSettings& s, const std::string& p, const std::string& f,
-                                 int percent, const std::string& source) {
-        return ConvertImage(s, p, f, percent, source);
-    };
-    return converters;
-}
+// Where the activity indicator turns: over the middle of the start button while nothing can be
+// pressed, at its left beside the stop caption while the button stops the batch.
+const QPoint kIndicatorCentred(49, 13);
+const QPoint kIndicatorBesideCaption(10, 13);
+constexpr int kStopCaptionIndent = 30;
 
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
 
@@ -54,7 +52,8 @@ std::string TranslateKey(const std::string& key) { return TranslateText(key, std
 
 TFrmOrnifex::TFrmOrnifex(const QStringList& arguments, QWidget* parent)
     : QWidget(parent),
-      FRunner(std::make_unique<TBatchRunner>(static_cast<IBatchWindow&>(*this), EngineConverters(),
+      FRunner(std::make_unique<TBatchRunner>(static_cast<IRowSource&>(*this), static_cast<IBatchView&>(*this),
+                                             static_cast<IStepExecutor&>(*this), EngineConverters(),
                                              TranslateKey)) {
     CreateControls();
     ConnectHandlers();
@@ -62,19 +61,15 @@ TFrmOrnifex::TFrmOrnifex(const QStringList& arguments, QWidget* parent)
 }
 
 TFrmOrnifex::~TFrmOrnifex() {
-    {
-        std::lock_guard lock(FStepMutex);
-        FGoingAway = true;
-    }
-    FStepDone.notify_all();
-    if (FWorker.joinable()) FWorker.join();
+    FRunner.reset();
     DragFile.reset();
 }
 
 void TFrmOrnifex::ConnectHandlers() {
     connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
-    connect(BtnStart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopSave->popup(BtnStart->mapToGlobal(at)); });
+    connect(BtnStart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (FRunner->Phase() == TBatchPhase::Idle) PopSave->popup(BtnStart->mapToGlobal(at));
+    });
     for (QPushButton* button : {static_cast<QPushButton*>(BtnHome), static_cast<QPushButton*>(BtnConfig),
                                 static_cast<QPushButton*>(BtnDonate)})
         connect(button, &QPushButton::clicked, this, [this, button] { BtnHomeClick(button); });
@@ -88,6 +83,7 @@ void TFrmOrnifex::ConnectHandlers() {
     connect(ChkWidth, &QCheckBox::clicked, this, [this] { ChkWidthClick(); });
     connect(EditWidth, &TNumberBox::Changed, this, [this] { EditWidthChange(); });
     connect(EditQuality, &TNumberBox::Changed, this, [this] { EditQualityChange(); });
+    connect(EditJobs, &QSpinBox::valueChanged, this, [this] { EditJobsChange(); });
     connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
     connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
     connect(ListFile, &QWidget::customContextMenuRequested, this,
@@ -128,14 +124,14 @@ void TFrmOrnifex::ReadCommandLine(const QStringList& arguments) {
     if (!line.AutoMode) return;
 
     SaveFormat = QString::fromStdString(line.Format);
-    BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey("%s 로 변환하기"), line.Format)));
+    BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), line.Format)));
     AutoMode = true;
     AddPaths(line.Paths);
     BtnStartClick();
 }
 
 void TFrmOrnifex::AddFile(const QStringList& list) {
-    if (!BtnStart->isEnabled()) return;
+    if (FRunner->Busy()) return;
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(list.size()));
     for (const QString& path : list) paths.push_back(path.toStdString());
@@ -145,11 +141,11 @@ void TFrmOrnifex::AddFile(const QStringList& list) {
 void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
     TFileIntake intake(FModel->List(), [](const std::string& path) { return DetectFileFormat(path); });
     for (const std::string& path : paths) intake.AddPath(path);
-    FModel->AppendRows(intake.TakeNew(), TranslateText(QString::fromUtf8(kReady)));
+    FModel->AppendRows(intake.TakeNew(), TRowStatus::Ready);
 }
 
 void TFrmOrnifex::BtnDeleteClick() {
-    if (!BtnStart->isEnabled()) return;
+    if (FRunner->Busy()) return;
     // Straight from the selection's ranges: asking for the selected rows is quadratic in the
     // number of ranges, and a long list can hold thousands of them.
     std::vector<int> rows;
@@ -161,7 +157,7 @@ void TFrmOrnifex::BtnDeleteClick() {
 }
 
 void TFrmOrnifex::BtnDeleteAllClick() {
-    if (!BtnStart->isEnabled()) return;
+    if (FRunner->Busy()) return;
     FModel->ClearRows();
 }
 
@@ -171,7 +167,20 @@ void TFrmOrnifex::ReleaseRows() {
     ListFile->setUpdatesEnabled(true);
 }
 
-void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(); }
+void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(BatchRequest()); }
+
+TBatchRequest TFrmOrnifex::BatchRequest() const {
+    TBatchRequest request;
+    request.Format = SaveFormat.toStdString();
+    request.AutoMode = AutoMode;
+    request.ToChosenFolder = ChkPath_2->isChecked();
+    request.ChosenFolder = ChkPath_2->text().toStdString();
+    request.Options.Quality = EditQuality->Value();
+    request.Options.UseWidth = ChkWidth->isChecked();
+    request.Options.Width = EditWidth->Value();
+    request.Jobs = ResolveJobs(EditJobs->value());
+    return request;
+}
 
 void TFrmOrnifex::BtnHomeClick(QObject* sender) {
     if (!sender) return;
@@ -201,7 +210,28 @@ bool TFrmOrnifex::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TFrmOrnifex::FormCloseQuery() { return BtnStart->isEnabled(); }
+bool TFrmOrnifex::FormCloseQuery() {
+    if (!FRunner->Busy()) return true;
+    if (!AskToStopAndClose()) return false;
+    FRunner->StopAndWait();
+    return true;
+}
+
+bool TFrmOrnifex::AskToStopAndClose() {
+    const QString text = TranslateText(QString::fromUtf8(kStopAndClose));
+    if (FQuestionAsker) return FQuestionAsker(text, windowTitle());
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TFrmOrnifex::EndProgram() {
+    FRunner->StopAndWait();
+    FormClose();
+    hide();
+    QCoreApplication::quit();
+}
 
 void TFrmOrnifex::FormClose() {
     ReleaseRows();
@@ -220,20 +250,64 @@ void TFrmOrnifex::closeEvent(QCloseEvent* event) {
 
 // The batch's view of the window.
 
-std::string TFrmOrnifex::OutputFormat() const { return SaveFormat.toStdString(); }
-bool TFrmOrnifex::InAutoMode() const { return AutoMode; }
-void TFrmOrnifex::SetSavePath(const std::string& path) { SavePath = QString::fromStdString(path); }
-std::string TFrmOrnifex::StartCaption() const { return BtnStart->text().toStdString(); }
-void TFrmOrnifex::SetStartCaption(const std::string& caption) {
-    BtnStart->setText(QString::fromStdString(caption));
+int TFrmOrnifex::RowCount() const { return FModel->rowCount(); }
+
+const TFileInfo* TFrmOrnifex::RowInfo(int row) const {
+    if (row < 0 || row >= FModel->List().Count()) return nullptr;
+    return FModel->List().Row(row).Info.get();
 }
-void TFrmOrnifex::SetStartEnabled(bool enabled) { BtnStart->setEnabled(enabled); }
-void TFrmOrnifex::DetachFormatMenu() { BtnStart->setContextMenuPolicy(Qt::PreventContextMenu); }
-void TFrmOrnifex::SetHomeEnabled(bool enabled) { BtnHome->setEnabled(enabled); }
-void TFrmOrnifex::SetConfigEnabled(bool enabled) { BtnConfig->setEnabled(enabled); }
+
+void TFrmOrnifex::ShowPhase(TBatchPhase phase, int rows) { ApplyBatchPhase(phase, rows); }
+
+void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
+    const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
+    Indicator->setVisible(running);
+    Indicator->SetAnimate(running);
+    Indicator->move(running ? kIndicatorBesideCaption : kIndicatorCentred);
+    if (running) Indicator->raise();
+    BtnStart->SetTextIndent(running ? kStopCaptionIndent : 0);
+    if (running) {
+        if (phase == TBatchPhase::Running) {
+            ProgressBar->setMaximum(rows);
+            ProgressBar->setValue(0);
+        }
+        ProgressBar->setVisible(true);
+    } else {
+        ProgressBar->setVisible(false);
+        ProgressBar->setValue(0);
+    }
+
+    const std::string format = SaveFormat.toStdString();
+    switch (phase) {
+        case TBatchPhase::Idle:
+            BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), format)));
+            break;
+        case TBatchPhase::Running:
+        case TBatchPhase::Stopping:
+            BtnStart->setText(TranslateText(QString::fromUtf8(kStop)));
+            break;
+        case TBatchPhase::Finished:
+            BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConverted), format)));
+            break;
+    }
+    BtnStart->setEnabled(phase != TBatchPhase::Stopping);
+    // The format menu belongs to the idle start button; an automatic batch's close button has none.
+    BtnStart->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu : Qt::PreventContextMenu);
+    BtnHome->setEnabled(!running);
+    BtnConfig->setEnabled(phase == TBatchPhase::Idle);
+}
+
+void TFrmOrnifex::ShowRowStatus(int row, TRowStatus status) { FModel->SetStatus(row, status); }
+
+void TFrmOrnifex::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {
+    FModel->ReplaceStatus(from, to);
+}
+
+void TFrmOrnifex::ShowProgress(int finished) { ProgressBar->setValue(finished); }
+
+void TFrmOrnifex::SetSavePath(const std::string& path) { SavePath = QString::fromStdString(path); }
+
 void TFrmOrnifex::CloseWindow() { close(); }
-bool TFrmOrnifex::OutputToChosenFolder() const { return ChkPath_2->isChecked(); }
-std::string TFrmOrnifex::ChosenFolder() const { return ChkPath_2->text().toStdString(); }
 
 void TFrmOrnifex::ShowFolderError(const std::string& text) {
     const QString message = QString::fromStdString(text);
@@ -251,67 +325,9 @@ void TFrmOrnifex::ShowFolderError(const std::string& text) {
     box.exec();
 }
 
-ConvertSettings TFrmOrnifex::ConvertOptions() const {
-    ConvertSettings settings;
-    settings.Quality = EditQuality->Value();
-    settings.UseWidth = ChkWidth->isChecked();
-    settings.Width = EditWidth->Value();
-    return settings;
-}
-
-void TFrmOrnifex::SetProgressMax(int max) { ProgressBar->setMaximum(max); }
-void TFrmOrnifex::SetProgressPosition(int position) { ProgressBar->setValue(position); }
-void TFrmOrnifex::SetProgressVisible(bool visible) { ProgressBar->setVisible(visible); }
-
-void TFrmOrnifex::SetIndicatorRunning(bool running) {
-    Indicator->setVisible(running);
-    Indicator->SetAnimate(running);
-    if (running) Indicator->raise();
-}
-
-int TFrmOrnifex::RowCount() const { return FModel->rowCount(); }
-
-const TFileInfo* TFrmOrnifex::RowInfo(int row) const {
-    if (row < 0 || row >= FModel->List().Count()) return nullptr;
-    return FModel->List().Row(row).Info.get();
-}
-
-std::string TFrmOrnifex::RowStatus(int row) const {
-    if (row < 0 || row >= FModel->List().Count()) return {};
-    return FModel->List().Row(row).Status;
-}
-
-void TFrmOrnifex::SetRowStatus(int row, const std::string& status) {
-    FModel->SetStatus(row, QString::fromStdString(status));
-}
-
-void TFrmOrnifex::SetAllRowStatus(const std::string& status) {
-    FModel->SetAllStatus(QString::fromStdString(status));
-}
-
-void TFrmOrnifex::StartWorker(std::function<void()> body) {
-    // The previous batch's thread has handed over its last step and is ending.
-    if (FWorker.joinable()) FWorker.join();
-    FWorker = std::thread(std::move(body));
-}
-
-bool TFrmOrnifex::RunOnWindowThread(const std::function<void()>& step) {
-    // A queued call and a wait rather than a blocking queued connection: the window can then
-    // release a waiting worker when it is destroyed mid-batch.
-    auto done = std::make_shared<bool>(false);
-    std::unique_lock lock(FStepMutex);
-    if (FGoingAway) return false;
-    QMetaObject::invokeMethod(
-        this,
-        [this, &step, done] {
-            step();
-            std::lock_guard stepLock(FStepMutex);
-            *done = true;
-            FStepDone.notify_all();
-        },
-        Qt::QueuedConnection);
-    FStepDone.wait(lock, [&] { return *done || FGoingAway; });
-    return *done;
+void TFrmOrnifex::Post(std::function<void()> step) {
+    // Queued with the window as context: once the window is gone, its steps are dropped.
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
 }
 
 }  // namespace ornifex

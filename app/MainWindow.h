@@ -1,14 +1,11 @@
 #pragma once
 // The program's one window: the file list and start button on the home page, the output choices
-// on the settings page, the batch and the automatic mode. Window thread only, except the two
-// IBatchWindow members that the batch worker calls (RunOnWindowThread).
+// on the settings page, the batch and the automatic mode. Window thread only, except Post, which
+// the batch's workers call.
 #include <QStringList>
 #include <QWidget>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "app/BatchRunner.h"
 
@@ -21,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTreeView;
 
@@ -33,12 +31,12 @@ class TNumberBox;
 class TStyledButton;
 class TStyledToolbar;
 
-class TFrmOrnifex : public QWidget, private IBatchWindow {
+class TFrmOrnifex : public QWidget, private IRowSource, private IBatchView, private IStepExecutor {
     Q_OBJECT
 public:
     // arguments: the process's command line, the program first.
     explicit TFrmOrnifex(const QStringList& arguments, QWidget* parent = nullptr);
-    // Waits for a batch worker that is still converting; its window steps are dropped.
+    // Stops a batch still running: its tools end at once, its unfinished files go, its steps are dropped.
     ~TFrmOrnifex() override;
 
     // Offers the paths of one drop to the list; nothing while a batch runs.
@@ -60,6 +58,14 @@ public:
     using MessageShower = std::function<void(const QString& text, const QString& title)>;
     void SetFolderChooser(FolderChooser chooser) { FFolderChooser = std::move(chooser); }
     void SetMessageShower(MessageShower shower) { FMessageShower = std::move(shower); }
+    // The question on closing during a batch: its text and title; true to stop and close.
+    using QuestionAsker = std::function<bool(const QString& text, const QString& title)>;
+    void SetQuestionAsker(QuestionAsker asker) { FQuestionAsker = std::move(asker); }
+
+    TBatchPhase BatchPhase() const { return FRunner->Phase(); }
+    // The program is asked to end (a signal, the session ending): stops a batch, waits until its
+    // tools have ended and nothing unfinished is left, and closes.
+    void EndProgram();
 
     // Fields other parts read.
     QString SavePath;
@@ -99,6 +105,8 @@ public:
     TNumberBox* EditWidth = nullptr;
     QLabel* LblQuality = nullptr;
     TNumberBox* EditQuality = nullptr;
+    QLabel* LblJobs = nullptr;
+    QSpinBox* EditJobs = nullptr;
     QWidget* PnlInfo = nullptr;
     QLineEdit* EditInfo = nullptr;
     QProgressBar* ProgressBar = nullptr;
@@ -121,6 +129,7 @@ public:
     void ChkWidthClick();
     void EditWidthChange();
     void EditQualityChange();
+    void EditJobsChange();
     void EditInfoClick();
     void BtnDeleteClick();
     void BtnDeleteAllClick();
@@ -144,42 +153,29 @@ private:
     void ReleaseRows();
     void AddPaths(const std::vector<std::string>& paths);
 
-    // IBatchWindow.
-    std::string OutputFormat() const override;
-    bool InAutoMode() const override;
-    void SetSavePath(const std::string& path) override;
-    std::string StartCaption() const override;
-    void SetStartCaption(const std::string& caption) override;
-    void SetStartEnabled(bool enabled) override;
-    void DetachFormatMenu() override;
-    void SetHomeEnabled(bool enabled) override;
-    void SetConfigEnabled(bool enabled) override;
-    void CloseWindow() override;
-    bool OutputToChosenFolder() const override;
-    std::string ChosenFolder() const override;
-    void ShowFolderError(const std::string& text) override;
-    ConvertSettings ConvertOptions() const override;
-    void SetProgressMax(int max) override;
-    void SetProgressPosition(int position) override;
-    void SetProgressVisible(bool visible) override;
-    void SetIndicatorRunning(bool running) override;
+    void ApplyBatchPhase(TBatchPhase phase, int rows);
+    TBatchRequest BatchRequest() const;
+    bool AskToStopAndClose();
+
+    // IRowSource.
     int RowCount() const override;
     const TFileInfo* RowInfo(int row) const override;
-    std::string RowStatus(int row) const override;
-    void SetRowStatus(int row, const std::string& status) override;
-    void SetAllRowStatus(const std::string& status) override;
-    void StartWorker(std::function<void()> body) override;
-    bool RunOnWindowThread(const std::function<void()>& step) override;
+    // IBatchView.
+    void ShowPhase(TBatchPhase phase, int rows) override;
+    void ShowRowStatus(int row, TRowStatus status) override;
+    void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override;
+    void ShowProgress(int finished) override;
+    void SetSavePath(const std::string& path) override;
+    void ShowFolderError(const std::string& text) override;
+    void CloseWindow() override;
+    // IStepExecutor: any thread; the step runs on the window thread, and never once the window is gone.
+    void Post(std::function<void()> step) override;
 
     TFileListModel* FModel = nullptr;
-    std::unique_ptr<TBatchRunner> FRunner;
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;
-
-    std::thread FWorker;
-    std::mutex FStepMutex;
-    std::condition_variable FStepDone;
-    bool FGoingAway = false;  // guarded by FStepMutex
+    QuestionAsker FQuestionAsker;
+    std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads
 };
 
 }  // namespace ornifex

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@
 #include "app/FileListModel.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
+#include "batch/Jobs.h"
+#include "i18n/Translate.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 
@@ -189,7 +192,7 @@ void TFrmOrnifex::CreateSettingsPage() {
     BtnSaveDir->setGeometry(376, 46, 20, 21);
 
     GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), PnlSetting), "GrpOption");
-    GrpOption->setGeometry(8, 95, 413, 138);
+    GrpOption->setGeometry(8, 95, 413, 170);
     Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
     Label1->setGeometry(16, 36, 62, kControlHeight);
     const std::pair<QRadioButton**, const char*> formats[] = {
@@ -222,6 +225,16 @@ void TFrmOrnifex::CreateSettingsPage() {
     EditQuality->setToolTip(QStringLiteral("손실 압축시 적용"));
     EditQuality->setFocusPolicy(Qt::ClickFocus);
 
+    LblJobs = Named(new QLabel(QStringLiteral("동시변환 :"), GrpOption), "LblJobs");
+    LblJobs->setGeometry(16, 136, 62, kControlHeight);
+    EditJobs = Named(new QSpinBox(GrpOption), "EditJobs");
+    EditJobs->setGeometry(80, 134, 72, 22);
+    EditJobs->setRange(0, kMostJobs);
+    // 0 reads as the word, so the box says what it does; the word is translated with the window.
+    EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
+    EditJobs->setToolTip(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)"));
+    EditJobs->setFocusPolicy(Qt::ClickFocus);
+
     PnlInfo = Named(new QWidget(PnlSetting), "PnlInfo");
     PnlInfo->setFixedHeight(41);
     EditInfo = Named(new QLineEdit(QStringLiteral("Loadiing..."), PnlInfo), "EditInfo");
@@ -238,9 +251,9 @@ void TFrmOrnifex::FitCaptions() {
     // never closer than the 96-dpi layout put them.
     constexpr int kGap = 6;
     int labelWidth = 56;
-    for (QLabel* label : {Label1, LblResize, LblQuality})
+    for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs})
         labelWidth = std::max(labelWidth, label->sizeHint().width());
-    for (QLabel* label : {Label1, LblResize, LblQuality}) label->resize(labelWidth, label->height());
+    for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs}) label->resize(labelWidth, label->height());
     const int shift = std::max(0, 16 + labelWidth + kGap - 80);
 
     int nextX = 0;
@@ -254,6 +267,9 @@ void TFrmOrnifex::FitCaptions() {
     ChkWidth->setGeometry(80 + shift, ChkWidth->y(), ChkWidth->sizeHint().width(), ChkWidth->height());
     EditWidth->move(std::max(154 + shift, ChkWidth->x() + ChkWidth->width() + kGap), EditWidth->y());
     EditQuality->move(80 + shift, EditQuality->y());
+    EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
+    EditJobs->resize(std::max(72, EditJobs->sizeHint().width()), EditJobs->height());
+    EditJobs->move(80 + shift, EditJobs->y());
     ChkPath_1->resize(std::max(118, ChkPath_1->sizeHint().width()), ChkPath_1->height());
 }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
@@ -35,6 +36,8 @@ void TFrmOrnifex::LoadSettings() {
         EditWidth->setEnabled(ChkWidth->isChecked());
         EditWidth->SetValue(config.ReadInteger(Key(kWidthName), kWidthDefault));
         EditQuality->SetValue(config.ReadInteger(Key(kQualityName), kQualityDefault));
+        const QSignalBlocker blockJobs(EditJobs);
+        EditJobs->setValue(config.ReadInteger(Key(kJobsName), kJobsDefault));
         if (config.ReadInteger(Key(kSaveName), kSaveDefault) == kSaveChosenFolder)
             ChkPath_2->setChecked(true);
         else
@@ -114,5 +117,6 @@ void TFrmOrnifex::ChkWidthClick() {
 
 void TFrmOrnifex::EditWidthChange() { SaveInteger(Key(kWidthName), EditWidth->Value()); }
 void TFrmOrnifex::EditQualityChange() { SaveInteger(Key(kQualityName), EditQuality->Value()); }
+void TFrmOrnifex::EditJobsChange() { SaveInteger(Key(kJobsName), EditJobs->value()); }
 
 }  // namespace ornifex

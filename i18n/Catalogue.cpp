@@ -26,15 +26,19 @@ struct Catalogue {
 // The lock guards only the pointer copy; the lines themselves are never changed.
 std::mutex gCatalogueMutex;
 std::shared_ptr<const Catalogue> gCatalogue = std::make_shared<const Catalogue>();
+// The texts the program added later, in a file of the same format beside the first.
+std::shared_ptr<const Catalogue> gExtra = std::make_shared<const Catalogue>();
 
-std::shared_ptr<const Catalogue> Snapshot() {
+std::shared_ptr<const Catalogue> Snapshot(const std::shared_ptr<const Catalogue>& which) {
     std::lock_guard lock(gCatalogueMutex);
-    return gCatalogue;
+    return which;
 }
 
-void Install(std::shared_ptr<const Catalogue> catalogue) {
+std::shared_ptr<const Catalogue> Snapshot() { return Snapshot(gCatalogue); }
+
+void Install(std::shared_ptr<const Catalogue>& which, std::shared_ptr<const Catalogue> catalogue) {
     std::lock_guard lock(gCatalogueMutex);
-    gCatalogue.swap(catalogue);
+    which.swap(catalogue);
     // The old catalogue goes with the parameter, after the lock is released.
 }
 
@@ -118,24 +122,34 @@ std::string ReplaceLineBreaks(std::string_view text) {
     return out;
 }
 
-std::string Lookup(const std::string& text, const std::string& language) {
-    std::string result = ReplaceLineBreaks(text);
-    if (text.empty()) return result;
-    const std::string lang = language.empty() ? CurrentLanguage() : language;
-    const std::shared_ptr<const Catalogue> cat = Snapshot();
+// The text's translation in cat; false when cat does not hold the text.
+bool LookupIn(const Catalogue& catalogue, const std::string& text, const std::string& lang, std::string& result) {
+    const Catalogue* cat = &catalogue;
     const std::size_t count = cat->lines.size();
 
     std::size_t key = 0;
     while (key < count && !EqualsAsciiNoCase(cat->Text(key), text)) ++key;
-    if (key == count) return result;
+    if (key == count) return false;
 
     std::size_t start = key;
     while (start > 0 && !cat->lines[start - 1].empty()) --start;
 
     for (const std::string_view candidate : {std::string_view(lang), std::string_view("en")}) {
-        for (std::size_t i = start; i < count && !cat->lines[i].empty(); ++i)
-            if (cat->Code(i) == candidate) return ReplaceLineBreaks(cat->Text(i));
+        for (std::size_t i = start; i < count && !cat->lines[i].empty(); ++i) {
+            if (cat->Code(i) == candidate) {
+                result = ReplaceLineBreaks(cat->Text(i));
+                return true;
+            }
+        }
     }
+    return true;
+}
+
+std::string Lookup(const std::string& text, const std::string& language) {
+    std::string result = ReplaceLineBreaks(text);
+    if (text.empty()) return result;
+    const std::string lang = language.empty() ? CurrentLanguage() : language;
+    if (!LookupIn(*Snapshot(gCatalogue), text, lang, result)) LookupIn(*Snapshot(gExtra), text, lang, result);
     return result;
 }
 
@@ -143,9 +157,16 @@ std::string Lookup(const std::string& text, const std::string& language) {
 
 void LoadCatalogue(std::string_view bytes) {
     try {
-        Install(Parse(bytes));
+        Install(gCatalogue, Parse(bytes));
     } catch (...) {
         // Out of memory while parsing: keep what the catalogue held.
+    }
+}
+
+void LoadExtraCatalogue(std::string_view bytes) {
+    try {
+        Install(gExtra, Parse(bytes));
+    } catch (...) {
     }
 }
 
@@ -160,7 +181,8 @@ void StartCatalogue(std::string_view bytes) {
 
 void ReleaseCatalogue() {
     try {
-        Install(std::make_shared<const Catalogue>());
+        Install(gCatalogue, std::make_shared<const Catalogue>());
+        Install(gExtra, std::make_shared<const Catalogue>());
     } catch (...) {
     }
     SetCurrentLanguage({});

@@ -13,11 +13,15 @@ namespace ornifex {
 // not valid UTF-8 leave the catalogue empty. Call before other threads look texts up.
 void LoadCatalogue(std::string_view bytes);
 
+// The second catalogue, of the same format, with the texts added after the first: a text the
+// first does not hold is looked up here. Call before other threads look texts up.
+void LoadExtraCatalogue(std::string_view bytes);
+
 // Start-up: LoadCatalogue(bytes), then the current language := the first two letters of
 // GetUserLanguage().
 void StartCatalogue(std::string_view bytes);
 
-// Shutdown: empties the catalogue and clears the current language.
+// Shutdown: empties both catalogues and clears the current language.
 void ReleaseCatalogue();
 
 // The catalogue's lines as parsed, separator lines included. The reference stays valid until
@@ -37,7 +41,7 @@ std::string GetUserLanguage();
 std::string LanguageOfLocaleName(std::string_view name);
 
 // text in any catalogued language -> its text in language ("" = CurrentLanguage), else "en",
-// else text itself. The two characters "\n" become a lone CR. Any thread; never throws.
+// else text itself; the first catalogue first, then the second. The two characters "\n" become a lone CR. Any thread; never throws.
 std::string TranslateText(const std::string& text, const std::string& language = {});
 
 }  // namespace ornifex

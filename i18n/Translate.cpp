@@ -87,6 +87,9 @@ QByteArray TranslateResourceBytes() {
 void LoadTranslateResource() {
     const QByteArray bytes = TranslateResourceBytes();
     StartCatalogue(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QFile extra(QStringLiteral(":/translate-extra"));
+    const QByteArray extraBytes = extra.open(QIODevice::ReadOnly) ? extra.readAll() : QByteArray();
+    LoadExtraCatalogue(std::string_view(extraBytes.constData(), static_cast<std::size_t>(extraBytes.size())));
 }
 
 QString TranslateText(const QString& text, const QString& language) {

@@ -25,7 +25,7 @@ class QMenu;
 
 namespace ornifex {
 
-// Loads ":/translate" and chooses the current language from the user's locale. Call once,
+// Loads ":/translate" and ":/translate-extra" and chooses the current language from the user's locale. Call once,
 // before any window exists and before other threads look texts up.
 void LoadTranslateResource();
 

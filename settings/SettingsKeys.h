@@ -1,5 +1,5 @@
 #pragma once
-// The user's six stored choices: their names and defaults. Any thread.
+// The user's stored choices: their names and defaults. Any thread.
 #include <QString>
 
 namespace ornifex {
@@ -20,6 +20,9 @@ inline constexpr int kWidthDefault = 540;
 
 inline constexpr const char* kQualityName = "quality";  // integer; the box keeps it in 40..100
 inline constexpr int kQualityDefault = 75;
+
+inline constexpr const char* kJobsName = "jobs";  // integer; conversions at once, 0 = automatic
+inline constexpr int kJobsDefault = 0;
 
 inline constexpr const char* kSaveName = "save";  // integer; only kSaveChosenFolder picks the folder
 inline constexpr int kSaveDefault = -1;

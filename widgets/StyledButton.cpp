@@ -198,7 +198,13 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
     f.setStrikeOut((a.FontStyle & fsStrikeOut) != 0);
     p.setFont(f);
     p.setPen(ColorToQColor(a.FontColor, pal, QPalette::ButtonText));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    p.drawText(rect().adjusted(FTextIndent, 0, 0, 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void TStyledButton::SetTextIndent(int indent) {
+    if (indent == FTextIndent) return;
+    FTextIndent = indent;
+    update();
 }
 
 void TStyledButton::enterEvent(QEnterEvent* event) {

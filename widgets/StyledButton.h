@@ -20,6 +20,8 @@ public:
     void SetRadius(int radius);
     void SetRoundedCorners(TRoundedCorners corners);
     void SetModalResult(TModalResult result);
+    // Room kept free left of the caption, which is centred in what remains (for a mark drawn there).
+    void SetTextIndent(int indent);
 
     // The names as resolved against the family (its spelling, or its defaults).
     QString StyleFamily() const { return FFamily; }
@@ -56,6 +58,7 @@ private:
     TModalResult FModalResult = mrNone;
     bool FShownPressed = false;
     bool FMouseInControl = false;
+    int FTextIndent = 0;
     TStyledButtonStates FStates;
 };
 

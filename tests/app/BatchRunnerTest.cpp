@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,113 +32,82 @@ std::string English(const std::string& key) {
     return key;
 }
 
-// A window without a toolkit: the test's thread plays the window thread and serves the steps
-// that the worker hands over, one at a time.
-class FakeWindow : public IBatchWindow {
+// A window without a toolkit: the test's thread plays the window thread and runs the steps that
+// the workers post, in order.
+class FakeWindow : public IRowSource, public IBatchView, public IStepExecutor {
 public:
     struct Row {
         std::optional<TFileInfo> info;
-        std::string status = "Ready";
+        TRowStatus status = TRowStatus::Ready;
     };
 
-    ~FakeWindow() override {
-        {
-            std::lock_guard lock(mutex);
-            closing = true;
-        }
-        served.notify_all();
-        if (worker.joinable()) worker.join();
-    }
-
-    std::string OutputFormat() const override { return format; }
-    bool InAutoMode() const override { return autoMode; }
-    void SetSavePath(const std::string& path) override { savePath = path; }
-    std::string StartCaption() const override { return caption; }
-    void SetStartCaption(const std::string& c) override { caption = c; }
-    void SetStartEnabled(bool e) override { startEnabled = e; }
-    void DetachFormatMenu() override { formatMenu = false; }
-    void SetHomeEnabled(bool e) override { homeEnabled = e; }
-    void SetConfigEnabled(bool e) override { configEnabled = e; }
-    void CloseWindow() override { closed = true; }
-    bool OutputToChosenFolder() const override { return chosen; }
-    std::string ChosenFolder() const override { return folder; }
-    void ShowFolderError(const std::string& text) override { errors.push_back(text); }
-    ConvertSettings ConvertOptions() const override { return options; }
-    void SetProgressMax(int m) override { progressMax = m; }
-    void SetProgressPosition(int p) override {
-        progress = p;
-        positions.push_back(p);
-    }
-    void SetProgressVisible(bool v) override { progressVisible = v; }
-    void SetIndicatorRunning(bool r) override { indicator = r; }
     int RowCount() const override { return static_cast<int>(rows.size()); }
     const TFileInfo* RowInfo(int row) const override {
-        return rows[static_cast<std::size_t>(row)].info ? &*rows[static_cast<std::size_t>(row)].info
-                                                        : nullptr;
+        const auto& r = rows[static_cast<std::size_t>(row)];
+        return r.info ? &*r.info : nullptr;
     }
-    std::string RowStatus(int row) const override { return rows[static_cast<std::size_t>(row)].status; }
-    void SetRowStatus(int row, const std::string& s) override {
+    void ShowPhase(TBatchPhase p, int rowCount) override {
+        phase = p;
+        phases.push_back(p);
+        if (p == TBatchPhase::Running) progressMax = rowCount;
+    }
+    void ShowRowStatus(int row, TRowStatus s) override {
         rows[static_cast<std::size_t>(row)].status = s;
-        history.push_back(std::to_string(row) + ":" + s);
+        history.push_back(std::to_string(row) + ":" + RowStatusKey(s));
     }
-    void SetAllRowStatus(const std::string& s) override {
-        for (auto& r : rows) r.status = s;
+    void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override {
+        for (auto& r : rows)
+            if (!from || r.status == *from) r.status = to;
     }
-    void StartWorker(std::function<void()> body) override {
-        if (worker.joinable()) worker.join();
-        worker = std::thread(std::move(body));
-    }
-    bool RunOnWindowThread(const std::function<void()>& step) override {
-        std::unique_lock lock(mutex);
-        if (closing) return false;
-        bool done = false;
-        queue.push_back([&] {
-            step();
-            done = true;
-        });
+    void ShowProgress(int finished) override { positions.push_back(finished); }
+    void SetSavePath(const std::string& path) override { savePath = path; }
+    void ShowFolderError(const std::string& text) override { errors.push_back(text); }
+    void CloseWindow() override { closed = true; }
+    void Post(std::function<void()> step) override {
+        std::lock_guard lock(mutex);
+        queue.push_back(std::move(step));
         pending.notify_all();
-        served.wait(lock, [&] { return done || closing; });
-        return done;
     }
 
-    // Serves the worker's steps until the batch has finished; false on time-out.
+    // Runs the posted steps until the batch has finished; false on time-out.
     bool Pump(std::chrono::milliseconds limit = 10s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        std::unique_lock lock(mutex);
-        while (!startEnabled) {
-            if (!pending.wait_until(lock, deadline, [&] { return !queue.empty(); })) return false;
-            auto step = std::move(queue.front());
-            queue.pop_front();
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            std::function<void()> step;
+            {
+                std::unique_lock lock(mutex);
+                if (!pending.wait_until(lock, deadline, [&] { return !queue.empty(); })) return false;
+                step = std::move(queue.front());
+                queue.pop_front();
+            }
             step();
-            served.notify_all();
+            if (phase == TBatchPhase::Idle || phase == TBatchPhase::Finished) return true;
         }
-        return true;
     }
 
     void AddRow(const std::string& path, const std::string& fmt) {
-        rows.push_back(Row{TFileInfo{path, path, fmt}, "Ready"});
+        rows.push_back(Row{TFileInfo{path, path, fmt}, TRowStatus::Ready});
+    }
+    std::vector<TRowStatus> Statuses() const {
+        std::vector<TRowStatus> statuses;
+        for (const auto& r : rows) statuses.push_back(r.status);
+        return statuses;
     }
 
-    std::string format = "PNG";
-    bool autoMode = false;
+    TBatchRequest request{"PNG", false, false, "", ConvertSettings{}, 1};
+    TBatchPhase phase = TBatchPhase::Idle;
+    std::vector<TBatchPhase> phases;
     std::string savePath = "unset";
-    std::string caption = "Convert to PNG";
-    bool startEnabled = true, formatMenu = true, homeEnabled = true, configEnabled = true, closed = false;
-    bool chosen = false;
-    std::string folder;
+    bool closed = false;
     std::vector<std::string> errors;
-    ConvertSettings options;
-    int progressMax = 0, progress = 0;
+    int progressMax = 0;
     std::vector<int> positions;
-    bool progressVisible = false, indicator = false;
     std::vector<Row> rows;
     std::vector<std::string> history;
 
     std::mutex mutex;
-    std::condition_variable pending, served;
+    std::condition_variable pending;
     std::deque<std::function<void()>> queue;
-    bool closing = false;
-    std::thread worker;
 };
 
 struct Calls {
@@ -168,6 +139,8 @@ TBatchConverters Recording(Calls& calls, ConvertSettings* seen = nullptr) {
     return c;
 }
 
+using S = TRowStatus;
+
 TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     FakeWindow w;
     w.AddRow("a.pdf", "PDF");
@@ -177,54 +150,41 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     w.AddRow("throws", "PNG");
     w.AddRow("noformat", "");
     w.AddRow("pdf-lower", "pdf");
-    w.rows.push_back(FakeWindow::Row{std::nullopt, "Ready"});
+    w.rows.push_back(FakeWindow::Row{std::nullopt, S::Ready});
     w.AddRow("last.png", "PNG");
-    w.rows[1].status = "Success";  // an earlier batch's result is converted again
+    w.rows[1].status = S::Success;  // an earlier batch's result is converted again
 
     Calls calls;
     ConvertSettings seen;
-    w.options.Quality = 90;
-    w.options.UseWidth = true;
-    w.options.Width = 320;
-    TBatchRunner runner(w, Recording(calls, &seen), English);
-    runner.BtnStartClick();
-    EXPECT_FALSE(w.startEnabled);
-    EXPECT_FALSE(w.homeEnabled);
-    EXPECT_FALSE(w.configEnabled);
-    EXPECT_TRUE(w.indicator);
-    EXPECT_TRUE(w.progressVisible);
-    EXPECT_EQ(w.caption, "");
+    w.request.Options.Quality = 90;
+    w.request.Options.UseWidth = true;
+    w.request.Options.Width = 320;
+    TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
+    runner.BtnStartClick(w.request);
+    EXPECT_EQ(w.phase, TBatchPhase::Running);
     EXPECT_EQ(w.progressMax, 9);
     ASSERT_TRUE(w.Pump());
 
     EXPECT_EQ(calls.log, (std::vector<std::string>{"pdf a.pdf", "ai b.ai", "image c.hdr.jpg UltraHDR 0 []",
                                                    "image bad.tif TIFF 0 []", "image throws PNG 0 []",
                                                    "image pdf-lower pdf 0 []", "image last.png PNG 0 []"}));
-    std::vector<std::string> statuses;
-    for (auto& r : w.rows) statuses.push_back(r.status);
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Success", "Success", "Success", "Fail", "Fail", "Fail",
-                                                  "Success", "Ready", "Success"}));
-    EXPECT_EQ(w.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
-    EXPECT_EQ(w.history[0], "0:Convert");
-    EXPECT_EQ(w.history[1], "0:Success");
+    EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Success, S::Success, S::Fail, S::Fail, S::Fail,
+                                            S::Success, S::Ready, S::Success}));
+    // One row at a time, in list order; the bar counts finished rows.
+    EXPECT_EQ(w.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(w.history[0], "0:변환");
+    EXPECT_EQ(w.history[1], "0:성공");
+    EXPECT_EQ(w.history[2], "1:변환");
     EXPECT_EQ(seen.SaveFormat, "PNG");
     EXPECT_EQ(seen.SavePath, "");
     EXPECT_EQ(seen.Quality, 90);
     EXPECT_TRUE(seen.UseWidth);
     EXPECT_EQ(seen.Width, 320);
-
-    EXPECT_TRUE(w.startEnabled);
-    EXPECT_TRUE(w.homeEnabled);
-    EXPECT_TRUE(w.configEnabled);
-    EXPECT_TRUE(w.formatMenu);
-    EXPECT_FALSE(w.indicator);
-    EXPECT_FALSE(w.progressVisible);
-    EXPECT_EQ(w.progress, 0);
-    EXPECT_EQ(w.caption, "Convert to PNG");
+    EXPECT_EQ(w.phases, (std::vector<TBatchPhase>{TBatchPhase::Running, TBatchPhase::Idle}));
 
     // A second press converts every row again.
     calls.log.clear();
-    runner.BtnStartClick();
+    runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(calls.log.size(), 7u);
 }
@@ -232,11 +192,10 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
 TEST(BatchRunner, EmptyListDoesNothing) {
     FakeWindow w;
     Calls calls;
-    TBatchRunner runner(w, Recording(calls), English);
-    runner.BtnStartClick();
-    EXPECT_TRUE(w.startEnabled);
-    EXPECT_EQ(w.caption, "Convert to PNG");
-    EXPECT_FALSE(w.progressVisible);
+    TBatchRunner runner(w, w, w, Recording(calls), English);
+    runner.BtnStartClick(w.request);
+    EXPECT_EQ(w.phase, TBatchPhase::Idle);
+    EXPECT_TRUE(w.phases.empty());
     EXPECT_FALSE(w.closed);
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(w.savePath, "unset");
@@ -246,20 +205,20 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
     test::TempDir dir;
     FakeWindow w;
     w.AddRow("x.png", "PNG");
-    w.chosen = true;
-    w.folder = dir.file("one/two/three");
+    w.request.ToChosenFolder = true;
+    w.request.ChosenFolder = dir.file("one/two/three");
     Calls calls;
     ConvertSettings seen;
-    TBatchRunner runner(w, Recording(calls, &seen), English);
-    runner.BtnStartClick();
+    TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
+    runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "one" / "two" / "three"));
     EXPECT_EQ(seen.SavePath, dir.file("one/two/three") + "/");
     EXPECT_EQ(w.savePath, dir.file("one/two/three") + "/");
 
     // A folder given with its delimiter keeps just one.
-    w.folder = dir.file("one") + "/";
-    runner.BtnStartClick();
+    w.request.ChosenFolder = dir.file("one") + "/";
+    runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(seen.SavePath, dir.file("one") + "/");
 }
@@ -269,54 +228,163 @@ TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {
     test::WriteFile(dir.file("file"), "x");
     FakeWindow w;
     w.AddRow("x.png", "PNG");
-    w.rows[0].status = "Fail";
-    w.chosen = true;
-    w.folder = dir.file("file/sub");  // under a plain file: cannot be made
+    w.rows[0].status = S::Fail;
+    w.request.ToChosenFolder = true;
+    w.request.ChosenFolder = dir.file("file/sub");  // under a plain file: cannot be made
     Calls calls;
-    TBatchRunner runner(w, Recording(calls), English);
-    runner.BtnStartClick();
+    TBatchRunner runner(w, w, w, Recording(calls), English);
+    runner.BtnStartClick(w.request);
     EXPECT_EQ(w.errors, std::vector<std::string>{"Please select a folder to save to again."});
-    EXPECT_TRUE(w.startEnabled);
-    EXPECT_FALSE(w.progressVisible);
-    EXPECT_EQ(w.rows[0].status, "Fail");
-    EXPECT_FALSE(w.worker.joinable());
+    EXPECT_EQ(w.phase, TBatchPhase::Idle);
+    EXPECT_TRUE(w.phases.empty());
+    EXPECT_EQ(w.rows[0].status, S::Fail);
+    EXPECT_TRUE(calls.log.empty());
 }
 
 TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     FakeWindow w;
-    w.autoMode = true;
-    w.format = "webp";
-    w.caption = "Convert to webp";
-    w.chosen = true;
-    w.folder = "/nonexistent-root-folder/never";
+    w.request.AutoMode = true;
+    w.request.Format = "webp";
+    w.request.ToChosenFolder = true;
+    w.request.ChosenFolder = "/nonexistent-root-folder/never";
     w.AddRow("x.png", "PNG");
     Calls calls;
     ConvertSettings seen;
-    TBatchRunner runner(w, Recording(calls, &seen), English);
-    runner.BtnStartClick();
+    TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
+    runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(seen.SavePath, "");
     EXPECT_EQ(seen.SaveFormat, "webp");
-    EXPECT_EQ(w.caption, "webp converted");
-    EXPECT_FALSE(w.formatMenu);
-    EXPECT_TRUE(w.startEnabled);
-    EXPECT_TRUE(w.homeEnabled);
-    EXPECT_FALSE(w.configEnabled);
+    EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_FALSE(w.closed);
-    runner.BtnStartClick();
+    runner.BtnStartClick(w.request);
     EXPECT_TRUE(w.closed);
     EXPECT_EQ(calls.log.size(), 1u);
 }
 
-TEST(BatchRunner, WindowGoingAwayEndsTheWorkerQuietly) {
-    Calls calls;
-    auto w = std::make_unique<FakeWindow>();
-    w->AddRow("x.png", "PNG");
-    TBatchRunner runner(*w, Recording(calls), English);
-    runner.BtnStartClick();
-    w.reset();  // nobody serves the steps; the destructor must not hang
-    EXPECT_TRUE(calls.log.empty());
+// Conversions that take a while and count how many run at once.
+struct Overlap {
+    std::mutex mutex;
+    int now = 0, most = 0;
+    std::vector<std::string> started;
+    void Enter(const std::string& what) {
+        std::lock_guard lock(mutex);
+        most = std::max(most, ++now);
+        started.push_back(what);
+    }
+    void Leave() {
+        std::lock_guard lock(mutex);
+        --now;
+    }
+};
+
+TBatchConverters Slow(Overlap& overlap, std::chrono::milliseconds time) {
+    TBatchConverters c;
+    c.ConvertImage = [&overlap, time](const ConvertSettings&, const std::string& p, const std::string&, int,
+                                      const std::string&) {
+        overlap.Enter(p);
+        std::this_thread::sleep_for(time);
+        overlap.Leave();
+        return p.find("bad") == std::string::npos;
+    };
+    c.ConvertPDF = [](const ConvertSettings&, const std::string&) { return false; };
+    c.PdfPages = [](const std::string&) {
+        TPdfPages pages;
+        pages.known = true;
+        pages.pages.resize(6);
+        return pages;
+    };
+    c.ConvertPdfPage = [&overlap, time](const ConvertSettings&, const std::string& p, int page,
+                                        const TPageBox&) {
+        overlap.Enter(p + "#" + std::to_string(page));
+        std::this_thread::sleep_for(time);
+        overlap.Leave();
+        return !(p.find("bad") != std::string::npos && page == 4);
+    };
+    return c;
+}
+
+TEST(BatchRunner, SeveralConversionsRunAtOnceAndResultsLandOnTheirRows) {
+    FakeWindow w;
+    for (int i = 0; i < 8; ++i) w.AddRow((i == 5 ? "bad" : "ok") + std::to_string(i), "PNG");
+    w.request.Jobs = 4;
+    Overlap overlap;
+    TBatchRunner runner(w, w, w, Slow(overlap, 100ms), English);
+    runner.BtnStartClick(w.request);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(overlap.most, 4);
+    EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Success, S::Success, S::Success, S::Success,
+                                            S::Fail, S::Success, S::Success}));
+    EXPECT_EQ(w.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Rows start in list order.
+    std::vector<std::string> started;
+    for (const std::string& h : w.history)
+        if (h.find("변환") != std::string::npos) started.push_back(h);
+    EXPECT_EQ(started, (std::vector<std::string>{"0:변환", "1:변환", "2:변환", "3:변환", "4:변환", "5:변환",
+                                                 "6:변환", "7:변환"}));
+}
+
+TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
+    FakeWindow w;
+    w.AddRow("good.pdf", "PDF");
+    w.AddRow("bad.pdf", "PDF");
+    w.request.Jobs = 3;
+    Overlap overlap;
+    TBatchRunner runner(w, w, w, Slow(overlap, 60ms), English);
+    runner.BtnStartClick(w.request);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(overlap.most, 3);
+    EXPECT_EQ(overlap.started.size(), 12u);
+    EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Fail}));
+    // A document's pages go before further rows.
+    std::vector<std::string> first(overlap.started.begin(), overlap.started.begin() + 6);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"good.pdf#1", "good.pdf#2", "good.pdf#3", "good.pdf#4",
+                                               "good.pdf#5", "good.pdf#6"}));
+}
+
+TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
+    FakeWindow w;
+    for (int i = 0; i < 6; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    w.request.Jobs = 2;
+    std::atomic<int> running{0};
+    TBatchConverters c;
+    c.ConvertImage = [&](const ConvertSettings&, const std::string& p, const std::string&, int,
+                         const std::string&) {
+        if (p == "row0") return true;
+        // Waits as a tool would, until the batch's stop ends it.
+        ++running;
+        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
+        return false;
+    };
+    TBatchRunner runner(w, w, w, c, English);
+    runner.BtnStartClick(w.request);
+    while (running < 2) std::this_thread::sleep_for(1ms);
+    runner.BtnStartClick(w.request);  // the start button stops while a batch runs
+    EXPECT_EQ(w.phase, TBatchPhase::Stopping);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(w.phase, TBatchPhase::Idle);
+    EXPECT_EQ(w.Statuses(),
+              (std::vector<S>{S::Success, S::Stopped, S::Stopped, S::Stopped, S::Stopped, S::Stopped}));
+}
+
+TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
+    FakeWindow w;
+    for (int i = 0; i < 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    std::atomic<bool> started{false};
+    TBatchConverters c;
+    c.ConvertImage = [&](const ConvertSettings&, const std::string&, const std::string&, int, const std::string&) {
+        started = true;
+        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
+        return false;
+    };
+    {
+        TBatchRunner runner(w, w, w, c, English);
+        runner.BtnStartClick(w.request);
+        while (!started) std::this_thread::sleep_for(1ms);
+    }  // nobody runs the steps; the destructor must not hang
+    SUCCEED();
 }
 
 TEST(FormatCaption, FillsThePlaceholderOnce) {

@@ -41,7 +41,9 @@ std::set<std::string> FilesIn(const fs::path& dir) {
     return names;
 }
 
-bool Idle(TFrmOrnifex& w) { return w.BtnStart->isEnabled(); }
+bool Idle(TFrmOrnifex& w) {
+    return w.BatchPhase() == TBatchPhase::Idle || w.BatchPhase() == TBatchPhase::Finished;
+}
 
 TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder) {
     fs::create_directories(files.path() / "in");
@@ -51,6 +53,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     MakePdf(files.file("in/doc.pdf"), 2);
     WriteFile(files.file("in/empty.png"), "");
     const std::string out = files.file("out/deeper");
+    Store("jobs", 1);  // one row after the other, as the spec's batch runs
 
     TFrmOrnifex& w = MakeWindow();
     w.ChkPNG->trigger();
@@ -66,9 +69,11 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
 
-    // Running: until the worker's first step is served nothing has moved yet.
-    EXPECT_FALSE(w.BtnStart->isEnabled());
-    EXPECT_EQ(w.BtnStart->text(), "");
+    // Running: the start button has become the stop control beside the turning indicator.
+    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Running);
+    EXPECT_TRUE(w.BtnStart->isEnabled());
+    EXPECT_EQ(w.BtnStart->text(), "Stop");
+    EXPECT_EQ(w.BtnStart->contextMenuPolicy(), Qt::PreventContextMenu);
     EXPECT_FALSE(w.BtnHome->isEnabled());
     EXPECT_FALSE(w.BtnConfig->isEnabled());
     EXPECT_TRUE(w.Indicator->isVisible());
@@ -78,9 +83,15 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     EXPECT_EQ(w.SavePath, QString::fromStdString(out) + "/");
     EXPECT_TRUE(fs::is_directory(out));
 
-    // Nothing gets in or out of the list, and the window stays.
+    // Nothing gets in or out of the list, and the window stays when the user says no.
+    QStringList asked;
+    w.SetQuestionAsker([&](const QString& text, const QString& title) {
+        asked << text << title;
+        return false;
+    });
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(asked, (QStringList{"Stop converting and close?", "Ornifex"}));
     w.ListFile->selectAll();
     w.BtnDelete->trigger();
     w.BtnDeleteAll->trigger();
@@ -95,7 +106,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     })) << Column(w, 2).join(",").toStdString();
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
     EXPECT_EQ(seenConverting.count("Convert"), 1);
-    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(w.ProgressBar->isVisible());
     EXPECT_FALSE(w.Indicator->isVisible());
     EXPECT_FALSE(w.Indicator->Animate());
@@ -214,7 +225,8 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     QStringList titles = Column(w, 0);
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles.last(), "x.jpg") << "the last argument is listed first";
-    EXPECT_FALSE(w.BtnStart->isEnabled()) << "started at once";
+    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Running) << "started at once";
+    EXPECT_EQ(w.BtnStart->text(), "Arrêter");
 
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Succès", "Succès", "Succès"}));

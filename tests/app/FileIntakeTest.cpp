@@ -31,7 +31,7 @@ std::vector<std::string> Offer(TFileList& list, const std::vector<std::string>& 
     std::vector<std::string> added;
     for (auto& info : intake.TakeNew()) {
         added.push_back(info->FileName);
-        list.Append(std::move(info), "Ready");
+        list.Append(std::move(info), TRowStatus::Ready);
     }
     return added;
 }
@@ -98,7 +98,7 @@ TEST(FileIntake, OfferedFileIsKeptAsGivenAndMissingFilesGoToDetection) {
     EXPECT_EQ(list.Row(0).Info->FileName, dir.file("missing.jpg"));
     EXPECT_EQ(list.Row(0).Info->Title, "missing.jpg");
     EXPECT_EQ(list.Row(0).Info->Format, "JPG");
-    EXPECT_EQ(list.Row(0).Status, "Ready");
+    EXPECT_EQ(list.Row(0).Status, TRowStatus::Ready);
 }
 
 TEST(FileIntake, FolderLinkLoopEndsAndLinkedFilesAreListedOnce) {
@@ -149,7 +149,7 @@ TEST(FileList, RemovingRowsKeepsOrderAndFreesTheirPaths) {
     for (const char* name : {"/1.jpg", "/2.jpg", "/3.jpg", "/4.jpg", "/5.jpg"}) {
         auto info = std::make_unique<TFileInfo>();
         info->FileName = name;
-        list.Append(std::move(info), "Ready");
+        list.Append(std::move(info), TRowStatus::Ready);
     }
     list.RemoveMarked({false, true, false, true, false});
     EXPECT_EQ(FileNames(list), (std::vector<std::string>{"/1.jpg", "/3.jpg", "/5.jpg"}));

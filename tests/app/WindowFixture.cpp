@@ -30,6 +30,10 @@ void WindowTest::TearDown() { FWindow.reset(); }
 TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
     FWindow.reset();
     FWindow = std::make_unique<TFrmOrnifex>(arguments);
+    FWindow->SetQuestionAsker([](const QString& text, const QString&) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    });
     FWindow->show();
     return *FWindow;
 }

@@ -1,0 +1,216 @@
+#include "batch/BatchEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+#include "batch/Jobs.h"
+
+namespace ornifex {
+
+struct TBatchEngine::TDocument {
+    int row = -1;
+    std::string path;
+    std::vector<TPageBox> pages;
+    std::atomic<int> left{0};
+    std::atomic<bool> failed{false};
+};
+
+TBatchConverters EngineConverters() {
+    TBatchConverters converters;
+    converters.ConvertPDF = [](const ConvertSettings& s, const std::string& p) { return ConvertPDF(s, p); };
+    converters.ConvertAI = [](const ConvertSettings& s, const std::string& p) { return ConvertAI(s, p); };
+    converters.ConvertImage = [](const ConvertSettings& s, const std::string& p, const std::string& f,
+                                 int percent, const std::string& source) {
+        return ConvertImage(s, p, f, percent, source);
+    };
+    converters.PdfPages = [](const std::string& p) { return ReadPdfPages(p); };
+    converters.ConvertPdfPage = [](const ConvertSettings& s, const std::string& p, int page,
+                                   const TPageBox& box) { return ConvertPdfPage(s, p, page, box); };
+    return converters;
+}
+
+TBatchEngine::TBatchEngine(TBatchConverters converters, IStepExecutor& executor, IBatchObserver& observer)
+    : FConverters(std::move(converters)), FExecutor(executor), FObserver(observer) {}
+
+TBatchEngine::~TBatchEngine() {
+    Stop();
+    Wait();
+}
+
+void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs) {
+    Wait();
+    std::lock_guard lock(FMutex);
+    FStopOwner = std::make_unique<TStopSource>();
+    FStop = FStopOwner.get();
+    FRows = std::move(rows);
+    FSettings = settings;
+    FJobs = std::max(1, jobs);
+    FNextRow = 0;
+    FPages.clear();
+    FSplitting = 0;
+    FBusy = 0;
+    FFinished = 0;
+    FWorkersLeft = FJobs;
+    for (int i = 0; i < FJobs; ++i) FWorkers.emplace_back([this] { Work(); });
+}
+
+void TBatchEngine::Stop() {
+    std::lock_guard lock(FMutex);
+    if (FStop) FStop->RequestStop();
+    FWake.notify_all();
+}
+
+void TBatchEngine::Wait() {
+    for (std::thread& worker : FWorkers)
+        if (worker.joinable()) worker.join();
+    FWorkers.clear();
+}
+
+bool TBatchEngine::Running() const {
+    std::lock_guard lock(FMutex);
+    return FWorkersLeft > 0;
+}
+
+bool TBatchEngine::NextTask(TTask& task) {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        if (FStop->StopRequested()) return false;
+        // A document's waiting pages come before further rows, so that it finishes soon and the
+        // work folder never holds more than a page per worker.
+        if (!FPages.empty()) {
+            task = FPages.front();
+            FPages.pop_front();
+            ++FBusy;
+            return true;
+        }
+        // A document being counted may bring pages, which go first.
+        while (FNextRow < FRows.size() && !FRows[FNextRow]) ++FNextRow;
+        if (FSplitting == 0 && FNextRow < FRows.size()) {
+            const int row = static_cast<int>(FNextRow++);
+            task = TTask{row, nullptr, 0};
+            ++FBusy;
+            // Counted from here, so that no other worker takes a further row before its pages.
+            if (Splits(*FRows[static_cast<std::size_t>(row)])) ++FSplitting;
+            // Told under the lock, so that rows are told as started in list order.
+            FExecutor.Post([this, row] { FObserver.RowStarted(row); });
+            return true;
+        }
+        if (FSplitting == 0) return false;
+        FWake.wait(lock);
+    }
+}
+
+void TBatchEngine::Work() {
+    TTask task;
+    while (NextTask(task)) {
+        if (task.document)
+            RunPage(task);
+        else
+            RunRow(task.row);
+        std::lock_guard lock(FMutex);
+        --FBusy;
+    }
+
+    std::unique_lock lock(FMutex);
+    if (--FWorkersLeft > 0) return;
+    // The last worker: pages left waiting by a stop leave their documents stopped.
+    std::set<int> unfinished;
+    for (const TTask& waiting : FPages) unfinished.insert(waiting.document->row);
+    FPages.clear();
+    const bool stopped = FStop->StopRequested();
+    for (const int row : unfinished) {
+        const int finished = ++FFinished;
+        FExecutor.Post([this, row, finished] { FObserver.RowFinished(row, TRowStatus::Stopped, finished); });
+    }
+    lock.unlock();
+    FExecutor.Post([this, stopped] { FObserver.BatchFinished(stopped); });
+}
+
+int TBatchEngine::ToolThreads() {
+    // One worker leaves the tools as they are. Otherwise the cores are shared among the
+    // conversions that run now or soon, so that the last file of a batch gets them all.
+    std::lock_guard lock(FMutex);
+    if (FJobs == 1) return 0;
+    const std::size_t outstanding = (FRows.size() - FNextRow) + FPages.size() + static_cast<std::size_t>(FBusy);
+    const int sharing = static_cast<int>(std::clamp<std::size_t>(outstanding, 1, static_cast<std::size_t>(FJobs)));
+    return std::max(1, AvailableCores() / sharing);
+}
+
+void TBatchEngine::RunRow(int row) {
+    const TFileInfo& info = *FRows[static_cast<std::size_t>(row)];
+    const TJobScope scope(TJobContext{FStop, ToolThreads()});
+    bool handedOn = false;
+    const bool converted = ConvertRow(info, row, handedOn);
+    if (!handedOn) FinishRow(row, converted);
+}
+
+bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
+    // Whatever a conversion throws, its row ends as a failure and the batch goes on: a batch
+    // that never finished would leave the window refusing to close.
+    try {
+        if (info.Format.empty()) return false;
+        if (info.Format == "PDF") {
+            if (!Splits(info)) return FConverters.ConvertPDF && FConverters.ConvertPDF(FSettings, info.FileName);
+            TPdfPages pages;
+            try {
+                pages = FConverters.PdfPages(info.FileName);
+            } catch (...) {
+            }
+            auto document = std::make_shared<TDocument>();
+            document->row = row;
+            document->path = info.FileName;
+            document->pages = pages.pages;
+            document->left = static_cast<int>(pages.pages.size());
+            {
+                std::lock_guard lock(FMutex);
+                --FSplitting;
+                if (pages.known && pages.pages.size() > 1)
+                    for (int page = static_cast<int>(pages.pages.size()); page >= 2; --page)
+                        FPages.push_front(TTask{row, document, page});
+            }
+            FWake.notify_all();
+            if (!pages.known)
+                return FConverters.ConvertPDF && FConverters.ConvertPDF(FSettings, info.FileName);
+            if (pages.pages.empty()) return false;
+            handedOn = true;
+            RunPage(TTask{row, document, 1});
+            return false;
+        }
+        if (info.Format == "AI") return FConverters.ConvertAI && FConverters.ConvertAI(FSettings, info.FileName);
+        return FConverters.ConvertImage &&
+               FConverters.ConvertImage(FSettings, info.FileName, info.Format, 0, std::string());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TBatchEngine::Splits(const TFileInfo& info) const {
+    return info.Format == "PDF" && FConverters.PdfPages && FConverters.ConvertPdfPage;
+}
+
+void TBatchEngine::RunPage(const TTask& task) {
+    TDocument& document = *task.document;
+    bool converted = false;
+    {
+        const TJobScope scope(TJobContext{FStop, ToolThreads()});
+        try {
+            converted = FConverters.ConvertPdfPage(FSettings, document.path, task.page,
+                                                   document.pages[static_cast<std::size_t>(task.page - 1)]);
+        } catch (...) {
+        }
+    }
+    if (!converted) document.failed = true;
+    if (--document.left == 0) FinishRow(document.row, !document.failed);
+}
+
+void TBatchEngine::FinishRow(int row, bool converted) {
+    const TRowStatus status =
+        converted ? TRowStatus::Success : (FStop->StopRequested() ? TRowStatus::Stopped : TRowStatus::Fail);
+    // Counted and told under the lock, so that the count only grows as the front end sees it.
+    std::lock_guard lock(FMutex);
+    const int finished = ++FFinished;
+    FExecutor.Post([this, row, status, finished] { FObserver.RowFinished(row, status, finished); });
+}
+
+}  // namespace ornifex

@@ -1,0 +1,119 @@
+#pragma once
+// The batch: converts a fixed list of rows with up to N conversions at once, in list order, and
+// can be stopped. No toolkit here: a front end (the window, the automatic mode, a terminal) hands
+// it the rows and hears back through an observer whose calls reach it through its own executor.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/RowStatus.h"
+#include "engine/DocumentConversion.h"
+#include "engine/FileFormat.h"
+#include "engine/RasterConversion.h"
+#include "engine/ToolControl.h"
+
+namespace ornifex {
+
+// The conversion routes the batch calls, on its worker threads. PdfPages and ConvertPdfPage are
+// optional: with them a document's pages convert on several workers at once; without them a PDF
+// goes to ConvertPDF whole.
+struct TBatchConverters {
+    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertPDF;
+    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertAI;
+    std::function<bool(const ConvertSettings&, const std::string& path, const std::string& format,
+                       int percent, const std::string& sourcePath)>
+        ConvertImage;
+    std::function<TPdfPages(const std::string& path)> PdfPages;
+    std::function<bool(const ConvertSettings&, const std::string& path, int page, const TPageBox& box)>
+        ConvertPdfPage;
+};
+
+// The routes of the engine itself.
+TBatchConverters EngineConverters();
+
+// Runs steps on the front end's thread, later, in the order they were posted. Any thread may post.
+class IStepExecutor {
+public:
+    virtual ~IStepExecutor() = default;
+    virtual void Post(std::function<void()> step) = 0;
+};
+
+// What the batch tells, always through the executor, so on the front end's thread and in order.
+class IBatchObserver {
+public:
+    virtual ~IBatchObserver() = default;
+    virtual void RowStarted(int row) = 0;
+    // finished: rows finished so far, this one included.
+    virtual void RowFinished(int row, TRowStatus status, int finished) = 0;
+    // Last of all. stopped: a stop was asked for; rows never started then never got a RowStarted.
+    virtual void BatchFinished(bool stopped) = 0;
+};
+
+// A row of the batch; one without a record is passed over and never reported.
+using TBatchRow = std::optional<TFileInfo>;
+
+class TBatchEngine {
+public:
+    TBatchEngine(TBatchConverters converters, IStepExecutor& executor, IBatchObserver& observer);
+    // Stops a batch still running and waits for its workers, whose tools end at once.
+    ~TBatchEngine();
+    TBatchEngine(const TBatchEngine&) = delete;
+    TBatchEngine& operator=(const TBatchEngine&) = delete;
+
+    // Front end's thread, when no batch runs: starts converting rows with jobs workers (at least 1;
+    // 1 converts strictly one row after the other) and returns at once.
+    void Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs);
+    // Any thread: every running tool ends at once with its whole process group; rows not started
+    // are not started. Returns at once.
+    void Stop();
+    // Front end's thread: waits until every worker has ended (its last steps are posted by then).
+    void Wait();
+    // Whether a batch started and its workers have not all ended.
+    bool Running() const;
+
+private:
+    struct TDocument;
+    struct TTask {
+        int row = -1;
+        std::shared_ptr<TDocument> document;  // set for one page of a document
+        int page = 0;
+    };
+
+    void Work();                                 // worker thread
+    bool NextTask(TTask& task);                  // worker thread; false when no work is left
+    void RunRow(int row);                        // worker thread
+    void RunPage(const TTask& task);             // worker thread
+    bool ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
+    void FinishRow(int row, bool converted);     // worker thread
+    int ToolThreads();                           // worker thread
+    bool Splits(const TFileInfo& info) const;    // its pages convert as tasks of their own
+
+    TBatchConverters FConverters;
+    IStepExecutor& FExecutor;
+    IBatchObserver& FObserver;
+
+    std::vector<std::thread> FWorkers;
+    TStopSource* FStop = nullptr;  // the running batch's; owned by FStopOwner
+    std::unique_ptr<TStopSource> FStopOwner;
+
+    // The running batch, guarded by FMutex.
+    mutable std::mutex FMutex;
+    std::condition_variable FWake;
+    std::vector<TBatchRow> FRows;
+    ConvertSettings FSettings;
+    int FJobs = 1;
+    std::size_t FNextRow = 0;
+    std::deque<TTask> FPages;  // pages waiting, before any further row
+    int FSplitting = 0;        // workers reading a document's pages, which may bring more work
+    int FBusy = 0;             // workers converting now
+    int FFinished = 0;
+    int FWorkersLeft = 0;
+};
+
+}  // namespace ornifex
