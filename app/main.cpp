@@ -1,10 +1,33 @@
 #include <QApplication>
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
+#include "engine/RunFolder.h"
+#include "engine/Termination.h"
+#include "engine/ToolControl.h"
 #include "i18n/Translate.h"
 
+namespace {
+
+// Whatever way the program ends, its tools end with it and its run folder goes.
+void EndTools() {
+    ornifex::KillEveryTool();
+    ornifex::RemoveRunFolders();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // First, while this is the only thread: a program killed outright still leaves no tool running.
+    ornifex::StartToolWatch();
+    // Before any tool can run: a signal that ends the program ends its tools too.
+    const int termination = ornifex::InstallTerminationHandlers();
+    std::atexit(EndTools);
+    // Run folders of programs that were killed outright.
+    ornifex::RemoveStaleRunFolders();
     // The catalogue and the button family come first: the window is translated and styled as it is built.
     ornifex::LoadTranslateResource();
     ornifex::RegisterMorvaneButtonStyles();
@@ -12,9 +35,18 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ornifex::TFrmOrnifex window(QApplication::arguments());
+        std::unique_ptr<QSocketNotifier> ending;
+        if (termination >= 0) {
+            ending = std::make_unique<QSocketNotifier>(termination, QSocketNotifier::Read);
+            QObject::connect(ending.get(), &QSocketNotifier::activated, &window, [&] {
+                ornifex::DrainTermination(termination);
+                window.EndProgram();
+            });
+        }
         window.show();
         status = QApplication::exec();
     }
     ornifex::UnregisterMorvaneButtonStyles();
+    ornifex::RemoveRunFolders();
     return status;
 }

@@ -235,12 +235,12 @@ ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOp
         CloseFd(readFd);
         return run;
     }
-    const bool listed = RegisterToolGroup(pid);
+    RegisterToolGroup(pid);  // a full list only loses the program-wide kill, never the stop
     bool mustKill = stop && !stop->Register(pid);
     // Both lists drop the group before the tool is reaped, while its number cannot be reused.
     const auto unlist = [&] {
         if (stop) stop->Unregister(pid);
-        if (listed) UnregisterToolGroup(pid);
+        UnregisterToolGroup(pid);
     };
 
     char chunk[255];

@@ -56,4 +56,10 @@ void UnregisterToolGroup(int group);
 // Kills every listed group. Async-signal-safe, so that a handler for the program's end may call it.
 void KillEveryTool();
 
+// Starts a small watcher process that hears of every listed group and outlives the program: when
+// the program is killed outright, it ends the program's tools and removes its run folder. (The
+// kernel's parent-death signal, which the runner also asks for, is not kept by every system.)
+// Call on the main thread before any other thread starts; false when it could not start.
+bool StartToolWatch();
+
 }  // namespace ornifex
