@@ -23,11 +23,10 @@ bool CreateExclusively(const std::string& path, bool& taken) {
     return true;
 }
 
-// Removes path when it is still the file that entry recorded.
-void RemoveIfSame(const std::string& path, const TJournalEntry& entry) {
+// Removes path when it is still the empty file made there.
+void RemoveIfSame(const std::string& path, dev_t device, ino_t inode, const TJournalEntry& entry) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == entry.device &&
-        st.st_ino == entry.inode)
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode)
         ::unlink(path.c_str());
     JournalDone(entry);
 }
@@ -61,7 +60,12 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
         }
     }
     if (FPath.empty()) return;
-    FReserved = JournalMade(FPath);
+    struct stat st {};
+    if (::lstat(FPath.c_str(), &st) == 0) {
+        FReservedDevice = st.st_dev;
+        FReservedInode = st.st_ino;
+    }
+    FReserved = JournalMade(FPath, TJournalKind::Reservation);
 
     // A plain name of our own, hidden, in the same folder so that the rename is atomic; the tools
     // read the format from its extension.
@@ -70,7 +74,7 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
         const std::string working = folder + ".ornifex-" + RandomText() + "." + LowerAscii(ext);
         if (CreateExclusively(working, taken)) {
             FWorkingPath = working;
-            FWorking = JournalMade(FWorkingPath);
+            FWorking = JournalMade(FWorkingPath, TJournalKind::ToolFile);
             break;
         }
         if (!taken) break;
@@ -84,7 +88,7 @@ TOutputFile::~TOutputFile() {
         RemoveFileQuietly(FWorkingPath);
         JournalDone(FWorking);
     }
-    if (!FPath.empty()) RemoveIfSame(FPath, FReserved);
+    if (!FPath.empty()) RemoveIfSame(FPath, FReservedDevice, FReservedInode, FReserved);
 }
 
 bool TOutputFile::Commit() {

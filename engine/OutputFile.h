@@ -32,6 +32,8 @@ private:
     std::string FPath;
     std::string FWorkingPath;
     TJournalEntry FReserved;
+    unsigned long long FReservedDevice = 0;
+    unsigned long long FReservedInode = 0;
     TJournalEntry FWorking;
     bool FCommitted = false;
 };

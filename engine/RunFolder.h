@@ -35,14 +35,19 @@ private:
     std::string FPath;
 };
 
-// The journal: a file just made at path (a reserved output name or a tool's unfinished file), and
-// the moment it is finished with (kept, renamed into place or removed). The files of a stale run's
-// journal that are still the very files it made are removed with its folder.
+// The journal: a file just made in a user's folder, and the moment it is finished with (kept,
+// renamed into place or removed). When a stale run's folder goes, the files its journal lists as
+// unfinished go too: a reserved name only while it is still the empty file the run made, a tool's
+// file of our own unique name whatever it holds.
+enum class TJournalKind { Reservation, ToolFile };
 struct TJournalEntry {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
+    unsigned long long id = 0;  // 0: not listed
 };
-TJournalEntry JournalMade(const std::string& path);
+TJournalEntry JournalMade(const std::string& path, TJournalKind kind);
 void JournalDone(const TJournalEntry& entry);
+
+// For a forked child that plays another program in a test: forgets the run folders it inherited,
+// leaving them and their locks to the parent.
+void ForgetRunFoldersForTesting();
 
 }  // namespace ornifex

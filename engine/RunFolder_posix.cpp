@@ -37,6 +37,7 @@ struct RunState {
     int lockFd = -1;
     int journalFd = -1;
     long liveEntries = 0;  // made and not yet done with
+    unsigned long long lastEntry = 0;
 };
 
 std::mutex gMutex;
@@ -73,17 +74,17 @@ RunState MakeRunFolder(const std::string& workFolder) {
     return state;
 }
 
-// The journal's records: "+ device inode length\n" and the path's bytes and "\n" when a file is
-// made, "- device inode\n" when it is done with. Lengths, not line ends, delimit paths: a Linux
-// file name may hold a line feed.
-std::string MadeRecord(const TJournalEntry& entry, const std::string& path) {
-    return "+ " + std::to_string(entry.device) + " " + std::to_string(entry.inode) + " " +
+// The journal's records: "+ id kind device inode mtime length\n", the path's bytes and "\n" when a
+// file is made; "- id\n" when it is done with. Lengths, not line ends, delimit paths: a Linux file
+// name may hold a line feed.
+std::string MadeRecord(unsigned long long id, TJournalKind kind, const struct stat& st, const std::string& path) {
+    const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return "+ " + std::to_string(id) + " " + (kind == TJournalKind::Reservation ? "R" : "T") + " " +
+           std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(mtime) + " " +
            std::to_string(path.size()) + "\n" + path + "\n";
 }
 
-std::string DoneRecord(const TJournalEntry& entry) {
-    return "- " + std::to_string(entry.device) + " " + std::to_string(entry.inode) + "\n";
-}
+std::string DoneRecord(unsigned long long id) { return "- " + std::to_string(id) + "\n"; }
 
 void Append(int fd, const std::string& record) {
     if (fd < 0) return;
@@ -99,32 +100,41 @@ void Append(int fd, const std::string& record) {
     }
 }
 
-// Removes the files a run's journal lists as made and never done with, as long as each is still
-// the very file it made (a finished output replaced the reservation, and so has another inode).
+struct Unfinished {
+    std::string kind;
+    unsigned long long device = 0, inode = 0;
+    long long mtime = 0;
+    std::string path;
+};
+
+// Removes the files a stale run's journal lists as made and never done with.
 void RemoveUnfinishedFiles(const std::string& journalPath) {
     std::ifstream in(journalPath, std::ios::binary);
-    std::map<std::pair<unsigned long long, unsigned long long>, std::string> live;
-    std::string kind;
-    while (in >> kind) {
-        unsigned long long device = 0, inode = 0;
-        if (!(in >> device >> inode)) break;
-        if (kind == "+") {
-            std::size_t length = 0;
-            if (!(in >> length) || in.get() != '\n') break;
-            std::string path(length, '\0');
-            if (!in.read(path.data(), static_cast<std::streamsize>(length))) break;
-            live[{device, inode}] = path;
-        } else if (kind == "-") {
-            live.erase({device, inode});
-        } else {
-            break;
+    std::map<unsigned long long, Unfinished> live;
+    std::string sign;
+    while (in >> sign) {
+        unsigned long long id = 0;
+        if (!(in >> id)) break;
+        if (sign == "-") {
+            live.erase(id);
+            continue;
         }
+        Unfinished file;
+        std::size_t length = 0;
+        if (sign != "+" || !(in >> file.kind >> file.device >> file.inode >> file.mtime >> length) ||
+            in.get() != '\n')
+            break;
+        file.path.assign(length, '\0');
+        if (!in.read(file.path.data(), static_cast<std::streamsize>(length))) break;
+        live[id] = std::move(file);
     }
-    for (const auto& [id, path] : live) {
+    for (const auto& [id, file] : live) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == id.first &&
-            st.st_ino == id.second)
-            ::unlink(path.c_str());
+        if (::lstat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        // A reservation that became an output, or a name someone else took since, is not the file made.
+        const bool same = st.st_dev == file.device && st.st_ino == file.inode && mtime == file.mtime && st.st_size == 0;
+        if (file.kind == "T" || same) ::unlink(file.path.c_str());
     }
 }
 
@@ -191,25 +201,24 @@ TScratchFolder::~TScratchFolder() {
     if (!FPath.empty()) RemoveTree(FPath);
 }
 
-TJournalEntry JournalMade(const std::string& path) {
+TJournalEntry JournalMade(const std::string& path, TJournalKind kind) {
     TJournalEntry entry;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return entry;
-    entry.device = st.st_dev;
-    entry.inode = st.st_ino;
     std::lock_guard lock(gMutex);
     RunState& state = CurrentRun();
     if (state.folder.empty()) return entry;
     if (state.journalFd < 0)
         state.journalFd = ::open((state.folder + kJournalName).c_str(),
                                  O_CREAT | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    Append(state.journalFd, MadeRecord(entry, path));
+    entry.id = ++state.lastEntry;
+    Append(state.journalFd, MadeRecord(entry.id, kind, st, path));
     ++state.liveEntries;
     return entry;
 }
 
 void JournalDone(const TJournalEntry& entry) {
-    if (entry.inode == 0) return;
+    if (entry.id == 0) return;
     std::lock_guard lock(gMutex);
     RunState& state = CurrentRun();
     // Once nothing is unfinished the records say nothing: a long run's journal stays small.
@@ -217,7 +226,16 @@ void JournalDone(const TJournalEntry& entry) {
         state.liveEntries = 0;
         return;
     }
-    Append(state.journalFd, DoneRecord(entry));
+    Append(state.journalFd, DoneRecord(entry.id));
+}
+
+void ForgetRunFoldersForTesting() {
+    std::lock_guard lock(gMutex);
+    for (auto& [workFolder, state] : gRuns) {
+        if (state.journalFd >= 0) ::close(state.journalFd);
+        if (state.lockFd >= 0) ::close(state.lockFd);
+    }
+    gRuns.clear();
 }
 
 }  // namespace ornifex

@@ -16,6 +16,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/ProcessRunner.h"
+#include "engine/ToolControl.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -257,6 +258,71 @@ TEST_F(ProcessRunnerTest, RunsFromSeveralThreadsAtOnce) {
         threads.emplace_back([&, i] { results[i] = RunAndCapture(tool, "run" + std::to_string(i)); });
     for (auto& t : threads) t.join();
     for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], "run" + std::to_string(i));
+}
+
+TEST_F(ProcessRunnerTest, AStopEndsTheToolAndItsGroupAtOnce) {
+    const std::string tool =
+        MakeTool(dir.file("hangs"), "sleep 60 & echo $! > child.pid; echo started; sleep 60; echo never");
+    TStopSource stop;
+    ToolRun run;
+    std::thread worker([&] {
+        const TJobScope scope(TJobContext{&stop, 0});
+        run = RunTool(tool, "");
+    });
+    while (!std::filesystem::exists(dir.file("child.pid"))) std::this_thread::sleep_for(5ms);
+    const auto asked = std::chrono::steady_clock::now();
+    stop.RequestStop();
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_TRUE(run.Unfinished());
+    EXPECT_FALSE(run.timedOut);
+    const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
+    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the stop";
+
+    // Once stopped, a tool is not even started.
+    const TJobScope scope(TJobContext{&stop, 0});
+    const ToolRun later = RunTool(MakeTool(dir.file("marks"), "touch started"), "");
+    EXPECT_TRUE(later.stopped);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+}
+
+TEST_F(ProcessRunnerTest, AToolEndedByASignalIsUnfinished) {
+    const ToolRun killed = RunTool(MakeTool(dir.file("dies"), "echo before; kill -KILL $$"), "");
+    EXPECT_TRUE(killed.signalled);
+    EXPECT_FALSE(killed.stopped);
+    EXPECT_TRUE(killed.Unfinished());
+    const ToolRun failed = RunTool(MakeTool(dir.file("fails"), "exit 3"), "");
+    EXPECT_FALSE(failed.Unfinished()) << "the exit code of a tool that ended by itself is not read";
+}
+
+TEST_F(ProcessRunnerTest, TheToolGetsItsTemporaryFolderAndThreadCount) {
+    const std::string tool = MakeTool(
+        dir.file("env"), "echo \"$TMPDIR|$MAGICK_TEMPORARY_PATH|$MAGICK_THREAD_LIMIT|$ORNIFEX_KEPT\"");
+    const test::ScopedEnv kept("ORNIFEX_KEPT", "kept");
+    const test::ScopedEnv old("TMPDIR", "/elsewhere");
+    EXPECT_EQ(RunAndCapture(tool, ""), "/elsewhere|||kept\n");
+    const TJobScope scope(TJobContext{nullptr, 3});
+    EXPECT_EQ(RunTool(tool, "", ToolOptions{"/work/c-1/"}).output, "/work/c-1/|/work/c-1/|3|kept\n");
+}
+
+TEST_F(ProcessRunnerTest, ToolsDieWithTheThreadThatStartedThem) {
+    // A child process plays the program: it starts a tool and is killed outright while it runs.
+    const std::string tool = MakeTool(dir.file("hangs"), "echo $$ > tool.pid; sleep 60");
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        RunTool(tool, "");
+        ::_exit(0);
+    }
+    while (!std::filesystem::exists(dir.file("tool.pid")) || ReadFile(dir.file("tool.pid")).empty())
+        std::this_thread::sleep_for(5ms);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    const pid_t toolPid = std::stoi(ReadFile(dir.file("tool.pid")));
+    for (int i = 0; i < 100 && !ProcessEnded(toolPid); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ProcessEnded(toolPid)) << "the tool outlived the program";
 }
 
 TEST(ToolPathTest, IsBesideTheExecutable) {
