@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -110,8 +111,10 @@ TEST_F(RunFolderTest, StaleRunFoldersGoWhileLiveOnesStay) {
     EXPECT_TRUE(fs::exists(mine));
     EXPECT_TRUE(fs::exists(theirs));
     EXPECT_FALSE(fs::exists(page));
-    EXPECT_EQ(FolderEntries(Work()), (std::vector<std::string>{".new-recent", FileNameOf(mine.substr(0, mine.size() - 1)),
-                                                               FileNameOf(theirs.substr(0, theirs.size() - 1))}));
+    std::vector<std::string> kept{".new-recent", FileNameOf(mine.substr(0, mine.size() - 1)),
+                                  FileNameOf(theirs.substr(0, theirs.size() - 1))};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderEntries(Work()), kept);
     Kill(live);
     RemoveStaleRunFolders();
     EXPECT_FALSE(fs::exists(theirs)) << "gone once its program is";
