@@ -1,0 +1,75 @@
+// A front end of the batch engine for tests: converts the given files, as many at once as asked,
+// beside their sources, and prints one line per row, "status<TAB>path", in row order.
+// Usage: batch_driver FORMAT JOBS FILE...
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "batch/BatchEngine.h"
+#include "engine/FileFormat.h"
+#include "engine/RunFolder.h"
+#include "engine/ToolControl.h"
+
+using namespace ornifex;
+
+namespace {
+
+class Queue : public IStepExecutor {
+public:
+    void Post(std::function<void()> step) override {
+        std::lock_guard lock(FMutex);
+        FSteps.push_back(std::move(step));
+        FReady.notify_one();
+    }
+    std::function<void()> Take() {
+        std::unique_lock lock(FMutex);
+        FReady.wait(lock, [&] { return !FSteps.empty(); });
+        auto step = std::move(FSteps.front());
+        FSteps.pop_front();
+        return step;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<std::function<void()>> FSteps;
+};
+
+class Results : public IBatchObserver {
+public:
+    explicit Results(std::size_t rows) : statuses(rows, TRowStatus::Ready) {}
+    void RowStarted(int) override {}
+    void RowFinished(int row, TRowStatus status, int) override { statuses[static_cast<std::size_t>(row)] = status; }
+    void BatchFinished(bool) override { done = true; }
+    std::vector<TRowStatus> statuses;
+    bool done = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    StartToolWatch();
+    RemoveStaleRunFolders();
+    std::vector<TBatchRow> rows;
+    for (int i = 3; i < argc; ++i) {
+        const std::string path = argv[i];
+        rows.push_back(TFileInfo{path, FileTitle(path), DetectFileFormat(path)});
+    }
+    ConvertSettings settings;
+    settings.SaveFormat = argv[1];
+    Queue queue;
+    Results results(rows.size());
+    {
+        TBatchEngine engine(EngineConverters(), queue, results);
+        engine.Start(rows, settings, std::atoi(argv[2]));
+        while (!results.done) queue.Take()();
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        std::printf("%s\t%s\n", RowStatusKey(results.statuses[i]), rows[i]->FileName.c_str());
+    RemoveRunFolders();
+    return 0;
+}

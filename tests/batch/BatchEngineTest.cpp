@@ -1,0 +1,194 @@
+// The batch engine with the real tools: conversions at once, stopping, tools that die, documents.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "batch/BatchEngine.h"
+#include "engine/FileFormat.h"
+#include "tests/batch/support/Processes.h"
+#include "tests/engine/support/Images.h"
+
+namespace ornifex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildrenOf;
+using test::FolderEntries;
+using test::Probe;
+
+// The test's thread plays the front end: it runs the posted steps in order.
+class Front : public IStepExecutor, public IBatchObserver {
+public:
+    void Post(std::function<void()> step) override {
+        std::lock_guard lock(mutex);
+        steps.push_back(std::move(step));
+        ready.notify_all();
+    }
+    void RowStarted(int row) override { statuses[static_cast<std::size_t>(row)] = TRowStatus::Converting; }
+    void RowFinished(int row, TRowStatus status, int) override { statuses[static_cast<std::size_t>(row)] = status; }
+    void BatchFinished(bool wasStopped) override {
+        finished = true;
+        stopped = wasStopped;
+    }
+    // Runs steps until the batch has finished, or until the time is up (false).
+    bool Pump(std::chrono::seconds limit = 120s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!finished) {
+            std::function<void()> step;
+            {
+                std::unique_lock lock(mutex);
+                if (!ready.wait_until(lock, deadline, [&] { return !steps.empty(); })) return false;
+                step = std::move(steps.front());
+                steps.pop_front();
+            }
+            step();
+        }
+        return true;
+    }
+
+    std::vector<TRowStatus> statuses;
+    bool finished = false, stopped = false;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::function<void()>> steps;
+};
+
+class BatchEngineTest : public test::ConversionSandbox {
+protected:
+    std::vector<TBatchRow> Rows(const std::vector<std::string>& names) {
+        std::vector<TBatchRow> rows;
+        for (const std::string& name : names) {
+            const std::string path = dir_.file(name);
+            rows.push_back(TFileInfo{path, name, DetectFileFormat(path)});
+        }
+        front.statuses.assign(rows.size(), TRowStatus::Ready);
+        return rows;
+    }
+    // A document that Ghostscript runs for ever.
+    void MakeLoopingDocument(const std::string& name) { test::WriteFile(dir_.file(name), "\n{ } loop\n"); }
+    // Waits until count tools of that name run below this process.
+    bool WaitForTools(const std::string& name, std::size_t count) {
+        for (int i = 0; i < 3000; ++i) {
+            const auto children = ChildrenOf(::getpid());
+            if (static_cast<std::size_t>(std::count(children.begin(), children.end(), name)) >= count) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    Front front;
+};
+
+using S = TRowStatus;
+
+TEST_F(BatchEngineTest, SeveralToolsRunAtOnceAndEachResultLandsOnItsRow) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "photo" + std::to_string(i) + ".png";
+        if (i == 4)
+            test::WriteFile(dir_.file(name), "\x89PNG\r\n\x1a\n but no picture");
+        else
+            test::MakeImage(dir_.file(name),
+                            {"-size", std::to_string(1600 + 8 * i) + "x1200", "xc:gray", "+noise", "Random"});
+        names.push_back(name);
+    }
+    std::atomic<bool> watching{true};
+    std::atomic<long> most{0};
+    std::thread watcher([&] {
+        while (watching) {
+            const auto children = ChildrenOf(::getpid());
+            // A process is named after the vendor link it was started through.
+            most = std::max<long>(most, std::count(children.begin(), children.end(), "magick"));
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    {
+        TBatchEngine engine(EngineConverters(), front, front);
+        engine.Start(Rows(names), test::Settings("PNG"), 3);
+        ASSERT_TRUE(front.Pump());
+    }
+    watching = false;
+    watcher.join();
+    EXPECT_EQ(most, 3) << "conversions running at once";
+    EXPECT_FALSE(front.stopped);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4) {
+            EXPECT_EQ(front.statuses[4], S::Fail);
+            EXPECT_FALSE(fs::exists(dir_.file("photo4 (1).png")));
+            continue;
+        }
+        EXPECT_EQ(front.statuses[static_cast<std::size_t>(i)], S::Success);
+        EXPECT_EQ(Probe(dir_.file("photo" + std::to_string(i) + " (1).png")).width, 1600 + 8 * i);
+    }
+    EXPECT_TRUE(ChildrenOf(::getpid()).empty());
+}
+
+TEST_F(BatchEngineTest, AStopEndsEveryToolAndLeavesNothingUnfinished) {
+    MakeLoopingDocument("loop1.ai");
+    MakeLoopingDocument("loop2.ai");
+    test::MakePng(dir_.file("a.png"), 64, 48);
+    test::MakePng(dir_.file("b.png"), 64, 48);
+    TBatchEngine engine(EngineConverters(), front, front);
+    engine.Start(Rows({"loop1.ai", "loop2.ai", "a.png", "b.png"}), test::Settings("JPG"), 2);
+    ASSERT_TRUE(WaitForTools("gs", 2));
+    const auto asked = std::chrono::steady_clock::now();
+    engine.Stop();
+    ASSERT_TRUE(front.Pump());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_TRUE(front.stopped);
+    // Those stopped while converting say so; those never reached are left for the front end.
+    EXPECT_EQ(front.statuses, (std::vector<S>{S::Stopped, S::Stopped, S::Ready, S::Ready}));
+    EXPECT_TRUE(ChildrenOf(::getpid()).empty()) << "a tool outlived the stop";
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"a.png", "b.png", "loop1.ai", "loop2.ai"}));
+}
+
+TEST_F(BatchEngineTest, AToolKilledByASignalFailsItsRow) {
+    MakeLoopingDocument("loop.ai");
+    test::MakePng(dir_.file("after.png"), 64, 48);
+    TBatchEngine engine(EngineConverters(), front, front);
+    engine.Start(Rows({"loop.ai", "after.png"}), test::Settings("PNG"), 1);
+    ASSERT_TRUE(WaitForTools("gs", 1));
+    // Someone else's kill, not a stop: the tool printed nothing and the batch goes on.
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, skip;
+        pid_t parent = 0;
+        char state = 0;
+        if (std::getline(comm, name) && name == "gs" && (stat >> pid >> skip >> state >> parent) &&
+            parent == ::getpid())
+            ::kill(std::stoi(pid), SIGKILL);
+    }
+    ASSERT_TRUE(front.Pump());
+    EXPECT_EQ(front.statuses, (std::vector<S>{S::Fail, S::Success}));
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"after (1).png", "after.png", "loop.ai"}));
+}
+
+TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocument) {
+    test::MakePdf(dir_.file("report.pdf"), 5, 144, 108);
+    test::WriteFile(dir_.file("broken.pdf"), test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
+    TBatchEngine engine(EngineConverters(), front, front);
+    engine.Start(Rows({"report.pdf", "broken.pdf"}), test::Settings("PNG"), 3);
+    ASSERT_TRUE(front.Pump());
+    EXPECT_EQ(front.statuses, (std::vector<S>{S::Success, S::Fail}));
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"broken-001.png", "broken-003.png", "broken.pdf", "report-001.png",
+                                        "report-002.png", "report-003.png", "report-004.png", "report-005.png",
+                                        "report.pdf"}));
+    EXPECT_EQ(Probe(dir_.file("report-005.png")).width, 192);
+}
+
+}  // namespace
+}  // namespace ornifex

@@ -1,0 +1,164 @@
+// Whole programs: two converting at once over the same names, and the program ended by a signal or
+// killed outright while its tools run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/batch/support/Processes.h"
+#include "tests/engine/support/Images.h"
+
+namespace ornifex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::AnyProcessMentions;
+using test::DescendantsOf;
+using test::FolderEntries;
+using test::Probe;
+using test::StartProgram;
+using test::WaitProgram;
+
+class ProgramsTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Environment() const {
+        return {"XDG_CACHE_HOME=" + cache_.str(), "ORNIFEX_SERVICE_URL=https://127.0.0.1:9/api.init.php",
+                "QT_QPA_PLATFORM=offscreen"};
+    }
+    std::string Work() const { return cache_.file("Ornifex"); }
+    // Runs batch_driver over files and returns its report lines.
+    pid_t Driver(const std::string& format, const std::vector<std::string>& files, const std::string& report) {
+        std::vector<std::string> args{format, "4"};
+        args.insert(args.end(), files.begin(), files.end());
+        return StartProgram("batch_driver", args, Environment(), report);
+    }
+    static bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return condition();
+    }
+    static long Count(const std::vector<std::string>& names, const std::string& name) {
+        return std::count(names.begin(), names.end(), name);
+    }
+
+    test::TempDir cache_;
+    test::TempDir dir_;
+};
+
+TEST_F(ProgramsTest, TwoProgramsOverDifferentFoldersNeverTakeEachOthersWork) {
+    // The same names in both folders; the pictures differ in width, the documents in page count.
+    std::vector<std::string> first, second;
+    for (const auto& [folder, files, base] :
+         {std::tuple{"a", &first, 100}, std::tuple{"b", &second, 300}}) {
+        fs::create_directories(dir_.file(folder));
+        for (int i = 0; i < 12; ++i) {
+            const std::string path = dir_.file(std::string(folder) + "/p" + std::to_string(i) + ".png");
+            test::MakePng(path, base + i, 40);
+            files->push_back(path);
+        }
+        const std::string report = dir_.file(std::string(folder) + "/report.pdf");
+        test::MakePdf(report, base == 100 ? 2 : 3, base, 100);
+        files->push_back(report);
+    }
+    const pid_t one = Driver("JPG", first, dir_.file("one.txt"));
+    const pid_t two = Driver("JPG", second, dir_.file("two.txt"));
+    ASSERT_EQ(WaitProgram(one), 0);
+    ASSERT_EQ(WaitProgram(two), 0);
+
+    for (const auto& [folder, base, pages] : {std::tuple{"a", 100, 2}, std::tuple{"b", 300, 3}}) {
+        SCOPED_TRACE(folder);
+        const std::string at = dir_.file(folder) + "/";
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(Probe(at + "p" + std::to_string(i) + ".jpg").width, base + i) << i;
+        for (int page = 1; page <= 3; ++page) {
+            const std::string output = at + "report-00" + std::to_string(page) + ".jpg";
+            EXPECT_EQ(fs::exists(output), page <= pages) << output;
+            if (page <= pages) {
+                EXPECT_EQ(Probe(output).width, base * 96 / 72) << output;
+            }
+        }
+        EXPECT_EQ(FolderEntries(at).size(), 2u * 12 + 1 + static_cast<std::size_t>(pages));
+    }
+    EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{}) << "run folders left";
+}
+
+TEST_F(ProgramsTest, TwoProgramsOverOneFolderLoseNoOutput) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back(dir_.file("p" + std::to_string(i) + ".png"));
+        test::MakePng(files.back(), 50 + i, 30);
+    }
+    const pid_t one = Driver("GIF", files, dir_.file("../one-report.txt"));
+    const pid_t two = Driver("GIF", files, dir_.file("../two-report.txt"));
+    ASSERT_EQ(WaitProgram(one), 0);
+    ASSERT_EQ(WaitProgram(two), 0);
+    const std::string reports = test::ReadFile(dir_.file("../one-report.txt")) + test::ReadFile(dir_.file("../two-report.txt"));
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 40);
+    EXPECT_EQ(reports.find("실패"), std::string::npos) << reports;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const std::string base = dir_.file("p" + std::to_string(i));
+        EXPECT_EQ(Probe(base + ".gif").width, 50 + i);
+        EXPECT_EQ(Probe(base + " (1).gif").width, 50 + i);
+        EXPECT_FALSE(fs::exists(base + " (2).gif"));
+    }
+    EXPECT_EQ(FolderEntries(dir_.str()).size(), 60u);
+    fs::remove(dir_.file("../one-report.txt"));
+    fs::remove(dir_.file("../two-report.txt"));
+}
+
+class EndedProgramTest : public ProgramsTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The program converting two documents that Ghostscript runs for ever.
+    pid_t StartBusyProgram() {
+        for (const char* name : {"loop1.ai", "loop2.ai"}) test::WriteFile(dir_.file(name), "\n{ } loop\n");
+        const pid_t program = StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
+                                           Environment(), "/dev/null");
+        EXPECT_TRUE(Eventually([&] { return Count(DescendantsOf(program), "gs") == 2; }))
+            << "the program's two tools did not start";
+        return program;
+    }
+};
+
+TEST_P(EndedProgramTest, ItsToolsEndAndNothingIsLeft) {
+    const int sig = GetParam();
+    const pid_t program = StartBusyProgram();
+    ::kill(program, sig);
+    const int status = WaitProgram(program);
+    if (sig == SIGKILL)
+        EXPECT_EQ(status, 128 + SIGKILL);
+    else
+        EXPECT_EQ(status, 0) << "ended cleanly";
+    // Ghostscript's command line names the documents, in the test's own folder.
+    EXPECT_TRUE(Eventually([&] { return !AnyProcessMentions(dir_.str()); })) << "a tool outlived the program";
+    EXPECT_TRUE(Eventually([&] { return FolderEntries(Work()).empty(); })) << "its run folder was left";
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"loop1.ai", "loop2.ai"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(ProgramsTest, AStaleRunFolderIsRemovedAtStart) {
+    // A run folder whose program is gone: its lock is free.
+    const std::string stale = Work() + "/run-gone00";
+    fs::create_directories(stale + "/c-abc123");
+    test::WriteFile(stale + "/lock", "");
+    test::WriteFile(stale + "/c-abc123/page-001.bmp", "a page of a killed run");
+    const pid_t program = StartProgram("ornifex", {}, Environment(), "/dev/null");
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(stale); }));
+    ::kill(program, SIGTERM);
+    EXPECT_EQ(WaitProgram(program), 0);
+}
+
+}  // namespace
+}  // namespace ornifex
