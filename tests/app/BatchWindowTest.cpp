@@ -249,6 +249,47 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// Documents that Ghostscript runs for ever, and a picture: a batch that runs until it is stopped.
+QStringList EndlessBatch(const TempDir& files) {
+    QStringList paths;
+    for (const char* name : {"loop1.ai", "loop2.ai"}) {
+        WriteFile(files.file(name), "\n{ } loop\n");
+        paths << QString::fromStdString(files.file(name));
+    }
+    MakeImage(files.file("later.png"));
+    paths << QString::fromStdString(files.file("later.png"));
+    return paths;
+}
+
+TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
+    Store("jobs", 2);
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), EndlessBatch(files));
+    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
+
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Stopped", "Stopped", "Stopped"}));
+    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+    EXPECT_FALSE(w.Indicator->isVisible());
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_TRUE(w.BtnConfig->isEnabled());
+    EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+}
+
+TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), EndlessBatch(files));
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    w.SetQuestionAsker([](const QString&, const QString&) { return true; });
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+}
+
 TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
     for (int i = 0; i < 3; ++i) MakeImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
     TFrmOrnifex& w = MakeWindow();

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
@@ -186,8 +187,16 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     EXPECT_EQ(w.EditQuality->Value(), 100);
     EXPECT_EQ(Stored("quality").toInt(), 100);
 
+    // Conversions at once: automatic unless a number is chosen.
+    EXPECT_EQ(w.EditJobs->text(), "Auto");
+    EXPECT_FALSE(Stored("jobs").isValid());
+    w.EditJobs->stepUp();
+    w.EditJobs->stepUp();
+    EXPECT_EQ(Stored("jobs").toInt(), 2);
+
     DestroyWindow();
     TFrmOrnifex& again = MakeWindow();
+    EXPECT_EQ(again.EditJobs->value(), 2);
     EXPECT_EQ(again.SaveFormat, "TIFF");
     EXPECT_TRUE(again.BtnTIFF->isChecked());
     EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
