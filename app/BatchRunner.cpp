@@ -109,6 +109,7 @@ void TBatchRunner::BatchFinished(bool stopped) {
     FEngine.Wait();
     // Rows a stop kept from starting say so.
     if (stopped) FView.ReplaceRowStatus(TRowStatus::Ready, TRowStatus::Stopped);
+    FLastStopped = stopped;
     FPhase = FAutoMode ? TBatchPhase::Finished : TBatchPhase::Idle;
     FView.ShowPhase(FPhase, FRows.RowCount());
 }

@@ -66,6 +66,8 @@ public:
     // Window thread from here on.
     TBatchPhase Phase() const { return FPhase; }
     bool Busy() const { return FPhase == TBatchPhase::Running || FPhase == TBatchPhase::Stopping; }
+    // Whether the last batch ended by a stop.
+    bool LastBatchStopped() const { return FLastStopped; }
 
     // The start button: starts when idle, stops when running, closes the window when finished.
     // Never waits for the batch.
@@ -91,6 +93,7 @@ private:
     TranslateFunction FTranslate;
     TBatchPhase FPhase = TBatchPhase::Idle;
     bool FAutoMode = false;
+    bool FLastStopped = false;
     TBatchEngine FEngine;  // last: its workers end before the rest goes
 };
 

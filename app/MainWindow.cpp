@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -38,6 +39,7 @@ namespace {
 const char* const kConvertTo = "%s 로 변환하기";
 const char* const kConverted = "%s 로 변환완료";
 const char* const kStop = "중지";
+const char* const kClose = "닫기";
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
 
 // Where the activity indicator turns: over the middle of the start button while nothing can be
@@ -221,6 +223,9 @@ bool TFrmOrnifex::AskToStopAndClose() {
     const QString text = TranslateText(QString::fromUtf8(kStopAndClose));
     if (FQuestionAsker) return FQuestionAsker(text, windowTitle());
     QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    // The toolkit's own button texts are English whatever the window speaks.
+    box.button(QMessageBox::Yes)->setText(TranslateText(QStringLiteral("예")));
+    box.button(QMessageBox::No)->setText(TranslateText(QStringLiteral("아니요")));
     box.setDefaultButton(QMessageBox::No);
     box.setWindowModality(Qt::WindowModal);
     return box.exec() == QMessageBox::Yes;
@@ -287,7 +292,10 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
             BtnStart->setText(TranslateText(QString::fromUtf8(kStop)));
             break;
         case TBatchPhase::Finished:
-            BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConverted), format)));
+            // A stopped automatic batch did not convert everything: its close button says only that.
+            BtnStart->setText(FRunner->LastBatchStopped()
+                                  ? TranslateText(QString::fromUtf8(kClose))
+                                  : QString::fromStdString(FormatCaption(TranslateKey(kConverted), format)));
             break;
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);

@@ -232,7 +232,6 @@ void TFrmOrnifex::CreateSettingsPage() {
     EditJobs->setRange(0, kMostJobs);
     // 0 reads as the word, so the box says what it does; the word is translated with the window.
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
-    EditJobs->setToolTip(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)"));
     EditJobs->setFocusPolicy(Qt::ClickFocus);
 
     PnlInfo = Named(new QWidget(PnlSetting), "PnlInfo");
@@ -268,6 +267,7 @@ void TFrmOrnifex::FitCaptions() {
     EditWidth->move(std::max(154 + shift, ChkWidth->x() + ChkWidth->width() + kGap), EditWidth->y());
     EditQuality->move(80 + shift, EditQuality->y());
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
+    EditJobs->setToolTip(TranslateText(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)")));
     EditJobs->resize(std::max(72, EditJobs->sizeHint().width()), EditJobs->height());
     EditJobs->move(80 + shift, EditJobs->y());
     ChkPath_1->resize(std::max(118, ChkPath_1->sizeHint().width()), ChkPath_1->height());

@@ -369,6 +369,28 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
               (std::vector<S>{S::Success, S::Stopped, S::Stopped, S::Stopped, S::Stopped, S::Stopped}));
 }
 
+TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
+    FakeWindow w;
+    w.request.AutoMode = true;
+    for (int i = 0; i < 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    std::atomic<bool> started{false};
+    TBatchConverters c;
+    c.ConvertImage = [&](const ConvertSettings&, const std::string&, const std::string&, int, const std::string&) {
+        started = true;
+        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
+        return false;
+    };
+    TBatchRunner runner(w, w, w, c, English);
+    runner.BtnStartClick(w.request);
+    while (!started) std::this_thread::sleep_for(1ms);
+    runner.Stop();
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(w.phase, TBatchPhase::Finished);
+    EXPECT_TRUE(runner.LastBatchStopped());
+    runner.BtnStartClick(w.request);
+    EXPECT_TRUE(w.closed);
+}
+
 TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
     FakeWindow w;
     for (int i = 0; i < 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
