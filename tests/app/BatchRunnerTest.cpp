@@ -344,27 +344,36 @@ TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
                                                "good.pdf#5", "good.pdf#6"}));
 }
 
+// Conversions that run, as a tool would, until the batch's stop ends them; "row0" converts at once.
+TBatchConverters UntilStopped(std::atomic<int>& running) {
+    TBatchConverters c;
+    c.ConvertImage = [&running](const ConvertSettings&, const std::string& p, const std::string&, int,
+                                const std::string&) {
+        if (p == "row0") return true;
+        ++running;
+        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
+        return false;
+    };
+    return c;
+}
+
+void WaitUntil(const std::atomic<int>& running, int count) {
+    while (running < count) std::this_thread::sleep_for(1ms);
+}
+
 TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     FakeWindow w;
     for (int i = 0; i < 6; ++i) w.AddRow("row" + std::to_string(i), "PNG");
     w.request.Jobs = 2;
     std::atomic<int> running{0};
-    TBatchConverters c;
-    c.ConvertImage = [&](const ConvertSettings&, const std::string& p, const std::string&, int,
-                         const std::string&) {
-        if (p == "row0") return true;
-        // Waits as a tool would, until the batch's stop ends it.
-        ++running;
-        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
-        return false;
-    };
-    TBatchRunner runner(w, w, w, c, English);
+    TBatchRunner runner(w, w, w, UntilStopped(running), English);
     runner.BtnStartClick(w.request);
-    while (running < 2) std::this_thread::sleep_for(1ms);
+    WaitUntil(running, 2);
     runner.BtnStartClick(w.request);  // the start button stops while a batch runs
     EXPECT_EQ(w.phase, TBatchPhase::Stopping);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
+    EXPECT_TRUE(runner.LastBatchStopped());
     EXPECT_EQ(w.Statuses(),
               (std::vector<S>{S::Success, S::Stopped, S::Stopped, S::Stopped, S::Stopped, S::Stopped}));
 }
@@ -372,17 +381,11 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
 TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     FakeWindow w;
     w.request.AutoMode = true;
-    for (int i = 0; i < 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
-    std::atomic<bool> started{false};
-    TBatchConverters c;
-    c.ConvertImage = [&](const ConvertSettings&, const std::string&, const std::string&, int, const std::string&) {
-        started = true;
-        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
-        return false;
-    };
-    TBatchRunner runner(w, w, w, c, English);
+    for (int i = 1; i <= 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    std::atomic<int> running{0};
+    TBatchRunner runner(w, w, w, UntilStopped(running), English);
     runner.BtnStartClick(w.request);
-    while (!started) std::this_thread::sleep_for(1ms);
+    WaitUntil(running, 1);
     runner.Stop();
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
@@ -393,18 +396,12 @@ TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
 
 TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
     FakeWindow w;
-    for (int i = 0; i < 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
-    std::atomic<bool> started{false};
-    TBatchConverters c;
-    c.ConvertImage = [&](const ConvertSettings&, const std::string&, const std::string&, int, const std::string&) {
-        started = true;
-        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
-        return false;
-    };
+    for (int i = 1; i <= 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    std::atomic<int> running{0};
     {
-        TBatchRunner runner(w, w, w, c, English);
+        TBatchRunner runner(w, w, w, UntilStopped(running), English);
         runner.BtnStartClick(w.request);
-        while (!started) std::this_thread::sleep_for(1ms);
+        WaitUntil(running, 1);
     }  // nobody runs the steps; the destructor must not hang
     SUCCEED();
 }
