@@ -1,7 +1,9 @@
 // Rendering PDF and Illustrator documents with the real Ghostscript, then converting the pages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -120,6 +122,18 @@ TEST_F(DocumentConversion, FilesOfOtherRunsInTheWorkFolderAreNeverTaken) {
         EXPECT_EQ(Probe(decoy).width, 64) << decoy;
         fs::remove(decoy);
     }
+}
+
+TEST_F(DocumentConversion, ADocumentCannotWriteTheSharedTemporaryFolder) {
+    // Ghostscript lets a document write its temporary folder: that is the conversion's own now.
+    const char* shared = std::getenv("TMPDIR");
+    const std::string probe =
+        std::string(shared && *shared ? shared : "/tmp") + "/ornifex-probe-" + std::to_string(::getpid());
+    test::WriteFile(dir_.file("writer.ai"), "\n/f (" + probe + ") (w) file def f (written) writestring f closefile\n"
+                                            "0 0 moveto 10 10 lineto stroke showpage\n");
+    ConvertAI(Settings("PNG"), dir_.file("writer.ai"));
+    EXPECT_FALSE(fs::exists(probe)) << "the document wrote " << probe;
+    fs::remove(probe);
 }
 
 struct BadDocument {
