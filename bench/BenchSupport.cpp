@@ -19,13 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A word for the shell, quoted so that it stands for itself.
-std::string ShellQuoted(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Placeholders that the shell loop replaces with its own variables.
 const std::string kIn = "\x01IN", kOut = "\x01OUT", kBitmap = "\x01BMP", kJpeg = "\x01JPG";
 
@@ -50,9 +43,21 @@ std::string ShellCommand(const std::string& tool, const std::string& params) {
     return line;
 }
 
-// The shell loop doing what the engine does for one batch: the same tool commands, one file after another.
-
 }  // namespace
+
+std::string ShellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string& format) {
+    if (EqualsIgnoringCase(s.SaveFormat, "JPG"))
+        return {ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)),
+                ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)),
+                "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"", "rm -f \"$W/t.bmp\" \"$W/t.JPG\""};
+    return {ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut))};
+}
 
 double Seconds(const std::function<void()>& work) {
     const auto start = Clock::now();
@@ -71,13 +76,7 @@ std::string ShellLoop(const ConvertSettings& s, const std::string& format, const
                       const std::string& workFolder) {
     std::string ext = LowerAscii(s.SaveFormat);
     std::string body;
-    if (EqualsIgnoringCase(s.SaveFormat, "JPG")) {
-        body = ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)) +
-               "\n    " + ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)) + "\n    " +
-               "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"\n    rm -f \"$W/t.bmp\" \"$W/t.JPG\"";
-    } else {
-        body = ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut));
-    }
+    for (const std::string& step : ShellSteps(s, format)) body += (body.empty() ? "" : "\n    ") + step;
     return "OUT=" + ShellQuoted(outFolder) + "; W=" + ShellQuoted(workFolder) + "; EXT=" + ext + "\n" +
            "for f in " + ShellQuoted(inFolder) + "/" + pattern + "; do\n    b=${f##*/}; b=${b%.*}\n    " +
            body + "\ndone\n";

@@ -15,6 +15,14 @@ double Seconds(const std::function<void()>& work);
 // Runs argv through the shell with its output discarded; true when it exited 0.
 bool Run(const std::vector<std::string>& argv);
 
+// A word for the shell, quoted so that it stands for itself.
+std::string ShellQuoted(const std::string& word);
+
+// The shell commands doing what the engine does for the one file "$f": the same tool commands,
+// the output into "$OUT/$b.$EXT", temporary files in "$W" (which the caller sets, and which must
+// be a folder of this file's own when several run at once).
+std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string& format);
+
 // A shell script doing what the engine does for one batch of inFolder/pattern: the same tool
 // commands, one file after another, outputs into outFolder, temporary files in workFolder.
 std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,

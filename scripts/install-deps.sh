@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
-  imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript
+  imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
   xvfb x11-apps xauth

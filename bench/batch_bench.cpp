@@ -1,0 +1,454 @@
+// Times the batch against the bare work it wraps, and watches what it holds:
+//  - a batch of photos per output format, against the same tool commands run by GNU parallel on
+//    every core and by a plain loop, one file after another;
+//  - a long document converted page by page: the time, and the most the work folder held at once;
+//  - the peak memory of one conversion of a 12-megapixel photo, the figure the automatic job count
+//    assumes.
+// Usage: batch_bench [photos=48]
+// ORNIFEX_BENCH_JOBS sets the batch's jobs (else automatic, as the window's default). The corpus is
+// made in a fresh temporary folder and removed at the end (kept when ORNIFEX_BENCH_KEEP is set).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/BatchEngine.h"
+#include "batch/Jobs.h"
+#include "bench/BenchSupport.h"
+#include "engine/CommandLine.h"
+#include "engine/FileFormat.h"
+#include "engine/GhostscriptParams.h"
+#include "engine/MagickParams.h"
+#include "engine/ProcessRunner.h"
+#include "engine/RunFolder.h"
+
+namespace fs = std::filesystem;
+using namespace ornifex;
+using namespace ornifex::bench;
+
+namespace {
+
+constexpr double kMB = 1e6;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kRounds = 3;
+
+// The front end's thread as the window has it: steps run here, in the order they were posted.
+class TMainQueue final : public IStepExecutor {
+public:
+    void Post(std::function<void()> step) override {
+        {
+            std::lock_guard lock(FMutex);
+            FSteps.push_back(std::move(step));
+        }
+        FWake.notify_one();
+    }
+
+    // Runs posted steps until done holds after one of them.
+    void RunUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            std::function<void()> step;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [this] { return !FSteps.empty(); });
+                step = std::move(FSteps.front());
+                FSteps.pop_front();
+            }
+            step();
+        }
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FSteps;
+};
+
+class TBatchTally final : public IBatchObserver {
+public:
+    void RowStarted(int) override {}
+    void RowFinished(int, TRowStatus status, int) override {
+        ++(status == TRowStatus::Success ? succeeded : failed);
+    }
+    void BatchFinished(bool) override { finished = true; }
+
+    int succeeded = 0;
+    int failed = 0;
+    bool finished = false;
+};
+
+struct TBatchResult {
+    double seconds = 0;
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// From Start to the BatchFinished step, as the window would see it.
+TBatchResult RunBatch(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs) {
+    TMainQueue queue;
+    TBatchTally tally;
+    TBatchEngine engine(EngineConverters(), queue, tally);
+    TBatchResult result;
+    result.seconds = Seconds([&] {
+        engine.Start(std::move(rows), settings, jobs);
+        queue.RunUntil([&] { return tally.finished; });
+    });
+    engine.Wait();
+    result.succeeded = tally.succeeded;
+    result.failed = tally.failed;
+    return result;
+}
+
+std::size_t FilesIn(const std::string& folder) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) count += entry.is_regular_file();
+    return count;
+}
+
+// Runs work on count items with up to threads at once.
+void OnThreads(int count, int threads, const std::function<void(int)>& work) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, std::min(threads, count)); ++t)
+        pool.emplace_back([&] {
+            for (int i; (i = next++) < count;) work(i);
+        });
+    for (std::thread& thread : pool) thread.join();
+}
+
+// Photos of 2 to 6 megapixels, each its own picture: fractal colour clouds with sensor-like noise,
+// saved as a camera would.
+Corpus MakePhotos(const std::string& root, int count, int threads) {
+    Corpus c{"photos", root + "/photos", "*.jpg", "JPG", {}};
+    fs::create_directories(c.folder);
+    const char* sizes[] = {"1800x1200", "2000x1500", "2448x1836", "3000x2000"};
+    const char* looks[] = {"plasma:#4060a0-#e0c080", "plasma:fractal", "plasma:#305030-#c0d0f0",
+                           "plasma:#a04030-#f0e0a0"};
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/img%05d.jpg", i);
+        c.files.push_back(c.folder + name);
+    }
+    std::atomic<bool> failed{false};
+    OnThreads(count, threads, [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!Run({"/usr/bin/convert", "-size", sizes[k % 4], "-seed", std::to_string(i + 1),
+                  looks[(k / 4) % 4], "-blur", "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality",
+                  "90", c.files[k]}))
+            failed = true;
+    });
+    if (failed) {
+        std::cerr << "could not make the photos in " << c.folder << "\n";
+        std::exit(1);
+    }
+    return c;
+}
+
+// One file's share of what the engine does, as a script GNU parallel runs per file: the same
+// commands as the loop, each file in a temporary folder of its own.
+std::string OneFileScript(const ConvertSettings& s, const std::string& format, const std::string& outFolder,
+                          const std::string& scratch) {
+    std::string script = "OUT=" + ShellQuoted(outFolder) + "; EXT=" + LowerAscii(s.SaveFormat) +
+                         "\nf=$1\nb=${f##*/}; b=${b%.*}\nW=" + ShellQuoted(scratch) +
+                         "/$b\nmkdir -p \"$W\"\n";
+    for (const std::string& step : ShellSteps(s, format)) script += step + "\n";
+    return script + "rm -rf \"$W\"\n";
+}
+
+const char* Verdict(bool met) { return met ? "PASS" : "MISS"; }
+
+void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int cores) {
+    const std::string outBatch = root + "/out-batch", outParallel = root + "/out-parallel",
+                      outLoop = root + "/out-loop", scratch = root + "/scratch";
+    const std::string list = root + "/photos.txt";
+    {
+        std::ofstream out(list);
+        for (const std::string& file : corpus.files) out << file << "\n";
+    }
+    const int files = static_cast<int>(corpus.files.size());
+    const double targetSpeedUp = 0.6 * std::min(cores, files);
+    int round = 0;
+    for (const char* format : {"PNG", "JPG"}) {
+        ConvertSettings s;
+        s.SaveFormat = format;
+        s.SavePath = outBatch + "/";
+        Clear(outLoop);
+        const std::string oneFile = root + "/one-file.sh", loop = root + "/loop.sh";
+        std::ofstream(oneFile) << OneFileScript(s, corpus.format, outParallel, scratch);
+        std::ofstream(loop) << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outLoop, scratch);
+
+        std::vector<TBatchRow> rows;
+        for (const std::string& file : corpus.files)
+            rows.push_back(TFileInfo{file, FileTitle(file), corpus.format});
+        // The best of a few rounds of each, the batches of a short round being over in a moment;
+        // each round starts from empty output folders.
+        TBatchResult batch;
+        batch.seconds = 1e9;
+        const auto runBatch = [&] {
+            Clear(outBatch);
+            const TBatchResult result = RunBatch(rows, s, jobs);
+            if (result.seconds < batch.seconds) batch = result;
+        };
+        double parallelSeconds = 1e9;
+        const auto runParallel = [&] {
+            Clear(outParallel);
+            Clear(scratch);
+            parallelSeconds = std::min(parallelSeconds, Seconds([&] {
+                                           Run({"parallel", "--will-cite", "-j", std::to_string(cores), "-a",
+                                                list, "/bin/sh", oneFile, "{}"});
+                                       }));
+        };
+        for (int i = 0; i < kRounds; ++i) {
+            // Alternate which side goes first, so neither always meets a warmer cache.
+            if (round++ % 2 == 0) {
+                runBatch();
+                runParallel();
+            } else {
+                runParallel();
+                runBatch();
+            }
+        }
+        Clear(scratch);
+        const double loopSeconds = Seconds([&] { Run({"/bin/sh", loop}); });
+
+        const std::size_t parallelOutputs = FilesIn(outParallel), loopOutputs = FilesIn(outLoop);
+        const double ratio = batch.seconds / parallelSeconds, speedUp = loopSeconds / batch.seconds;
+        std::printf("\n%s output, %d photos (batch and parallel: best of %d)\n", format, files, kRounds);
+        std::printf("  %-28s %8.2f s%s\n", "batch engine", batch.seconds,
+                    batch.succeeded != files ? "  (some conversions failed)" : "");
+        std::printf("  %-28s %8.2f s%s\n", ("GNU parallel -j" + std::to_string(cores)).c_str(),
+                    parallelSeconds,
+                    parallelOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
+        std::printf("  %-28s %8.2f s%s\n", "loop, one after another", loopSeconds,
+                    loopOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
+        std::printf("  batch / parallel %.3f   target: batch <= 1.15 x parallel  %s\n", ratio,
+                    Verdict(ratio <= 1.15));
+        std::printf("  speed-up over the loop %.2f   target speed-up >= 0.6 x min(cores, files) = %.2f  %s\n",
+                    speedUp, targetSpeedUp, Verdict(speedUp >= targetSpeedUp));
+        std::fflush(stdout);
+    }
+    fs::remove_all(outBatch);
+    fs::remove_all(outParallel);
+    fs::remove_all(outLoop);
+    fs::remove_all(scratch);
+}
+
+// A document of so many A4 pages of text and drawing, as an office program would print it.
+std::string MakeDocument(const std::string& root, int pages) {
+    const std::string ps = root + "/report.ps", pdf = root + "/report.pdf";
+    std::ofstream(ps)
+        << "%!PS-Adobe-3.0\n"
+           "<< /PageSize [595 842] >> setpagedevice\n"
+           "/heading /Helvetica-Bold findfont 26 scalefont def\n"
+           "/body /Times-Roman findfont 11 scalefont def\n"
+           "1 1 "
+        << pages
+        << " {\n"
+           "  /p exch def\n"
+           "  0 setgray heading setfont 60 770 moveto (Quarterly report, page ) show\n"
+           "  p 4 string cvs show\n"
+           "  0 1 5 { /i exch def\n"
+           "    i 0.16 mul p 40 div 0.9 i 0.1 mul sub setrgbcolor\n"
+           "    70 i 78 mul add 560 60 40 i 17 mul add p 3 mul 60 mod add rectfill } for\n"
+           "  0.2 0.4 0.8 setrgbcolor 420 470 70 0 360 p 10 mul 360 mod sub arc fill\n"
+           "  0.8 0.3 0.2 setrgbcolor 420 470 moveto 420 470 70 360 p 10 mul 360 mod sub 360 arc\n"
+           "  closepath fill\n"
+           "  0 setgray 1.5 setlinewidth 60 420 moveto\n"
+           "  0 1 12 { /i exch def 60 i 25 mul add 420 i p add 7 mul 50 mod add lineto } for stroke\n"
+           "  body setfont\n"
+           "  0 1 26 { /l exch def 60 380 l 13 mul sub moveto\n"
+           "    (The figures for this period are set out below; each line stands for one account.) show\n"
+           "    ( ) show l p mul 5 string cvs show } for\n"
+           "  showpage\n"
+           "} for\n";
+    if (!Run({"/usr/bin/gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
+              "-sOutputFile=" + pdf, ps})) {
+        std::cerr << "could not make " << pdf << "\n";
+        std::exit(1);
+    }
+    return pdf;
+}
+
+struct TFolderPeak {
+    unsigned long long bytes = 0;
+    int bitmaps = 0;
+};
+
+// Samples the total size of the files under folder, and its page bitmaps, until stopped.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(std::string folder)
+        : FFolder(std::move(folder)), FThread([this] {
+              while (!FStop) {
+                  Sample();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~TFolderWatch() { Finish(); }
+    TFolderWatch(const TFolderWatch&) = delete;
+    TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+    TFolderPeak Finish() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+        return FPeak;
+    }
+
+private:
+    void Sample() {
+        unsigned long long bytes = 0;
+        int bitmaps = 0;
+        std::error_code ec;
+        // Files come and go while the batch runs: whatever vanishes meanwhile is passed over.
+        for (auto it = fs::recursive_directory_iterator(FFolder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code entryError;
+            if (!it->is_regular_file(entryError)) continue;
+            const auto size = it->file_size(entryError);
+            if (entryError) continue;
+            bytes += size;
+            bitmaps += it->path().extension() == ".bmp";
+        }
+        FPeak.bytes = std::max(FPeak.bytes, bytes);
+        FPeak.bitmaps = std::max(FPeak.bitmaps, bitmaps);
+    }
+
+    std::string FFolder;
+    std::atomic<bool> FStop{false};
+    TFolderPeak FPeak;  // the watching thread's until Finish
+    std::thread FThread;
+};
+
+void BenchDocument(const std::string& root, int jobs) {
+    constexpr int kPages = 36;
+    const std::string pdf = MakeDocument(root, kPages);
+    const TPdfPages pages = ReadPdfPages(pdf);
+    const std::string out = root + "/out-document";
+    Clear(out);
+    ConvertSettings s;
+    s.SaveFormat = "PNG";
+    s.SavePath = out + "/";
+    const std::string workFolder = WorkFolder();
+    TFolderWatch watch(workFolder);
+    const TBatchResult batch = RunBatch({TFileInfo{pdf, FileTitle(pdf), "PDF"}}, s, jobs);
+    const TFolderPeak peak = watch.Finish();
+
+    const double pageMB =
+        static_cast<double>(PageBitmapBytes(pages.known && !pages.pages.empty() ? pages.pages[0]
+                                                                                : TPageBox{true, 595, 842})) /
+        kMB;
+    std::printf("\n%d-page A4 document to PNG (MB = 10^6 bytes)\n", kPages);
+    std::printf("  %-44s %8.2f s%s\n", "batch engine", batch.seconds,
+                batch.succeeded != 1 || FilesIn(out) != kPages ? "  (the conversion failed)" : "");
+    std::printf("  %-44s %8.1f MB\n", "work folder at its fullest", static_cast<double>(peak.bytes) / kMB);
+    std::printf("  %-44s %8d\n", "page bitmaps there at once, at most", peak.bitmaps);
+    std::printf("  %-44s %8.1f MB (%d x %.2f MB)\n", "the whole document rendered at once would hold",
+                kPages * pageMB, kPages, pageMB);
+    std::fflush(stdout);
+    fs::remove_all(out);
+}
+
+// The peak resident memory of one run of argv, in KiB; 0 when it could not be run.
+long PeakKilobytes(const std::vector<std::string>& argv, const std::string& root) {
+    if (::access("/usr/bin/time", X_OK) == 0) {
+        const std::string report = root + "/time.txt";
+        std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+        timed.insert(timed.end(), argv.begin(), argv.end());
+        if (!Run(timed)) return 0;
+        long kilobytes = 0;
+        std::ifstream(report) >> kilobytes;
+        return kilobytes;
+    }
+    // Without GNU time, the child's own figure as its wait reports it.
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return 0;
+    if (child == 0) {
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
+
+std::vector<std::string> ToolArgv(const std::string& tool, const std::string& params) {
+    std::vector<std::string> argv = {tool};
+    for (std::string& arg : SplitArguments(params)) argv.push_back(std::move(arg));
+    return argv;
+}
+
+void BenchMemory(const std::string& root) {
+    const std::string folder = root + "/memory";
+    fs::create_directories(folder);
+    const std::string photo = folder + "/photo.jpg", png = folder + "/photo.png",
+                      bitmap = folder + "/bitmap.bmp", jpeg = folder + "/photo-out.jpg";
+    if (!Run({"/usr/bin/convert", "-size", "4000x3000", "-seed", "12", "plasma:#4060a0-#e0c080", "-blur",
+              "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90", photo})) {
+        std::cerr << "could not make " << photo << "\n";
+        std::exit(1);
+    }
+    ConvertSettings pngSettings, jpgSettings;
+    pngSettings.SaveFormat = "PNG";
+    jpgSettings.SaveFormat = "JPG";
+    const long direct = PeakKilobytes(
+        ToolArgv(ToolPath(kMagickTool), DirectMagickParams(pngSettings, "JPG", 0, photo, png)), root);
+    const long toBitmap = PeakKilobytes(
+        ToolArgv(ToolPath(kMagickTool), BitmapMagickParams(jpgSettings, "JPG", 0, photo, bitmap)), root);
+    const long encode =
+        PeakKilobytes(ToolArgv(ToolPath(kCjpegTool), CjpegParams(jpgSettings, jpeg, bitmap)), root);
+    std::printf("\npeak resident memory of one conversion of a 4000x3000 photo (MiB)\n");
+    std::printf("  %-44s %8.1f\n", "convert to PNG", static_cast<double>(direct) * 1024 / kMiB);
+    std::printf("  %-44s %8.1f\n", "convert to the JPG route's bitmap",
+                static_cast<double>(toBitmap) * 1024 / kMiB);
+    std::printf("  %-44s %8.1f\n", "cjpeg from that bitmap", static_cast<double>(encode) * 1024 / kMiB);
+    std::printf("  %-44s %8.1f\n", "kBytesPerJob, what each job is allowed",
+                static_cast<double>(kBytesPerJob) / kMiB);
+    std::fflush(stdout);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int photos = Arg(argc, argv, 1, 48);
+    const std::string root = MakeBenchRoot();
+    // The engine's work folder goes under the corpus, not the user's cache, so that it holds only
+    // what this benchmark makes.
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    const int cores = AvailableCores();
+    const char* jobsSetting = std::getenv("ORNIFEX_BENCH_JOBS");
+    const int jobs = ResolveJobs(jobsSetting ? std::atoi(jobsSetting) : 0);
+    std::printf("corpus in %s\ncores %d, jobs %d (%s)\n", root.c_str(), cores, jobs,
+                jobsSetting ? "ORNIFEX_BENCH_JOBS" : "automatic");
+    std::fflush(stdout);
+
+    const Corpus corpus = MakePhotos(root, photos, cores);
+    std::printf("%d photos of 2.2 to 6 megapixels, JPEG quality 90\n", photos);
+    BenchPhotos(corpus, root, jobs, cores);
+    BenchDocument(root, jobs);
+    BenchMemory(root);
+
+    RemoveRunFolders();
+    if (!std::getenv("ORNIFEX_BENCH_KEEP")) fs::remove_all(root);
+    return 0;
+}
