@@ -100,8 +100,8 @@ void TBatchRunner::StopAndWait() {
 
 void TBatchRunner::RowStarted(int row) { FView.ShowRowStatus(row, TRowStatus::Converting); }
 
-void TBatchRunner::RowFinished(int row, TRowStatus status, int finished) {
-    FView.ShowRowStatus(row, status);
+void TBatchRunner::RowFinished(int row, const TRowResult& result, int finished) {
+    FView.ShowRowStatus(row, result.status);
     FView.ShowProgress(finished);
 }
 

@@ -85,7 +85,7 @@ private:
 
     // IBatchObserver, through the executor on the window thread.
     void RowStarted(int row) override;
-    void RowFinished(int row, TRowStatus status, int finished) override;
+    void RowFinished(int row, const TRowResult& result, int finished) override;
     void BatchFinished(bool stopped) override;
 
     IRowSource& FRows;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "batch/Jobs.h"
+#include "engine/Termination.h"
 
 namespace ornifex {
 
@@ -12,6 +13,7 @@ struct TBatchEngine::TDocument {
     int row = -1;
     std::string path;
     std::vector<TPageBox> pages;
+    std::vector<std::vector<std::string>> outputs;  // by page; each page task writes its own
     std::atomic<int> left{0};
     std::atomic<bool> failed{false};
 };
@@ -38,13 +40,20 @@ TBatchEngine::~TBatchEngine() {
     Wait();
 }
 
-void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs) {
+void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs,
+                         std::vector<std::string> saveFolders) {
     Wait();
     std::lock_guard lock(FMutex);
     FStopOwner = std::make_unique<TStopSource>();
     FStop = FStopOwner.get();
     FRows = std::move(rows);
     FSettings = settings;
+    FRowSettings.clear();
+    if (!saveFolders.empty()) {
+        FRowSettings.assign(FRows.size(), settings);
+        for (std::size_t i = 0; i < FRows.size() && i < saveFolders.size(); ++i)
+            if (!saveFolders[i].empty()) FRowSettings[i].SavePath = saveFolders[i];
+    }
     FJobs = std::max(1, jobs);
     FNextRow = 0;
     FPages.clear();
@@ -121,7 +130,9 @@ void TBatchEngine::Work() {
     const bool stopped = FStop->StopRequested();
     for (const int row : unfinished) {
         const int finished = ++FFinished;
-        FExecutor.Post([this, row, finished] { FObserver.RowFinished(row, TRowStatus::Stopped, finished); });
+        FExecutor.Post([this, row, finished] {
+            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, {}}, finished);
+        });
     }
     lock.unlock();
     FExecutor.Post([this, stopped] { FObserver.BatchFinished(stopped); });
@@ -139,10 +150,11 @@ int TBatchEngine::ToolThreads() {
 
 void TBatchEngine::RunRow(int row) {
     const TFileInfo& info = *FRows[static_cast<std::size_t>(row)];
-    const TJobScope scope(TJobContext{FStop, ToolThreads()});
+    std::vector<std::string> outputs;
+    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs});
     bool handedOn = false;
     const bool converted = ConvertRow(info, row, handedOn);
-    if (!handedOn) FinishRow(row, converted);
+    if (!handedOn) FinishRow(row, converted, std::move(outputs));
 }
 
 bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
@@ -151,7 +163,7 @@ bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
     try {
         if (info.Format.empty()) return false;
         if (info.Format == "PDF") {
-            if (!Splits(info)) return FConverters.ConvertPDF && FConverters.ConvertPDF(FSettings, info.FileName);
+            if (!Splits(info)) return FConverters.ConvertPDF && FConverters.ConvertPDF(SettingsOf(row), info.FileName);
             TPdfPages pages;
             try {
                 pages = FConverters.PdfPages(info.FileName);
@@ -161,6 +173,7 @@ bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
             document->row = row;
             document->path = info.FileName;
             document->pages = pages.pages;
+            document->outputs.resize(pages.pages.size());
             document->left = static_cast<int>(pages.pages.size());
             {
                 std::lock_guard lock(FMutex);
@@ -171,15 +184,15 @@ bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
             }
             FWake.notify_all();
             if (!pages.known)
-                return FConverters.ConvertPDF && FConverters.ConvertPDF(FSettings, info.FileName);
+                return FConverters.ConvertPDF && FConverters.ConvertPDF(SettingsOf(row), info.FileName);
             if (pages.pages.empty()) return false;
             handedOn = true;
             RunPage(TTask{row, document, 1});
             return false;
         }
-        if (info.Format == "AI") return FConverters.ConvertAI && FConverters.ConvertAI(FSettings, info.FileName);
+        if (info.Format == "AI") return FConverters.ConvertAI && FConverters.ConvertAI(SettingsOf(row), info.FileName);
         return FConverters.ConvertImage &&
-               FConverters.ConvertImage(FSettings, info.FileName, info.Format, 0, std::string());
+               FConverters.ConvertImage(SettingsOf(row), info.FileName, info.Format, 0, std::string());
     } catch (...) {
         return false;
     }
@@ -192,25 +205,37 @@ bool TBatchEngine::Splits(const TFileInfo& info) const {
 void TBatchEngine::RunPage(const TTask& task) {
     TDocument& document = *task.document;
     bool converted = false;
+    const std::size_t index = static_cast<std::size_t>(task.page - 1);
     {
-        const TJobScope scope(TJobContext{FStop, ToolThreads()});
+        const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index]});
         try {
-            converted = FConverters.ConvertPdfPage(FSettings, document.path, task.page,
-                                                   document.pages[static_cast<std::size_t>(task.page - 1)]);
+            converted = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path, task.page,
+                                                   document.pages[index]);
         } catch (...) {
         }
     }
     if (!converted) document.failed = true;
-    if (--document.left == 0) FinishRow(document.row, !document.failed);
+    if (--document.left == 0) {
+        std::vector<std::string> outputs;
+        for (auto& page : document.outputs) outputs.insert(outputs.end(), page.begin(), page.end());
+        FinishRow(document.row, !document.failed, std::move(outputs));
+    }
 }
 
-void TBatchEngine::FinishRow(int row, bool converted) {
-    const TRowStatus status =
-        converted ? TRowStatus::Success : (FStop->StopRequested() ? TRowStatus::Stopped : TRowStatus::Fail);
+const ConvertSettings& TBatchEngine::SettingsOf(int row) const {
+    return FRowSettings.empty() ? FSettings : FRowSettings[static_cast<std::size_t>(row)];
+}
+
+void TBatchEngine::FinishRow(int row, bool converted, std::vector<std::string> outputs) {
+    // The program's end kills the tools before the front end can ask for a stop.
+    const bool stopped = FStop->StopRequested() || TerminationRequested();
+    const TRowStatus status = converted ? TRowStatus::Success : (stopped ? TRowStatus::Stopped : TRowStatus::Fail);
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;
-    FExecutor.Post([this, row, status, finished] { FObserver.RowFinished(row, status, finished); });
+    FExecutor.Post([this, row, result = TRowResult{status, std::move(outputs)}, finished] {
+        FObserver.RowFinished(row, result, finished);
+    });
 }
 
 }  // namespace ornifex

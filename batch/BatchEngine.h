@@ -44,13 +44,19 @@ public:
     virtual void Post(std::function<void()> step) = 0;
 };
 
+// How a row ended, and the outputs it made (a document's in page order).
+struct TRowResult {
+    TRowStatus status = TRowStatus::Fail;
+    std::vector<std::string> outputs;
+};
+
 // What the batch tells, always through the executor, so on the front end's thread and in order.
 class IBatchObserver {
 public:
     virtual ~IBatchObserver() = default;
     virtual void RowStarted(int row) = 0;
     // finished: rows finished so far, this one included.
-    virtual void RowFinished(int row, TRowStatus status, int finished) = 0;
+    virtual void RowFinished(int row, const TRowResult& result, int finished) = 0;
     // Last of all. stopped: a stop was asked for; rows never started then never got a RowStarted.
     virtual void BatchFinished(bool stopped) = 0;
 };
@@ -67,8 +73,10 @@ public:
     TBatchEngine& operator=(const TBatchEngine&) = delete;
 
     // Front end's thread, when no batch runs: starts converting rows with jobs workers (at least 1;
-    // 1 converts strictly one row after the other) and returns at once.
-    void Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs);
+    // 1 converts strictly one row after the other) and returns at once. saveFolders, when given,
+    // holds each row's own output folder ("" for the settings' SavePath).
+    void Start(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs,
+               std::vector<std::string> saveFolders = {});
     // Any thread: every running tool ends at once with its whole process group; rows not started
     // are not started. Returns at once.
     void Stop();
@@ -90,7 +98,8 @@ private:
     void RunRow(int row);                        // worker thread
     void RunPage(const TTask& task);             // worker thread
     bool ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
-    void FinishRow(int row, bool converted);     // worker thread
+    void FinishRow(int row, bool converted, std::vector<std::string> outputs);  // worker thread
+    const ConvertSettings& SettingsOf(int row) const;  // worker thread
     int ToolThreads();                           // worker thread
     bool Splits(const TFileInfo& info) const;    // its pages convert as tasks of their own
 
@@ -107,6 +116,7 @@ private:
     std::condition_variable FWake;
     std::vector<TBatchRow> FRows;
     ConvertSettings FSettings;
+    std::vector<ConvertSettings> FRowSettings;  // rows with a folder of their own
     int FJobs = 1;
     std::size_t FNextRow = 0;
     std::deque<TTask> FPages;  // pages waiting, before any further row

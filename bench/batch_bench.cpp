@@ -81,8 +81,8 @@ private:
 class TBatchTally final : public IBatchObserver {
 public:
     void RowStarted(int) override {}
-    void RowFinished(int, TRowStatus status, int) override {
-        ++(status == TRowStatus::Success ? succeeded : failed);
+    void RowFinished(int, const TRowResult& result, int) override {
+        ++(result.status == TRowStatus::Success ? succeeded : failed);
     }
     void BatchFinished(bool) override { finished = true; }
 

@@ -9,6 +9,7 @@
 #include "engine/ProcessRunner.h"
 #include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
+#include "engine/ToolControl.h"
 
 namespace fs = std::filesystem;
 
@@ -136,9 +137,11 @@ bool ConvertImage(const ConvertSettings& settings, const std::string& namePath, 
     if (!output.ok()) return false;
     const InputName input(AbsolutePath(sourcePath.empty() ? namePath : sourcePath), scratch.path());
     if (!input.ok()) return false;
-    if (EqualsIgnoringCase(settings.SaveFormat, "JPG"))
-        return ConvertThroughCjpeg(settings, format, percent, input, output, scratch);
-    return ConvertDirect(settings, format, percent, input, output, scratch);
+    const bool converted = EqualsIgnoringCase(settings.SaveFormat, "JPG")
+                               ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
+                               : ConvertDirect(settings, format, percent, input, output, scratch);
+    if (converted && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
+    return converted;
 }
 
 }  // namespace ornifex

@@ -11,4 +11,7 @@ int InstallTerminationHandlers();
 // Empties the descriptor after a report (front end's thread).
 void DrainTermination(int fd);
 
+// Whether such a signal came: a tool it ended was stopped, not failed. Any thread.
+bool TerminationRequested();
+
 }  // namespace ornifex

@@ -46,6 +46,8 @@ int InstallTerminationHandlers() {
     return fds[0];
 }
 
+bool TerminationRequested() { return gEnding.load(); }
+
 void DrainTermination(int fd) {
     char buffer[16];
     while (::read(fd, buffer, sizeof buffer) > 0) {

@@ -4,6 +4,7 @@
 // running tool groups that the program's end clears. No toolkit here.
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ornifex {
@@ -33,7 +34,8 @@ private:
 // What the tools started on one thread belong to. The batch sets it for each conversion.
 struct TJobContext {
     TStopSource* Stop = nullptr;
-    int ToolThreads = 0;  // threads one tool may use; 0 lets the tool choose
+    int ToolThreads = 0;                        // threads one tool may use; 0 lets the tool choose
+    std::vector<std::string>* Outputs = nullptr;  // where conversions note the outputs they made
 };
 
 // The calling thread's job while the scope lives; scopes nest.

@@ -40,11 +40,15 @@ private:
 
 class Results : public IBatchObserver {
 public:
-    explicit Results(std::size_t rows) : statuses(rows, TRowStatus::Ready) {}
+    explicit Results(std::size_t rows) : statuses(rows, TRowStatus::Ready), outputs(rows) {}
     void RowStarted(int) override {}
-    void RowFinished(int row, TRowStatus status, int) override { statuses[static_cast<std::size_t>(row)] = status; }
+    void RowFinished(int row, const TRowResult& result, int) override {
+        statuses[static_cast<std::size_t>(row)] = result.status;
+        outputs[static_cast<std::size_t>(row)] = result.outputs;
+    }
     void BatchFinished(bool) override { done = true; }
     std::vector<TRowStatus> statuses;
+    std::vector<std::vector<std::string>> outputs;
     bool done = false;
 };
 

@@ -35,7 +35,10 @@ public:
         ready.notify_all();
     }
     void RowStarted(int row) override { statuses[static_cast<std::size_t>(row)] = TRowStatus::Converting; }
-    void RowFinished(int row, TRowStatus status, int) override { statuses[static_cast<std::size_t>(row)] = status; }
+    void RowFinished(int row, const TRowResult& result, int) override {
+        statuses[static_cast<std::size_t>(row)] = result.status;
+        outputs[static_cast<std::size_t>(row)] = result.outputs;
+    }
     void BatchFinished(bool wasStopped) override {
         finished = true;
         stopped = wasStopped;
@@ -57,6 +60,7 @@ public:
     }
 
     std::vector<TRowStatus> statuses;
+    std::vector<std::vector<std::string>> outputs;
     bool finished = false, stopped = false;
     std::mutex mutex;
     std::condition_variable ready;
@@ -72,6 +76,7 @@ protected:
             rows.push_back(TFileInfo{path, name, DetectFileFormat(path)});
         }
         front.statuses.assign(rows.size(), TRowStatus::Ready);
+        front.outputs.assign(rows.size(), {});
         return rows;
     }
     // A document that Ghostscript runs for ever.
@@ -129,6 +134,8 @@ TEST_F(BatchEngineTest, SeveralToolsRunAtOnceAndEachResultLandsOnItsRow) {
             continue;
         }
         EXPECT_EQ(front.statuses[static_cast<std::size_t>(i)], S::Success);
+        EXPECT_EQ(front.outputs[static_cast<std::size_t>(i)],
+                  std::vector<std::string>{dir_.file("photo" + std::to_string(i) + " (1).png")});
         EXPECT_EQ(Probe(dir_.file("photo" + std::to_string(i) + " (1).png")).width, 1600 + 8 * i);
     }
     EXPECT_TRUE(ChildrenOf(::getpid()).empty());
@@ -188,6 +195,11 @@ TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocumen
                                         "report-002.png", "report-003.png", "report-004.png", "report-005.png",
                                         "report.pdf"}));
     EXPECT_EQ(Probe(dir_.file("report-005.png")).width, 192);
+    // A document's outputs are told in page order, whichever worker made them.
+    EXPECT_EQ(front.outputs[0], (std::vector<std::string>{dir_.file("report-001.png"), dir_.file("report-002.png"),
+                                                          dir_.file("report-003.png"), dir_.file("report-004.png"),
+                                                          dir_.file("report-005.png")}));
+    EXPECT_EQ(front.outputs[1], (std::vector<std::string>{dir_.file("broken-001.png"), dir_.file("broken-003.png")}));
 }
 
 }  // namespace
