@@ -1,0 +1,257 @@
+#include "cli/ConvertCommand.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "app/FileIntake.h"
+#include "batch/BatchEngine.h"
+#include "batch/Jobs.h"
+#include "cli/JsonText.h"
+#include "cli/ProgressLine.h"
+#include "engine/ConversionPaths.h"
+#include "engine/FileFormat.h"
+#include "engine/Termination.h"
+
+namespace fs = std::filesystem;
+
+namespace ornifex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kProgressPause = std::chrono::milliseconds(100);
+
+// The steps of the batch, run on the main thread.
+class TStepQueue : public IStepExecutor {
+public:
+    void Post(std::function<void()> step) override {
+        std::lock_guard lock(FMutex);
+        FSteps.push_back(std::move(step));
+        FReady.notify_one();
+    }
+    // The next step, or an empty one when none came within the pause.
+    std::function<void()> Take(std::chrono::milliseconds pause) {
+        std::unique_lock lock(FMutex);
+        if (!FReady.wait_for(lock, pause, [&] { return !FSteps.empty(); })) return {};
+        auto step = std::move(FSteps.front());
+        FSteps.pop_front();
+        return step;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<std::function<void()>> FSteps;
+};
+
+std::string WithoutTrailingDelimiters(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// The output folder a walked file keeps under DIR: DIR/<folder name>/<its sub-folders>/.
+std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
+    const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
+    std::string relative = FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
+    std::string folder = WithTrailingDelimiter(output);
+    if (!rootName.empty() && rootName != "/") folder += rootName + "/";
+    return folder + relative;
+}
+
+class TRun : private IBatchObserver {
+public:
+    TRun(const TConvertOptions& options, const std::vector<TSource>& sources, const TCommandStreams& streams)
+        : FOptions(options), FSources(sources), FStreams(streams), FEngine(EngineConverters(), FQueue, *this) {}
+
+    int Run() {
+        FStart = Clock::now();
+        std::vector<TBatchRow> rows;
+        std::vector<std::string> folders;
+        ConvertSettings settings;
+        settings.SaveFormat = FOptions.Format;
+        settings.Quality = FOptions.Quality;
+        settings.UseWidth = FOptions.Width > 0;
+        if (settings.UseWidth) settings.Width = FOptions.Width;
+        if (!FOptions.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
+
+        std::set<std::string> made;
+        for (const TSource& source : FSources) {
+            std::string failure = source.failure;
+            const std::string folder = source.saveFolder.empty() ? settings.SavePath : source.saveFolder;
+            // Each output folder is made once, before anything converts into it.
+            if (failure.empty() && !folder.empty() && made.insert(folder).second && !EnsureFolder(folder))
+                FUnmakeable.insert(folder);
+            if (failure.empty() && FUnmakeable.count(folder)) failure = "cannot create the folder " + folder;
+            if (!failure.empty()) {
+                Report(source.path, false, {}, failure);
+                continue;
+            }
+            FRowSource.push_back(&source);
+            rows.push_back(TFileInfo{source.path, FileTitle(source.path), source.format});
+            folders.push_back(source.saveFolder);
+        }
+        FTotal = static_cast<int>(FSources.size());
+        if (!rows.empty()) {
+            FEngine.Start(std::move(rows), settings, ResolveJobs(FOptions.Jobs), std::move(folders));
+            Serve();
+        }
+        ClearProgress();
+        if (FInterrupted) return 130;
+        return FFailed > 0 ? 1 : 0;
+    }
+
+private:
+    static bool EnsureFolder(const std::string& folder) {
+        std::error_code ec;
+        if (fs::is_directory(folder, ec)) return true;
+        fs::create_directories(folder, ec);
+        return fs::is_directory(folder, ec);
+    }
+
+    void Serve() {
+        while (!FFinished) {
+            if (auto step = FQueue.Take(kProgressPause)) step();
+            if (!FInterrupted && TerminationAsked()) {
+                FInterrupted = true;
+                FEngine.Stop();
+            }
+            DrawProgress(false);
+        }
+        FEngine.Wait();
+    }
+
+    bool TerminationAsked() const {
+        if (FStreams.terminationFd < 0) return false;
+        pollfd p{FStreams.terminationFd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    void RowStarted(int) override {}
+
+    void RowFinished(int row, const TRowResult& result, int) override {
+        const TSource& source = *FRowSource[static_cast<std::size_t>(row)];
+        FReported.insert(row);
+        const bool ok = result.status == TRowStatus::Success;
+        std::string reason;
+        if (result.status == TRowStatus::Stopped)
+            reason = "stopped";
+        else if (!ok)
+            reason = "the conversion failed";
+        Report(source.path, ok, result.outputs, reason);
+    }
+
+    void BatchFinished(bool) override {
+        FFinished = true;
+        // Rows a stop kept from starting are sources too.
+        for (std::size_t row = 0; row < FRowSource.size(); ++row)
+            if (!FReported.count(static_cast<int>(row))) Report(FRowSource[row]->path, false, {}, "stopped");
+    }
+
+    void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs, const std::string& reason) {
+        ++FDone;
+        if (!ok) ++FFailed;
+        ClearProgress();
+        if (FOptions.Json) {
+            std::fprintf(FStreams.out, "%s\n", JsonRecord(source, ok, outputs, reason).c_str());
+        } else if (ok) {
+            std::string list;
+            for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+            std::fprintf(FStreams.out, "ok   %s -> %s\n", source.c_str(), list.c_str());
+        } else {
+            std::fprintf(FStreams.out, "FAIL %s: %s\n", source.c_str(), reason.c_str());
+        }
+        std::fflush(FStreams.out);
+        DrawProgress(true);
+    }
+
+    void DrawProgress(bool now) {
+        if (!FStreams.progress) return;
+        const auto at = Clock::now();
+        if (!now && at - FDrawn < kProgressPause) return;
+        FDrawn = at;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(at - FStart);
+        std::fprintf(FStreams.err, "\r%s\033[K", ProgressLine(FDone, FTotal, FFailed, elapsed).c_str());
+        std::fflush(FStreams.err);
+        FShown = true;
+    }
+
+    void ClearProgress() {
+        if (!FShown) return;
+        std::fprintf(FStreams.err, "\r\033[K");
+        std::fflush(FStreams.err);
+        FShown = false;
+    }
+
+    const TConvertOptions& FOptions;
+    const std::vector<TSource>& FSources;
+    TCommandStreams FStreams;
+    TStepQueue FQueue;
+    std::vector<const TSource*> FRowSource;
+    std::set<int> FReported;
+    std::set<std::string> FUnmakeable;
+    int FTotal = 0, FDone = 0, FFailed = 0;
+    bool FFinished = false, FInterrupted = false, FShown = false;
+    Clock::time_point FStart, FDrawn;
+    TBatchEngine FEngine;  // last: its workers end before the rest goes
+};
+
+}  // namespace
+
+std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder) {
+    std::vector<TSource> sources;
+    TFileList listed;
+    const std::string output = options.Output.empty() ? std::string() : AbsolutePath(options.Output);
+    for (const std::string& argument : options.Paths) {
+        const std::string path =
+            !argument.empty() && argument.front() == '/' ? argument : WithTrailingDelimiter(currentFolder) + argument;
+        if (!Exists(path)) {
+            sources.push_back(TSource{path, "", "", "no such file or folder"});
+            continue;
+        }
+        if (!IsFolder(path)) {
+            if (listed.Contains(path)) continue;
+            const std::string format = DetectFileFormat(path);
+            if (format.empty()) {
+                sources.push_back(TSource{path, "", "", "not a recognised image"});
+                continue;
+            }
+        }
+        TFileIntake intake(listed, [](const std::string& file) { return DetectFileFormat(file); });
+        intake.AddPath(path);
+        for (auto& info : intake.TakeNew()) {
+            TSource source{info->FileName, info->Format, "", ""};
+            if (options.KeepFolders && !output.empty() && IsFolder(path))
+                source.saveFolder = KeptFolder(output, path, info->FileName);
+            sources.push_back(std::move(source));
+            listed.Append(std::move(info), TRowStatus::Ready);
+        }
+    }
+    return sources;
+}
+
+int RunConvertCommand(const TConvertOptions& options, const std::vector<TSource>& sources,
+                      const TCommandStreams& streams) {
+    TRun run(options, sources, streams);
+    return run.Run();
+}
+
+}  // namespace ornifex

@@ -1,0 +1,17 @@
+#pragma once
+// JSON records of ornifex-convert. No toolkit here; pure functions.
+#include <string>
+#include <vector>
+
+namespace ornifex {
+
+// text as a JSON string, quotes included. Bytes that are not valid UTF-8 (file names on Linux
+// may hold any) become \udcXX escapes, the surrogateescape convention: Python's os.fsencode
+// gives the very bytes back.
+std::string JsonString(const std::string& text);
+
+// {"source": ..., "ok": ..., "outputs": [...]} and "reason" when it is not empty.
+std::string JsonRecord(const std::string& source, bool ok, const std::vector<std::string>& outputs,
+                       const std::string& reason);
+
+}  // namespace ornifex

@@ -1,0 +1,255 @@
+// ornifex-convert itself, with the real tools, no display and no toolkit platform.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "engine/RasterConversion.h"
+#include "engine/RunFolder.h"
+#include "tests/batch/support/Processes.h"
+#include "tests/engine/support/Images.h"
+
+extern char** environ;
+
+namespace ornifex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::FolderEntries;
+using test::Probe;
+using test::ReadFile;
+using test::WriteFile;
+
+struct TCommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir_.path()); }
+
+    // The program's environment: this one without a display or a toolkit platform, with its own cache.
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env{"XDG_CACHE_HOME=" + cache_.str()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_", 0) == 0 ||
+                entry.rfind("XDG_CACHE_HOME=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        return env;
+    }
+
+    // Starts the program in dir_ with stdout and stderr into files (stderr onto errPath).
+    pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "") {
+        const std::string exe = (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp;
+        for (std::string& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        std::vector<std::string> env = Environment();
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.str().c_str());
+        const std::string outPath = cache_.file("out.txt"), err = errPath.empty() ? cache_.file("err.txt") : errPath;
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argp.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    TCommandRun Finish(pid_t pid) {
+        TCommandRun run;
+        run.status = test::WaitProgram(pid);
+        run.out = ReadFile(cache_.file("out.txt"));
+        run.err = fs::exists(cache_.file("err.txt")) ? ReadFile(cache_.file("err.txt")) : "";
+        fs::remove(cache_.file("out.txt"));
+        fs::remove(cache_.file("err.txt"));
+        return run;
+    }
+
+    TCommandRun Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    std::string Work() const { return cache_.file("Ornifex"); }
+
+    test::TempDir cache_;
+    test::TempDir dir_;
+};
+
+TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
+    fs::create_directories(dir_.file("in/sub"));
+    fs::create_directories(dir_.file("in2"));
+    test::MakePng(dir_.file("in/a.png"), 50, 40);
+    test::MakePng(dir_.file("in/sub/a.png"), 60, 40);
+    test::MakePng(dir_.file("in2/a.png"), 70, 40);
+    WriteFile(dir_.file("in/notes.txt"), "not an image: passed over in a folder");
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+
+    const TCommandRun run =
+        Run({"-f", "WebP", "-o", "out/new", "--keep-folders", "-w", "30", "-q", "90", "-j", "2", "in", "in2", "doc.pdf"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
+    const std::string out = dir_.file("out/new");
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"ok   " + dir_.file("doc.pdf") + " -> " + out + "/doc-001.webp, " + out +
+                                            "/doc-002.webp",
+                                        "ok   " + dir_.file("in/a.png") + " -> " + out + "/in/a.webp",
+                                        "ok   " + dir_.file("in/sub/a.png") + " -> " + out + "/in/sub/a.webp",
+                                        "ok   " + dir_.file("in2/a.png") + " -> " + out + "/in2/a.webp"}));
+    for (const char* output : {"in/a.webp", "in/sub/a.webp", "in2/a.webp", "doc-001.webp", "doc-002.webp"}) {
+        const auto probe = Probe(out + "/" + output);
+        EXPECT_EQ(probe.format, "WEBP") << output;
+        EXPECT_EQ(probe.width, 30) << output;
+    }
+    // Without --keep-folders the same names pile up as copies in one folder.
+    const TCommandRun flat = Run({"-f", "png", "-o", "flat", "in", "in2"});
+    EXPECT_EQ(flat.status, 0);
+    EXPECT_EQ(FolderEntries(dir_.file("flat")), (std::vector<std::string>{"a (1).png", "a (2).png", "a.png"}));
+    EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{}) << "run folders left";
+}
+
+TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) {
+    test::MakePng(dir_.file("good.png"), 40, 30);
+    WriteFile(dir_.file("notes.txt"), "text");
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    const TCommandRun run = Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf", "good.png"});
+    EXPECT_EQ(run.status, 1);
+    const std::string at = dir_.str() + "/";
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  R"({"source": ")" + at + R"(doc.pdf", "ok": true, "outputs": [")" + at + R"(doc-001.jpg", ")" + at +
+                      R"(doc-002.jpg"]})",
+                  R"({"source": ")" + at + R"(good.png", "ok": true, "outputs": [")" + at + R"(good.jpg"]})",
+                  R"({"source": ")" + at + R"(missing.jpg", "ok": false, "outputs": [], "reason": "no such file or folder"})",
+                  R"({"source": ")" + at + R"(notes.txt", "ok": false, "outputs": [], "reason": "not a recognised image"})"}));
+    EXPECT_EQ(Probe(at + "good.jpg").format, "JPEG");
+
+    const TCommandRun good = Run({"-f", "gif", "--json", "good.png"});
+    EXPECT_EQ(good.status, 0);
+}
+
+TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
+    const TCommandRun bad = Run({"-f", "bmp", "x.png"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "ornifex-convert: unknown format 'bmp' (jpg, png, gif, webp or tiff)\n"
+                       "Try 'ornifex-convert --help'.\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"-f", "png"}, {"x.png"}, {"-f", "png", "-q", "x", "a"}, {"--nope"}})
+        EXPECT_EQ(Run(args).status, 2);
+
+    const TCommandRun help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* piece : {"--format", "--output", "--keep-folders", "--width", "--quality", "--jobs", "--json",
+                              "--version", "Exit status", "Example"})
+        EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+    const TCommandRun version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("ornifex-convert ", 0), 0u);
+}
+
+class InterruptedCommandTest : public ConvertCommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
+    for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(dir_.file(name), "\n{ } loop\n");
+    test::MakePng(dir_.file("later.png"), 40, 30);
+    const pid_t pid = Start({"-f", "png", "-j", "2", "loop1.ai", "loop2.ai", "later.png"});
+    for (int i = 0; i < 2000; ++i) {
+        const auto tools = test::DescendantsOf(pid);
+        if (std::count(tools.begin(), tools.end(), "gs") == 2) break;
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(pid, GetParam());
+    const TCommandRun run = Finish(pid);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": stopped",
+                                                        "FAIL " + dir_.file("loop1.ai") + ": stopped",
+                                                        "FAIL " + dir_.file("loop2.ai") + ": stopped"}));
+    EXPECT_FALSE(test::AnyProcessMentions(dir_.str())) << "a tool outlived the command";
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(ConvertCommandTest, GivesTheSameOutputsAsTheWindowsEngine) {
+    test::MakeImage(dir_.file("photo.jpg"), {"-size", "120x90", "plasma:", "-quality", "92"});
+    const test::ScopedEnv cache("XDG_CACHE_HOME", cache_.str());
+    for (const std::string format : {"JPG", "PNG", "GIF", "WEBP", "TIFF"}) {
+        SCOPED_TRACE(format);
+        ConvertSettings settings;
+        settings.SaveFormat = format;
+        settings.Quality = 83;
+        settings.UseWidth = true;
+        settings.Width = 100;
+        settings.SavePath = dir_.file("engine") + "/";
+        fs::create_directories(settings.SavePath);
+        ASSERT_TRUE(ConvertImage(settings, dir_.file("photo.jpg"), "JPG", 0, ""));
+        ASSERT_EQ(Run({"-f", format, "-q", "83", "-w", "100", "-o", "command", "photo.jpg"}).status, 0);
+        const std::string ext = "/photo." + test::Extension(format);
+        const std::string a = dir_.file("engine") + ext, b = dir_.file("command") + ext;
+        if (format == "PNG") {
+            // A PNG carries the moment it was written; its pixels and everything else must agree.
+            EXPECT_EQ(test::RunProgram({test::kIdentify, "-format", "%# %w %h %z %[channels]", a}),
+                      test::RunProgram({test::kIdentify, "-format", "%# %w %h %z %[channels]", b}));
+        } else {
+            EXPECT_EQ(ReadFile(a), ReadFile(b)) << "not byte for byte the same";
+        }
+    }
+    RemoveRunFolders();
+}
+
+TEST_F(ConvertCommandTest, AProgressLineOnlyOnATerminal) {
+    test::MakePng(dir_.file("a.png"), 40, 30);
+    test::MakePng(dir_.file("b.png"), 40, 30);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const pid_t pid = Start({"-f", "png", "a.png", "b.png"}, ::ptsname(master));
+    std::string shown;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    const TCommandRun run = Finish(pid);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(shown.find("\r2/2 files, 0:00 elapsed"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(Lines(run.out).size(), 2u);
+}
+
+}  // namespace
+}  // namespace ornifex
