@@ -174,7 +174,7 @@ const char* Verdict(bool met) { return met ? "PASS" : "MISS"; }
 
 void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int cores) {
     const std::string outBatch = root + "/out-batch", outParallel = root + "/out-parallel",
-                      outLoop = root + "/out-loop", scratch = root + "/scratch";
+                      outLoop = root + "/out-loop", outCommand = root + "/out-command", scratch = root + "/scratch";
     const std::string list = root + "/photos.txt";
     {
         std::ofstream out(list);
@@ -213,12 +213,23 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
                                                 list, "/bin/sh", oneFile, "{}"});
                                        }));
         };
+        // The command as a script would run it: a process of its own, its own folder walk and records.
+        double commandSeconds = 1e9;
+        std::vector<std::string> command{ToolPath("ornifex-convert"), "-f", format, "-j", std::to_string(jobs),
+                                         "-o", outCommand};
+        command.insert(command.end(), corpus.files.begin(), corpus.files.end());
+        const auto runCommand = [&] {
+            Clear(outCommand);
+            commandSeconds = std::min(commandSeconds, Seconds([&] { Run(command); }));
+        };
         for (int i = 0; i < kRounds; ++i) {
             // Alternate which side goes first, so neither always meets a warmer cache.
             if (round++ % 2 == 0) {
                 runBatch();
                 runParallel();
+                runCommand();
             } else {
+                runCommand();
                 runParallel();
                 runBatch();
             }
@@ -234,10 +245,14 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
         std::printf("  %-28s %8.2f s%s\n", ("GNU parallel -j" + std::to_string(cores)).c_str(),
                     parallelSeconds,
                     parallelOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
+        std::printf("  %-28s %8.2f s%s\n", "ornifex-convert", commandSeconds,
+                    FilesIn(outCommand) != corpus.files.size() ? "  (some conversions failed)" : "");
         std::printf("  %-28s %8.2f s%s\n", "loop, one after another", loopSeconds,
                     loopOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
         std::printf("  batch / parallel %.3f   target: batch <= 1.15 x parallel  %s\n", ratio,
                     Verdict(ratio <= 1.15));
+        std::printf("  ornifex-convert / parallel %.3f   target: <= 1.1 x parallel  %s\n",
+                    commandSeconds / parallelSeconds, Verdict(commandSeconds / parallelSeconds <= 1.1));
         std::printf("  speed-up over the loop %.2f   target speed-up >= 0.6 x min(cores, files) = %.2f  %s\n",
                     speedUp, targetSpeedUp, Verdict(speedUp >= targetSpeedUp));
         std::fflush(stdout);
@@ -245,6 +260,7 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
     fs::remove_all(outBatch);
     fs::remove_all(outParallel);
     fs::remove_all(outLoop);
+    fs::remove_all(outCommand);
     fs::remove_all(scratch);
 }
 
