@@ -221,8 +221,12 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
     TFileList listed;
     const std::string output = options.Output.empty() ? std::string() : AbsolutePath(options.Output);
     for (const std::string& argument : options.Paths) {
-        const std::string path =
-            !argument.empty() && argument.front() == '/' ? argument : WithTrailingDelimiter(currentFolder) + argument;
+        // Spelled plainly, so that "./a.png" and "a.png" are one path; links are not followed.
+        const std::string path = WithoutTrailingDelimiters(
+            fs::path(!argument.empty() && argument.front() == '/' ? argument
+                                                                  : WithTrailingDelimiter(currentFolder) + argument)
+                .lexically_normal()
+                .string());
         if (!Exists(path)) {
             sources.push_back(TSource{path, "", "", "no such file or folder"});
             continue;

@@ -53,7 +53,10 @@ const TOption* FindShort(char name) {
 std::string Apply(const TOption& option, const std::string& value, TConvertOptions& options) {
     const std::string name = option.longName;
     if (name == "format") {
-        const std::string format = Upper(value);
+        std::string format = Upper(value);
+        // The other names people type for two of them.
+        if (format == "JPEG") format = "JPG";
+        if (format == "TIF") format = "TIFF";
         if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats))
             return "unknown format '" + value + "' (jpg, png, gif, webp or tiff)";
         options.Format = format;

@@ -138,7 +138,8 @@ TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) 
     test::MakePng(dir_.file("good.png"), 40, 30);
     WriteFile(dir_.file("notes.txt"), "text");
     test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
-    const TCommandRun run = Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf", "good.png"});
+    const TCommandRun run =
+        Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf", "./good.png", dir_.str() + "/good.png"});
     EXPECT_EQ(run.status, 1);
     const std::string at = dir_.str() + "/";
     EXPECT_EQ(Lines(run.out),

@@ -23,6 +23,8 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
     cases.push_back({{"--format=WebP", "a.jpg", "b"}, Expect("WEBP", {"a.jpg", "b"})});
     cases.push_back({{"-fTiff", "--", "-odd.png", "--json"}, Expect("TIFF", {"-odd.png", "--json"})});
     cases.push_back({{"x.png", "--format", "gif", "-"}, Expect("GIF", {"x.png", "-"})});
+    cases.push_back({{"-f", "jpeg", "a"}, Expect("JPG", {"a"})});
+    cases.push_back({{"-f", "Tif", "a"}, Expect("TIFF", {"a"})});
     {
         TConvertOptions all = Expect("JPG", {"in"});
         all.Output = "out dir";
