@@ -69,6 +69,7 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     }
 
     FAutoMode = request.AutoMode;
+    FConverted = FFailed = FStopped = 0;
     FPhase = TBatchPhase::Running;
     FView.ShowPhase(FPhase, rows);
     FView.ReplaceRowStatus(std::nullopt, TRowStatus::Ready);
@@ -76,9 +77,11 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     // The rows as they stand now: the list cannot change while the batch runs.
     std::vector<TBatchRow> batch;
     batch.reserve(static_cast<std::size_t>(rows));
+    FBatchRows = 0;
     for (int row = 0; row < rows; ++row) {
         const TFileInfo* info = FRows.RowInfo(row);
         batch.push_back(info ? TBatchRow(*info) : std::nullopt);
+        if (info) ++FBatchRows;
     }
     ConvertSettings settings = request.Options;
     settings.SaveFormat = request.Format;
@@ -101,7 +104,8 @@ void TBatchRunner::StopAndWait() {
 void TBatchRunner::RowStarted(int row) { FView.ShowRowStatus(row, TRowStatus::Converting); }
 
 void TBatchRunner::RowFinished(int row, const TRowResult& result, int finished) {
-    FView.ShowRowStatus(row, result.status);
+    FView.ShowRowResult(row, result);
+    ++(result.status == TRowStatus::Success ? FConverted : result.status == TRowStatus::Stopped ? FStopped : FFailed);
     FView.ShowProgress(finished);
 }
 
@@ -110,8 +114,11 @@ void TBatchRunner::BatchFinished(bool stopped) {
     // Rows a stop kept from starting say so.
     if (stopped) FView.ReplaceRowStatus(TRowStatus::Ready, TRowStatus::Stopped);
     FLastStopped = stopped;
+    // Rows a stop kept from starting count as stopped.
+    FStopped = FBatchRows - FConverted - FFailed;
     FPhase = FAutoMode ? TBatchPhase::Finished : TBatchPhase::Idle;
     FView.ShowPhase(FPhase, FRows.RowCount());
+    FView.ShowSummary(FConverted, FFailed, FStopped);
 }
 
 

@@ -33,6 +33,10 @@ public:
     // The controls of a phase; rows is the number of rows the batch converts.
     virtual void ShowPhase(TBatchPhase phase, int rows) = 0;
     virtual void ShowRowStatus(int row, TRowStatus status) = 0;
+    // A finished row, with why it failed or the note beside its success.
+    virtual void ShowRowResult(int row, const TRowResult& result) = 0;
+    // After a batch: how many rows converted, failed and were stopped.
+    virtual void ShowSummary(int converted, int failed, int stopped) = 0;
     // Every row whose status is from (every row when from is empty) gets to.
     virtual void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) = 0;
     virtual void ShowProgress(int finished) = 0;
@@ -94,6 +98,7 @@ private:
     TBatchPhase FPhase = TBatchPhase::Idle;
     bool FAutoMode = false;
     bool FLastStopped = false;
+    int FBatchRows = 0, FConverted = 0, FFailed = 0, FStopped = 0;
     TBatchEngine FEngine;  // last: its workers end before the rest goes
 };
 

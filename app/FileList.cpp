@@ -4,7 +4,10 @@ namespace ornifex {
 
 void TFileList::Append(std::unique_ptr<TFileInfo> info, TRowStatus status) {
     if (info) FIndex.insert(info->FileName);
-    FRows.push_back(TFileRow{std::move(info), status});
+    TFileRow row;
+    row.Info = std::move(info);
+    row.Status = status;
+    FRows.push_back(std::move(row));
 }
 
 void TFileList::Remove(int first, int last) {

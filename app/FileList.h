@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/RowStatus.h"
+#include "engine/ConversionResult.h"
 #include "engine/FileFormat.h"
 
 namespace ornifex {
@@ -15,6 +16,10 @@ namespace ornifex {
 struct TFileRow {
     std::unique_ptr<TFileInfo> Info;  // owned by the row; null only for a row built without one
     TRowStatus Status = TRowStatus::Ready;
+    // The last batch's word on the row: why it failed, or a tool's note beside a success.
+    TFailure Failure = TFailure::None;
+    std::string Detail;
+    std::string Note;
 };
 
 class TFileList {

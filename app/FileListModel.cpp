@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "batch/FailureText.h"
 #include "i18n/Translate.h"
 
 namespace ornifex {
@@ -22,8 +23,15 @@ int TFileListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FList.Count()) return {};
+    if (!index.isValid() || index.row() >= FList.Count()) return {};
     const TFileRow& row = FList.Row(index.row());
+    if (role == Qt::ToolTipRole) {
+        const TWordsFunction words = CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
+        if (row.Failure != TFailure::None) return QString::fromStdString(FailureText(row.Failure, row.Detail, words));
+        if (!row.Note.empty()) return QString::fromStdString(NoteText(row.Note, words));
+        return {};
+    }
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case 0:
             return row.Info ? QString::fromStdString(row.Info->Title) : QString();
@@ -109,13 +117,29 @@ void TFileListModel::SetStatus(int row, TRowStatus status) {
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
+void TFileListModel::SetResult(int row, TRowStatus status, TFailure failure, const std::string& detail,
+                               const std::string& note) {
+    if (row < 0 || row >= FList.Count()) return;
+    TFileRow& entry = FList.Row(row);
+    entry.Status = status;
+    entry.Failure = failure;
+    entry.Detail = detail;
+    entry.Note = note;
+    emit dataChanged(index(row, 0), index(row, 2), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
 void TFileListModel::ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to) {
     if (FList.Count() == 0) return;
     for (int i = 0; i < FList.Count(); ++i) {
-        TRowStatus& status = FList.Row(i).Status;
-        if (!from || status == *from) status = to;
+        TFileRow& row = FList.Row(i);
+        if (from && row.Status != *from) continue;
+        row.Status = to;
+        // A row made ready again has no word from an earlier batch; one a stop kept back says so.
+        row.Failure = to == TRowStatus::Stopped ? TFailure::Stopped : TFailure::None;
+        row.Detail.clear();
+        row.Note.clear();
     }
-    emit dataChanged(index(0, 2), index(FList.Count() - 1, 2), {Qt::DisplayRole});
+    emit dataChanged(index(0, 0), index(FList.Count() - 1, 2), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 }  // namespace ornifex

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "app/FileListModel.h"
 #include "app/NumberBox.h"
 #include "appearance/Theme.h"
+#include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
 #include "i18n/Translate.h"
@@ -266,6 +268,7 @@ void TFrmOrnifex::ShowPhase(TBatchPhase phase, int rows) { ApplyBatchPhase(phase
 
 void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
+    if (phase == TBatchPhase::Running) LblSummary->hide();
     Indicator->setVisible(running);
     Indicator->SetAnimate(running);
     Indicator->move(running ? kIndicatorBesideCaption : kIndicatorCentred);
@@ -306,6 +309,16 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
 }
 
 void TFrmOrnifex::ShowRowStatus(int row, TRowStatus status) { FModel->SetStatus(row, status); }
+
+void TFrmOrnifex::ShowRowResult(int row, const TRowResult& result) {
+    FModel->SetResult(row, result.status, result.failure, result.detail, result.note);
+}
+
+void TFrmOrnifex::ShowSummary(int converted, int failed, int stopped) {
+    const TWordsFunction words = CatalogueWords(TranslateKey);
+    LblSummary->setText(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
+    LblSummary->setVisible(true);
+}
 
 void TFrmOrnifex::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {
     FModel->ReplaceStatus(from, to);

@@ -85,6 +85,7 @@ public:
     QWidget* PnlHome = nullptr;
     QTreeView* ListFile = nullptr;
     QWidget* PnlMenu = nullptr;
+    QLabel* LblSummary = nullptr;  // how the last batch went
     QWidget* PnlStart = nullptr;
     TStyledButton* BtnStart = nullptr;
     TActivityIndicator* Indicator = nullptr;
@@ -163,6 +164,8 @@ private:
     // IBatchView.
     void ShowPhase(TBatchPhase phase, int rows) override;
     void ShowRowStatus(int row, TRowStatus status) override;
+    void ShowRowResult(int row, const TRowResult& result) override;
+    void ShowSummary(int converted, int failed, int stopped) override;
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override;
     void ShowProgress(int finished) override;
     void SetSavePath(const std::string& path) override;

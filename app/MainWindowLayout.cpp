@@ -161,6 +161,10 @@ void TFrmOrnifex::CreateHomePage() {
     PnlMenu->setFixedHeight(48);
     auto* menuRow = new QHBoxLayout(PnlMenu);
     menuRow->setContentsMargins(0, 0, 0, 0);
+    // In the row the start button already takes, so that no batch changes the window's size.
+    LblSummary = Named(new QLabel(PnlMenu), "LblSummary");
+    LblSummary->hide();
+    menuRow->addWidget(LblSummary);
     menuRow->addStretch(1);
     PnlStart = Named(new QWidget(PnlMenu), "PnlStart");
     PnlStart->setFixedSize(120, 48);

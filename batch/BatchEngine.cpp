@@ -14,9 +14,21 @@ struct TBatchEngine::TDocument {
     std::string path;
     std::vector<TPageBox> pages;
     std::vector<std::vector<std::string>> outputs;  // by page; each page task writes its own
+    std::vector<TConversionResult> results;          // by page, likewise
     std::atomic<int> left{0};
     std::atomic<bool> failed{false};
 };
+
+namespace {
+
+// A route that is not there converts nothing.
+template <typename Route, typename... Args>
+TConversionResult Call(const Route& route, const Args&... args) {
+    if (!route) return TConversionResult(false);
+    return route(args...);
+}
+
+}  // namespace
 
 TBatchConverters EngineConverters() {
     TBatchConverters converters;
@@ -131,7 +143,7 @@ void TBatchEngine::Work() {
     for (const int row : unfinished) {
         const int finished = ++FFinished;
         FExecutor.Post([this, row, finished] {
-            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, {}}, finished);
+            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, TFailure::Stopped, {}, {}, {}}, finished);
         });
     }
     lock.unlock();
@@ -153,17 +165,17 @@ void TBatchEngine::RunRow(int row) {
     std::vector<std::string> outputs;
     const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs});
     bool handedOn = false;
-    const bool converted = ConvertRow(info, row, handedOn);
-    if (!handedOn) FinishRow(row, converted, std::move(outputs));
+    const TConversionResult result = ConvertRow(info, row, handedOn);
+    if (!handedOn) FinishRow(row, result, std::move(outputs));
 }
 
-bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
+TConversionResult TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
     // Whatever a conversion throws, its row ends as a failure and the batch goes on: a batch
     // that never finished would leave the window refusing to close.
     try {
-        if (info.Format.empty()) return false;
+        if (info.Format.empty()) return TConversionResult(TFailure::NotAnImage);
         if (info.Format == "PDF") {
-            if (!Splits(info)) return FConverters.ConvertPDF && FConverters.ConvertPDF(SettingsOf(row), info.FileName);
+            if (!Splits(info)) return Call(FConverters.ConvertPDF, SettingsOf(row), info.FileName);
             TPdfPages pages;
             try {
                 pages = FConverters.PdfPages(info.FileName);
@@ -174,6 +186,7 @@ bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
             document->path = info.FileName;
             document->pages = pages.pages;
             document->outputs.resize(pages.pages.size());
+            document->results.resize(pages.pages.size());
             document->left = static_cast<int>(pages.pages.size());
             {
                 std::lock_guard lock(FMutex);
@@ -183,18 +196,16 @@ bool TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
                         FPages.push_front(TTask{row, document, page});
             }
             FWake.notify_all();
-            if (!pages.known)
-                return FConverters.ConvertPDF && FConverters.ConvertPDF(SettingsOf(row), info.FileName);
-            if (pages.pages.empty()) return false;
+            if (!pages.known) return Call(FConverters.ConvertPDF, SettingsOf(row), info.FileName);
+            if (pages.pages.empty()) return TConversionResult(TFailure::NoPage);
             handedOn = true;
             RunPage(TTask{row, document, 1});
-            return false;
+            return TConversionResult(false);
         }
-        if (info.Format == "AI") return FConverters.ConvertAI && FConverters.ConvertAI(SettingsOf(row), info.FileName);
-        return FConverters.ConvertImage &&
-               FConverters.ConvertImage(SettingsOf(row), info.FileName, info.Format, 0, std::string());
+        if (info.Format == "AI") return Call(FConverters.ConvertAI, SettingsOf(row), info.FileName);
+        return Call(FConverters.ConvertImage, SettingsOf(row), info.FileName, info.Format, 0, std::string());
     } catch (...) {
-        return false;
+        return TConversionResult(false);
     }
 }
 
@@ -204,21 +215,30 @@ bool TBatchEngine::Splits(const TFileInfo& info) const {
 
 void TBatchEngine::RunPage(const TTask& task) {
     TDocument& document = *task.document;
-    bool converted = false;
     const std::size_t index = static_cast<std::size_t>(task.page - 1);
     {
         const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index]});
         try {
-            converted = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path, task.page,
-                                                   document.pages[index]);
+            document.results[index] =
+                FConverters.ConvertPdfPage(SettingsOf(document.row), document.path, task.page, document.pages[index]);
         } catch (...) {
+            document.results[index] = TConversionResult(false);
         }
     }
-    if (!converted) document.failed = true;
+    if (!document.results[index]) document.failed = true;
     if (--document.left == 0) {
+        // The first page that failed tells why; else the first note.
         std::vector<std::string> outputs;
         for (auto& page : document.outputs) outputs.insert(outputs.end(), page.begin(), page.end());
-        FinishRow(document.row, !document.failed, std::move(outputs));
+        TConversionResult whole(true);
+        for (const TConversionResult& page : document.results) {
+            if (!page) {
+                whole = page;
+                break;
+            }
+            if (whole.note.empty()) whole.note = page.note;
+        }
+        FinishRow(document.row, whole, std::move(outputs));
     }
 }
 
@@ -226,16 +246,19 @@ const ConvertSettings& TBatchEngine::SettingsOf(int row) const {
     return FRowSettings.empty() ? FSettings : FRowSettings[static_cast<std::size_t>(row)];
 }
 
-void TBatchEngine::FinishRow(int row, bool converted, std::vector<std::string> outputs) {
+void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::vector<std::string> outputs) {
     // The program's end kills the tools before the front end can ask for a stop.
-    const bool stopped = FStop->StopRequested() || TerminationRequested();
-    const TRowStatus status = converted ? TRowStatus::Success : (stopped ? TRowStatus::Stopped : TRowStatus::Fail);
+    const bool stopped = conversion.failure == TFailure::Stopped || FStop->StopRequested() || TerminationRequested();
+    TRowResult result;
+    result.status = conversion ? TRowStatus::Success : (stopped ? TRowStatus::Stopped : TRowStatus::Fail);
+    result.failure = conversion ? TFailure::None : (stopped ? TFailure::Stopped : conversion.failure);
+    result.detail = result.failure == conversion.failure ? conversion.detail : std::string();
+    result.note = conversion.note;
+    result.outputs = std::move(outputs);
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;
-    FExecutor.Post([this, row, result = TRowResult{status, std::move(outputs)}, finished] {
-        FObserver.RowFinished(row, result, finished);
-    });
+    FExecutor.Post([this, row, result = std::move(result), finished] { FObserver.RowFinished(row, result, finished); });
 }
 
 }  // namespace ornifex

@@ -24,13 +24,13 @@ namespace ornifex {
 // optional: with them a document's pages convert on several workers at once; without them a PDF
 // goes to ConvertPDF whole.
 struct TBatchConverters {
-    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertPDF;
-    std::function<bool(const ConvertSettings&, const std::string& path)> ConvertAI;
-    std::function<bool(const ConvertSettings&, const std::string& path, const std::string& format,
-                       int percent, const std::string& sourcePath)>
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path)> ConvertPDF;
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path)> ConvertAI;
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path, const std::string& format,
+                                    int percent, const std::string& sourcePath)>
         ConvertImage;
     std::function<TPdfPages(const std::string& path)> PdfPages;
-    std::function<bool(const ConvertSettings&, const std::string& path, int page, const TPageBox& box)>
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path, int page, const TPageBox& box)>
         ConvertPdfPage;
 };
 
@@ -44,9 +44,13 @@ public:
     virtual void Post(std::function<void()> step) = 0;
 };
 
-// How a row ended, and the outputs it made (a document's in page order).
+// How a row ended, why when it failed, a note a tool left on a success, and the outputs it made
+// (a document's in page order; its reason is its first failed page's).
 struct TRowResult {
     TRowStatus status = TRowStatus::Fail;
+    TFailure failure = TFailure::None;
+    std::string detail;
+    std::string note;
     std::vector<std::string> outputs;
 };
 
@@ -97,8 +101,8 @@ private:
     bool NextTask(TTask& task);                  // worker thread; false when no work is left
     void RunRow(int row);                        // worker thread
     void RunPage(const TTask& task);             // worker thread
-    bool ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
-    void FinishRow(int row, bool converted, std::vector<std::string> outputs);  // worker thread
+    TConversionResult ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
+    void FinishRow(int row, const TConversionResult& result, std::vector<std::string> outputs);  // worker thread
     const ConvertSettings& SettingsOf(int row) const;  // worker thread
     int ToolThreads();                           // worker thread
     bool Splits(const TFileInfo& info) const;    // its pages convert as tasks of their own

@@ -13,6 +13,7 @@
 
 #include "app/FileIntake.h"
 #include "batch/BatchEngine.h"
+#include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "cli/JsonText.h"
 #include "cli/ProgressLine.h"
@@ -100,7 +101,8 @@ public:
             // Each output folder is made once, before anything converts into it.
             if (failure.empty() && !folder.empty() && made.insert(folder).second && !EnsureFolder(folder))
                 FUnmakeable.insert(folder);
-            if (failure.empty() && FUnmakeable.count(folder)) failure = "cannot create the folder " + folder;
+            if (failure.empty() && FUnmakeable.count(folder))
+                failure = FailureText(TFailure::FolderNotWritable, folder, EnglishWords);
             if (!failure.empty()) {
                 Report(source.path, false, {}, failure);
                 continue;
@@ -151,11 +153,8 @@ private:
         const TSource& source = *FRowSource[static_cast<std::size_t>(row)];
         FReported.insert(row);
         const bool ok = result.status == TRowStatus::Success;
-        std::string reason;
-        if (result.status == TRowStatus::Stopped)
-            reason = "stopped";
-        else if (!ok)
-            reason = "the conversion failed";
+        // A success tells its note: a tool's warning that did not fail it.
+        const std::string reason = ok ? result.note : FailureText(result.failure, result.detail, EnglishWords);
         Report(source.path, ok, result.outputs, reason);
     }
 
@@ -163,7 +162,8 @@ private:
         FFinished = true;
         // Rows a stop kept from starting are sources too.
         for (std::size_t row = 0; row < FRowSource.size(); ++row)
-            if (!FReported.count(static_cast<int>(row))) Report(FRowSource[row]->path, false, {}, "stopped");
+            if (!FReported.count(static_cast<int>(row)))
+                Report(FRowSource[row]->path, false, {}, FailureText(TFailure::Stopped, {}, EnglishWords));
     }
 
     void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs, const std::string& reason) {
@@ -175,6 +175,7 @@ private:
         } else if (ok) {
             std::string list;
             for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+            if (!reason.empty()) list += " (" + reason + ")";
             std::fprintf(FStreams.out, "ok   %s -> %s\n", source.c_str(), list.c_str());
         } else {
             std::fprintf(FStreams.out, "FAIL %s: %s\n", source.c_str(), reason.c_str());
@@ -235,7 +236,7 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
             if (listed.Contains(path)) continue;
             const std::string format = DetectFileFormat(path);
             if (format.empty()) {
-                sources.push_back(TSource{path, "", "", "not a recognised image"});
+                sources.push_back(TSource{path, "", "", FailureText(TFailure::NotAnImage, {}, EnglishWords)});
                 continue;
             }
         }

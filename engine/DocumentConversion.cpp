@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "engine/ConversionPaths.h"
+#include "engine/ConversionResult.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"
@@ -45,14 +46,20 @@ private:
     bool FOk = false;
 };
 
-enum class TPageResult { Converted, Failed, NotDrawn };
+// Why a Ghostscript run did not finish, or None.
+TFailure Unfinished(const ToolRun& run) {
+    if (run.stopped) return TFailure::Stopped;
+    if (run.timedOut) return TFailure::TimedOut;
+    if (run.signalled) return TFailure::Killed;
+    return TFailure::None;
+}
 
-TPageResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
-                             const TPageBox& box) {
+TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
+                                   const TPageBox& box) {
     const TScratchFolder scratch;
-    if (!scratch.ok()) return TPageResult::Failed;
+    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const TDiskPromise room(scratch.path(), PageBitmapBytes(box));
-    if (!room.ok()) return TPageResult::Failed;
+    if (!room.ok()) return TConversionResult(TFailure::DiskFull);
     // A plain prefix of our own: the document's name never reaches Ghostscript's output template.
     const std::string pagePrefix = scratch.path() + "page";
     const ToolRun run =
@@ -60,25 +67,29 @@ TPageResult RenderAndConvert(const ConvertSettings& settings, const std::string&
                 PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pagePrefix, documentPath, page),
                 ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
-    if (run.Unfinished()) return TPageResult::Failed;
+    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
     const std::string bitmap = pagePrefix + "-001.bmp";
-    if (!FileStands(bitmap)) return TPageResult::NotDrawn;
+    if (!FileStands(bitmap)) return TConversionResult(TFailure::NoPage, std::to_string(page));
     const std::string namePath =
         FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
-    return ConvertImage(settings, namePath, "BMP", 25, bitmap) ? TPageResult::Converted : TPageResult::Failed;
+    return ConvertImage(settings, namePath, "BMP", 25, bitmap);
 }
+
+bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
 
 }  // namespace
 
-bool ConvertAI(const ConvertSettings& settings, const std::string& path) {
+TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
     const TScratchFolder scratch;
-    if (!scratch.ok()) return false;
+    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string pngPath = scratch.path() + "render.png";
     const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath),
                                 ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
-    return !run.Unfinished() && ConvertImage(settings, documentPath, "PNG", 0, pngPath);
+    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (!FileStands(pngPath)) return TConversionResult(TFailure::NoPage);
+    return ConvertImage(settings, documentPath, "PNG", 0, pngPath);
 }
 
 TPdfPages ReadPdfPages(const std::string& path) {
@@ -90,31 +101,38 @@ TPdfPages ReadPdfPages(const std::string& path) {
     return ParsePdfInfo(run.output);
 }
 
-bool ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page, const TPageBox& box) {
-    return RenderAndConvert(settings, AbsolutePath(path), page, box) == TPageResult::Converted;
+TConversionResult ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page,
+                                 const TPageBox& box) {
+    return RenderAndConvert(settings, AbsolutePath(path), page, box);
 }
 
-bool ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path) {
+TConversionResult ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
+    TConversionResult result(true);
     int page = 1;
     for (;; ++page) {
-        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested()) return false;
-        const TPageResult result = RenderAndConvert(settings, documentPath, page, TPageBox{});
-        if (result == TPageResult::NotDrawn) break;
-        if (result == TPageResult::Failed) return false;
+        if (Stopping()) return TConversionResult(TFailure::Stopped);
+        TConversionResult pageResult = RenderAndConvert(settings, documentPath, page, TPageBox{});
+        if (pageResult.failure == TFailure::NoPage) break;
+        if (!pageResult) return pageResult;
+        if (result.note.empty()) result.note = pageResult.note;
     }
-    return page > 1;
+    if (page == 1) return TConversionResult(TFailure::NoPage);
+    return result;
 }
 
-bool ConvertPDF(const ConvertSettings& settings, const std::string& path) {
+TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string& path) {
     const TPdfPages pages = ReadPdfPages(path);
     if (!pages.known) return ConvertPdfPagesUntilEnd(settings, path);
-    if (pages.pages.empty()) return false;
-    // Every page is tried, but the document succeeds only when all of them converted.
-    bool result = true;
+    if (pages.pages.empty()) return TConversionResult(TFailure::NoPage);
+    // Every page is tried, but the document succeeds only when all of them converted; the first
+    // page that failed tells why.
+    TConversionResult result(true);
     for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested()) return false;
-        if (!ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i])) result = false;
+        if (Stopping()) return TConversionResult(TFailure::Stopped);
+        TConversionResult pageResult = ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i]);
+        if (!pageResult && result) result = pageResult;
+        if (pageResult && result && result.note.empty()) result.note = pageResult.note;
     }
     return result;
 }

@@ -9,23 +9,24 @@
 namespace ornifex {
 
 // One output named after the document; the result of its one raster conversion.
-bool ConvertAI(const ConvertSettings& settings, const std::string& path);
+TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path);
 
 // One output per page, named after the page files (report-001.png, ...), converted in page order
 // one page at a time, so the work folder holds one page bitmap at a time. True only when every page
-// of the document was rendered and converted.
-bool ConvertPDF(const ConvertSettings& settings, const std::string& path);
+// of the document was rendered and converted; else why its first failed page failed.
+TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string& path);
 
 // The document's pages as Ghostscript reports them; not known for a document it cannot read.
 TPdfPages ReadPdfPages(const std::string& path);
 
 // Renders page (from 1) alone and converts it to the output named after the page file. False, with
 // nothing rendered, when the page's bitmap would not fit in the work folder's free space with a
-// margin; false when Ghostscript drew nothing for the page.
-bool ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page, const TPageBox& box);
+// margin (a full disk); NoPage, with the page's number, when Ghostscript drew nothing for it.
+TConversionResult ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page,
+                                 const TPageBox& box);
 
 // ConvertPDF for a document whose pages are not known: pages one by one until Ghostscript draws
 // none. True when at least one page was drawn and every drawn page converted.
-bool ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path);
+TConversionResult ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path);
 
 }  // namespace ornifex

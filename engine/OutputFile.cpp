@@ -14,10 +14,11 @@ namespace ornifex {
 
 namespace {
 
-// Creates path only when nothing stands there; links are never followed.
-bool CreateExclusively(const std::string& path, bool& taken) {
+// Creates path only when nothing stands there; links are never followed. error: why not (errno).
+bool CreateExclusively(const std::string& path, bool& taken, int& error) {
     const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    taken = fd < 0 && errno == EEXIST;
+    error = fd < 0 ? errno : 0;
+    taken = fd < 0 && error == EEXIST;
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -54,12 +55,13 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
     bool taken = true;
     for (int counter = 0; taken; ++counter) {
         const std::string candidate = naming.Candidate(counter);
-        if (CreateExclusively(candidate, taken)) {
+        if (CreateExclusively(candidate, taken, FError)) {
             FPath = candidate;
             break;
         }
+        if (!taken) FPath = candidate;  // named in the failure
     }
-    if (FPath.empty()) return;
+    if (FError != 0) return;
     struct stat st {};
     if (::lstat(FPath.c_str(), &st) == 0) {
         FReservedDevice = st.st_dev;
@@ -72,13 +74,14 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
     const std::string folder = FolderOf(FPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string working = folder + ".ornifex-" + RandomText() + "." + LowerAscii(ext);
-        if (CreateExclusively(working, taken)) {
+        if (CreateExclusively(working, taken, FError)) {
             FWorkingPath = working;
             FWorking = JournalMade(FWorkingPath, TJournalKind::ToolFile);
             break;
         }
         if (!taken) break;
     }
+    if (FWorkingPath.empty() && FError == 0) FError = EEXIST;
 }
 
 TOutputFile::~TOutputFile() {

@@ -1,10 +1,13 @@
 #include "engine/RasterConversion.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "engine/ConversionPaths.h"
+#include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/OutputFile.h"
@@ -75,36 +78,74 @@ int BitmapDepth(const std::string& path) {
     return header[28] | (header[29] << 8);
 }
 
-bool ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
-                   const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
+// Why a tool run did not finish, or None.
+TFailure Unfinished(const ToolRun& run) {
+    if (run.stopped) return TFailure::Stopped;
+    if (run.timedOut) return TFailure::TimedOut;
+    if (run.signalled) return TFailure::Killed;
+    return TFailure::None;
+}
+
+// ImageMagick's verdict on its own output, as a result: damage and errors fail, notes are kept.
+TConversionResult Judged(const ToolRun& run) {
+    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
+    const TMagickVerdict verdict = JudgeMagickOutput(run.output);
+    if (verdict.fails && verdict.message.find("No space left on device") != std::string::npos)
+        return TConversionResult(TFailure::DiskFull);
+    if (verdict.fails) return TConversionResult(verdict.policy ? TFailure::Policy : TFailure::ToolMessage, verdict.message);
+    TConversionResult result(true);
+    result.note = verdict.message;
+    return result;
+}
+
+// The first line a tool printed.
+std::string FirstLine(const std::string& text) {
+    const std::size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+// The rename into place, or why there is no output: a tool that printed nothing and wrote nothing
+// (a missing tool) says nothing more.
+TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
+    if (output.Commit()) return result;
+    return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
+}
+
+TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
+                                const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
     const ToolRun run = RunTool(ToolPath(kMagickTool),
                                 DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
                                 ToolOptions{scratch.path()});
-    // Any printed text, a mere warning included, fails the conversion.
-    if (run.Unfinished() || !run.output.empty()) return false;
-    return output.Commit();
+    TConversionResult judged = Judged(run);
+    if (!judged) return judged;
+    return Committed(output, std::move(judged), run.output);
 }
 
-bool ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
-                         const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
+TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
+                                      const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
     const ToolOptions options{scratch.path()};
     const std::string bitmapPath = scratch.path() + "bitmap.bmp";
     ToolRun bitmapRun = RunTool(ToolPath(kMagickTool),
                                 BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
+    TConversionResult judged = Judged(bitmapRun);
     // ImageMagick writes images of few colours as 1- or 4-bit bitmaps, which cjpeg cannot read.
     const int depth = BitmapDepth(bitmapPath);
-    if (!bitmapRun.Unfinished() && bitmapRun.output.empty() && depth > 0 && depth < 8)
+    if (judged && depth > 0 && depth < 8) {
         bitmapRun = RunTool(ToolPath(kMagickTool),
                             BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
-    // ImageMagick fills what a damaged input lacks and says so; the other routes fail on that text,
-    // and so does this one, rather than encode the filler as a success.
-    if (bitmapRun.Unfinished() || !bitmapRun.output.empty() || !IsNonEmptyFile(bitmapPath)) return false;
+        judged = Judged(bitmapRun);
+    }
+    // ImageMagick fills what a damaged input lacks and says so: that fails here as on every route,
+    // rather than encode the filler as a success.
+    if (!judged) return judged;
+    if (!IsNonEmptyFile(bitmapPath)) return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
 
     const ToolRun jpegRun =
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
+    if (const TFailure why = Unfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
-    if (jpegRun.Unfinished()) return false;
-    return output.Commit();
+    return Committed(output, std::move(judged), jpegRun.output);
 }
 
 }  // namespace
@@ -129,19 +170,24 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
     return candidate;
 }
 
-bool ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
-                  int percent, const std::string& sourcePath) {
+TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
+                               int percent, const std::string& sourcePath) {
     const TScratchFolder scratch;
-    if (!scratch.ok()) return false;
+    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     TOutputFile output(settings, AbsolutePath(namePath), settings.SaveFormat);
-    if (!output.ok()) return false;
+    if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
     const InputName input(AbsolutePath(sourcePath.empty() ? namePath : sourcePath), scratch.path());
-    if (!input.ok()) return false;
-    const bool converted = EqualsIgnoringCase(settings.SaveFormat, "JPG")
-                               ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
-                               : ConvertDirect(settings, format, percent, input, output, scratch);
-    if (converted && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
-    return converted;
+    if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
+    TConversionResult result = EqualsIgnoringCase(settings.SaveFormat, "JPG")
+                                   ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
+                                   : ConvertDirect(settings, format, percent, input, output, scratch);
+    if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
+    return result;
+}
+
+TConversionResult FolderFailure(const std::string& folder, int error) {
+    if (error == ENOSPC || error == EDQUOT) return TConversionResult(TFailure::DiskFull);
+    return TConversionResult(TFailure::FolderNotWritable, folder + " (" + std::strerror(error) + ")");
 }
 
 }  // namespace ornifex

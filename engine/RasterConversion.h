@@ -3,6 +3,8 @@
 // Runs on the batch worker thread; touches no window.
 #include <string>
 
+#include "engine/ConversionResult.h"
+
 namespace ornifex {
 
 // What a conversion reads, fixed for one batch.
@@ -28,11 +30,15 @@ TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& p
 // reserved: a conversion reserves its name itself (TOutputFile).
 std::string GetOutputName(const ConvertSettings& settings, const std::string& path, const std::string& ext);
 
-// Converts sourcePath (namePath when empty) into the output named after namePath. True when the
-// output file exists at the end; false, with nothing left at the output path or in the work folder,
-// when a tool printed anything (on the direct route), ran past the time limit, was ended by a signal
-// or a stop, or wrote no file.
-bool ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
-                  int percent, const std::string& sourcePath);
+// Converts sourcePath (namePath when empty) into the output named after namePath. ok when the
+// output file stands at the end, with a note when ImageMagick only remarked on metadata; a failure,
+// with nothing left at the output path or in the work folder, when ImageMagick reported damage or an
+// error, a tool ran past the time limit, was ended by a signal or a stop, or wrote no file.
+TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
+                               int percent, const std::string& sourcePath);
+
+// A folder that could not be written into, as a result: a full disk, or the folder and the
+// system's reason (errno).
+TConversionResult FolderFailure(const std::string& folder, int error);
 
 }  // namespace ornifex

@@ -30,9 +30,11 @@ public:
 
     bool ok() const { return !FPath.empty(); }
     const std::string& path() const { return FPath; }  // with a trailing delimiter; "" when not made
+    int error() const { return FError; }                // why it could not be made (errno)
 
 private:
     std::string FPath;
+    int FError = 0;
 };
 
 // The journal: a file just made in a user's folder, and the moment it is finished with (kept,

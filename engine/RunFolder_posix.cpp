@@ -191,10 +191,13 @@ void RemoveStaleRunFolders() {
 }
 
 TScratchFolder::TScratchFolder() {
+    errno = 0;
     const std::string run = RunFolder();
-    if (run.empty()) return;
-    const std::string folder = MakeUniqueFolder(run + "c-XXXXXX");
-    if (!folder.empty()) FPath = folder + "/";
+    const std::string folder = run.empty() ? std::string() : MakeUniqueFolder(run + "c-XXXXXX");
+    if (!folder.empty())
+        FPath = folder + "/";
+    else
+        FError = errno != 0 ? errno : EACCES;
 }
 
 TScratchFolder::~TScratchFolder() {

@@ -55,6 +55,12 @@ public:
         rows[static_cast<std::size_t>(row)].status = s;
         history.push_back(std::to_string(row) + ":" + RowStatusKey(s));
     }
+    void ShowRowResult(int row, const TRowResult& result) override {
+        ShowRowStatus(row, result.status);
+        failures.resize(rows.size());
+        failures[static_cast<std::size_t>(row)] = result.failure;
+    }
+    void ShowSummary(int converted, int failed, int stopped) override { summary = {converted, failed, stopped}; }
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override {
         for (auto& r : rows)
             if (!from || r.status == *from) r.status = to;
@@ -104,6 +110,8 @@ public:
     std::vector<int> positions;
     std::vector<Row> rows;
     std::vector<std::string> history;
+    std::vector<TFailure> failures;
+    std::vector<int> summary;
 
     std::mutex mutex;
     std::condition_variable pending;
@@ -181,6 +189,8 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     EXPECT_TRUE(seen.UseWidth);
     EXPECT_EQ(seen.Width, 320);
     EXPECT_EQ(w.phases, (std::vector<TBatchPhase>{TBatchPhase::Running, TBatchPhase::Idle}));
+    EXPECT_EQ(w.summary, (std::vector<int>{5, 3, 0}));
+    EXPECT_EQ(w.failures[5], TFailure::NotAnImage) << "a row without a format name";
 
     // A second press converts every row again.
     calls.log.clear();
@@ -376,6 +386,7 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     EXPECT_TRUE(runner.LastBatchStopped());
     EXPECT_EQ(w.Statuses(),
               (std::vector<S>{S::Success, S::Stopped, S::Stopped, S::Stopped, S::Stopped, S::Stopped}));
+    EXPECT_EQ(w.summary, (std::vector<int>{1, 0, 5}));
 }
 
 TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,6 +289,34 @@ TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+}
+
+TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
+    MakeImage(files.file("good.png"));
+    WriteFile(files.file("fake.png"), "just text, named like a picture");
+    TranslateComponent(nullptr, QStringLiteral("it"));
+    TFrmOrnifex& w = MakeWindow();
+    TranslateComponent(&w, QStringLiteral("it"));
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("good.png")),
+                                       QString::fromStdString(files.file("fake.png"))});
+    EXPECT_FALSE(w.LblSummary->isVisible());
+    const QSize size = w.size();
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
+    // The tool's own line says why; the status text stays as it was.
+    const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
+    EXPECT_TRUE(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(w.LblSummary->isVisible());
+    EXPECT_EQ(w.LblSummary->text(), "1 convertiti, 1 non riusciti");
+    EXPECT_EQ(w.size(), size) << "the window keeps its size";
+
+    // A new batch starts without the old words.
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(w.LblSummary->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
 }
 
 TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {

@@ -148,7 +148,7 @@ TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) 
                       R"(doc-002.jpg"]})",
                   R"({"source": ")" + at + R"(good.png", "ok": true, "outputs": [")" + at + R"(good.jpg"]})",
                   R"({"source": ")" + at + R"(missing.jpg", "ok": false, "outputs": [], "reason": "no such file or folder"})",
-                  R"({"source": ")" + at + R"(notes.txt", "ok": false, "outputs": [], "reason": "not a recognised image"})"}));
+                  R"({"source": ")" + at + R"(notes.txt", "ok": false, "outputs": [], "reason": "Not a recognised image"})"}));
     EXPECT_EQ(Probe(at + "good.jpg").format, "JPEG");
 
     const TCommandRun good = Run({"-f", "gif", "--json", "good.png"});
@@ -191,9 +191,9 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     const TCommandRun run = Finish(pid);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
     EXPECT_EQ(run.status, 130);
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": stopped",
-                                                        "FAIL " + dir_.file("loop1.ai") + ": stopped",
-                                                        "FAIL " + dir_.file("loop2.ai") + ": stopped"}));
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": Stopped by the user",
+                                                        "FAIL " + dir_.file("loop1.ai") + ": Stopped by the user",
+                                                        "FAIL " + dir_.file("loop2.ai") + ": Stopped by the user"}));
     EXPECT_FALSE(test::AnyProcessMentions(dir_.str())) << "a tool outlived the command";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
     EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});

@@ -151,8 +151,8 @@ TEST_P(BadDocuments, FailWithoutLeavingFiles) {
         GetParam().make(path);
         const auto before = FolderEntries(dir_.str());
         for (const char* out : {"PNG", "JPG"}) {
-            const bool converted =
-                std::string(ext) == ".pdf" ? ConvertPDF(Settings(out), path) : ConvertAI(Settings(out), path);
+            const bool converted = static_cast<bool>(std::string(ext) == ".pdf" ? ConvertPDF(Settings(out), path)
+                                                                                 : ConvertAI(Settings(out), path));
             EXPECT_FALSE(converted) << ext << " to " << out;
         }
         EXPECT_EQ(FolderEntries(dir_.str()), before) << ext;

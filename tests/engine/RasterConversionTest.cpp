@@ -125,7 +125,7 @@ TEST_F(RasterConversion, ResolvesRelativeNamesBeforeTheToolsSeeThem) {
     const fs::path old = fs::current_path();
     fs::current_path(dir_.path());
     // The tools run in their own folder; "gif:" must not be taken for a coder.
-    const bool converted = ConvertImage(Settings("TIFF"), "gif:rel.png", "PNG", 0, "");
+    const bool converted = static_cast<bool>(ConvertImage(Settings("TIFF"), "gif:rel.png", "PNG", 0, ""));
     fs::current_path(old);
     ASSERT_TRUE(converted);
     EXPECT_EQ(Probe(dir_.file("gif:rel.tiff")).format, "TIFF");

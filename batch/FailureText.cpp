@@ -1,0 +1,72 @@
+#include "batch/FailureText.h"
+
+namespace ornifex {
+
+namespace {
+
+std::string Fill(std::string pattern, const std::string& value) {
+    const auto at = pattern.find("%s");
+    if (at != std::string::npos) pattern.replace(at, 2, value);
+    return pattern;
+}
+
+const TFailureWords kConverted{"%s개 변환", "%s converted"};
+const TFailureWords kFailed{"%s개 실패", "%s failed"};
+const TFailureWords kStopped{"%s개 중지됨", "%s stopped"};
+const TFailureWords kNote{"참고: %s", "Note: %s"};
+
+}  // namespace
+
+TFailureWords FailureWords(TFailure failure, bool withDetail) {
+    switch (failure) {
+        case TFailure::None:
+            return {"", ""};
+        case TFailure::NotAnImage:
+            return {"이미지 파일로 인식되지 않습니다", "Not a recognised image"};
+        case TFailure::ToolMessage:
+            return {"변환하지 못했습니다", "The conversion failed"};
+        case TFailure::TimedOut:
+            return {"도구가 제한 시간을 넘겼습니다", "The tool ran past its time limit"};
+        case TFailure::Killed:
+            return {"도구가 강제로 종료되었습니다", "The tool was killed"};
+        case TFailure::NoPage:
+            if (withDetail) return {"%s 페이지를 렌더링할 수 없습니다", "Page %s could not be rendered"};
+            return {"렌더링된 페이지가 없습니다", "No page could be rendered"};
+        case TFailure::FolderNotWritable:
+            return {"출력 폴더에 쓸 수 없습니다: %s", "The output folder cannot be written: %s"};
+        case TFailure::DiskFull:
+            return {"디스크가 가득 찼습니다", "The disk is full"};
+        case TFailure::Policy:
+            return {"시스템의 ImageMagick 보안 정책이 이 형식을 막습니다. 관리자가 /etc/ImageMagick-6/policy.xml에서 "
+                    "허용할 수 있습니다 (README 참고)",
+                    "Blocked by the system's ImageMagick security policy; an administrator can allow it in "
+                    "/etc/ImageMagick-6/policy.xml (see the README)"};
+        case TFailure::Stopped:
+            return {"사용자가 중지했습니다", "Stopped by the user"};
+    }
+    return {"", ""};
+}
+
+TWordsFunction CatalogueWords(std::function<std::string(const std::string& key)> translate) {
+    return [translate = std::move(translate)](const TFailureWords& words) { return translate(words.key); };
+}
+
+std::string EnglishWords(const TFailureWords& words) { return words.english; }
+
+std::string FailureText(TFailure failure, const std::string& detail, const TWordsFunction& words) {
+    // The tool's own words say more than ours.
+    if (failure == TFailure::ToolMessage && !detail.empty()) return detail;
+    const bool withDetail = !detail.empty() && failure != TFailure::Policy;
+    return Fill(words(FailureWords(failure, withDetail)), withDetail ? detail : std::string());
+}
+
+std::string NoteText(const std::string& note, const TWordsFunction& words) { return Fill(words(kNote), note); }
+
+std::string SummaryText(int converted, int failed, int stopped, const TWordsFunction& words) {
+    std::string text = Fill(words(kConverted), std::to_string(converted));
+    if (failed > 0) text += ", " + Fill(words(kFailed), std::to_string(failed));
+    if (stopped > 0) text += ", " + Fill(words(kStopped), std::to_string(stopped));
+    return text;
+}
+
+}  // namespace ornifex

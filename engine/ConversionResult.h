@@ -1,0 +1,34 @@
+#pragma once
+// What a conversion gives: whether its output stands, why not, and a message that did not fail it.
+// No toolkit here: front ends turn the kind into their own words (FailureText).
+#include <string>
+
+namespace ornifex {
+
+enum class TFailure {
+    None,
+    NotAnImage,         // nothing recognised the file as an image
+    ToolMessage,        // the tool said why; detail is its line
+    TimedOut,           // the tool ran past its time limit
+    Killed,             // the tool was ended by a signal not ours
+    NoPage,             // Ghostscript drew nothing (for a page: detail is its number)
+    FolderNotWritable,  // detail: the folder, then the system's reason
+    DiskFull,           // no room for the output or a page's bitmap
+    Policy,             // the system's ImageMagick security policy blocks the format; detail the line
+    Stopped,            // stopped by the user or by the program's end
+};
+
+struct TConversionResult {
+    // Routes that know only yes or no give their answer as it is.
+    TConversionResult(bool converted = false) : ok(converted), failure(converted ? TFailure::None : TFailure::ToolMessage) {}
+    TConversionResult(TFailure why, std::string what = {}) : ok(false), failure(why), detail(std::move(what)) {}
+
+    explicit operator bool() const { return ok; }
+
+    bool ok = false;
+    TFailure failure = TFailure::None;
+    std::string detail;
+    std::string note;  // a tool's message that did not fail the conversion
+};
+
+}  // namespace ornifex
