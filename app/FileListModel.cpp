@@ -27,9 +27,14 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const TFileRow& row = FList.Row(index.row());
     if (role == Qt::ToolTipRole) {
         const TWordsFunction words = CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
-        if (row.Failure != TFailure::None) return QString::fromStdString(FailureText(row.Failure, row.Detail, words));
-        if (!row.Note.empty()) return QString::fromStdString(NoteText(row.Note, words));
-        return {};
+        std::string text;
+        if (row.Failure != TFailure::None)
+            text = FailureText(row.Failure, row.Detail, words);
+        else if (!row.Note.empty())
+            text = NoteText(row.Note, words);
+        if (text.empty()) return {};
+        // As rich text, so that a long reason wraps instead of running off the screen.
+        return QStringLiteral("<qt>") + QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("</qt>");
     }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {

@@ -306,7 +306,7 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
     // The tool's own line says why; the status text stays as it was.
     const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(why, "<qt>improper image header</qt>");
     EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
     EXPECT_TRUE(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(w.LblSummary->isVisible());
