@@ -37,6 +37,7 @@ public:
     void RowStarted(int row) override { statuses[static_cast<std::size_t>(row)] = TRowStatus::Converting; }
     void RowFinished(int row, const TRowResult& result, int) override {
         statuses[static_cast<std::size_t>(row)] = result.status;
+        failures[static_cast<std::size_t>(row)] = result.failure;
         outputs[static_cast<std::size_t>(row)] = result.outputs;
     }
     void BatchFinished(bool wasStopped) override {
@@ -60,6 +61,7 @@ public:
     }
 
     std::vector<TRowStatus> statuses;
+    std::vector<TFailure> failures;
     std::vector<std::vector<std::string>> outputs;
     bool finished = false, stopped = false;
     std::mutex mutex;
@@ -77,6 +79,7 @@ protected:
         }
         front.statuses.assign(rows.size(), TRowStatus::Ready);
         front.outputs.assign(rows.size(), {});
+        front.failures.assign(rows.size(), TFailure::None);
         return rows;
     }
     // A document that Ghostscript runs for ever.
@@ -156,6 +159,7 @@ TEST_F(BatchEngineTest, AStopEndsEveryToolAndLeavesNothingUnfinished) {
     EXPECT_TRUE(front.stopped);
     // Those stopped while converting say so; those never reached are left for the front end.
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Stopped, S::Stopped, S::Ready, S::Ready}));
+    EXPECT_EQ(front.failures[0], TFailure::Stopped);
     EXPECT_TRUE(ChildrenOf(::getpid()).empty()) << "a tool outlived the stop";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"a.png", "b.png", "loop1.ai", "loop2.ai"}));
 }
@@ -180,6 +184,7 @@ TEST_F(BatchEngineTest, AToolKilledByASignalFailsItsRow) {
     }
     ASSERT_TRUE(front.Pump());
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Fail, S::Success}));
+    EXPECT_EQ(front.failures[0], TFailure::Killed);
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"after (1).png", "after.png", "loop.ai"}));
 }
 
@@ -190,6 +195,7 @@ TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocumen
     engine.Start(Rows({"report.pdf", "broken.pdf"}), test::Settings("PNG"), 3);
     ASSERT_TRUE(front.Pump());
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Success, S::Fail}));
+    EXPECT_EQ(front.failures[1], TFailure::NoPage) << "the first page that failed tells why";
     EXPECT_EQ(FolderEntries(dir_.str()),
               (std::vector<std::string>{"broken-001.png", "broken-003.png", "broken.pdf", "report-001.png",
                                         "report-002.png", "report-003.png", "report-004.png", "report-005.png",
