@@ -54,7 +54,17 @@ void TBatchRunner::BtnStartClick(const TBatchRequest& request) {
 
 void TBatchRunner::Start(const TBatchRequest& request) {
     const int rows = FRows.RowCount();
-    if (rows == 0) return;
+    if (rows == 0) {
+        // An automatic batch with nothing in it is done at once, so that a file manager's action
+        // never leaves a window waiting for a click that does nothing.
+        if (request.AutoMode) {
+            FAutoMode = true;
+            FPhase = TBatchPhase::Finished;
+            FView.ShowPhase(FPhase, 0);
+            FView.ShowSummary(0, 0, 0);
+        }
+        return;
+    }
 
     std::string savePath;
     FView.SetSavePath(savePath);

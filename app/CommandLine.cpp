@@ -12,11 +12,21 @@ std::string MakeAbsolute(const std::string& path, const std::string& currentFold
 
 }  // namespace
 
+bool IsOutputFormat(const std::string& format) {
+    std::string upper = format;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const char* known : {"JPG", "PNG", "GIF", "WEBP", "TIFF"})
+        if (upper == known) return true;
+    return false;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder) {
     TCommandLine result;
     if (args.size() <= 3 || args[1] != "/auto") return result;
-    result.AutoMode = true;
-    result.Format = args[2];
+    // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
+    result.AutoMode = IsOutputFormat(args[2]);
+    if (result.AutoMode) result.Format = args[2];
     for (std::size_t i = args.size() - 1; i >= 3; --i)
         result.Paths.push_back(MakeAbsolute(args[i], currentFolder));
     return result;

@@ -8,11 +8,16 @@ namespace ornifex {
 
 struct TCommandLine {
     bool AutoMode = false;
-    std::string Format;              // as typed; not checked against the five output formats
+    std::string Format;              // as typed: one of the five output formats, in any case
     std::vector<std::string> Paths;  // in the order they are offered: the last argument first
 };
 
-// args[0] is the program. Anything but the automatic form gives AutoMode false and nothing else.
+// Whether format names one of the five output formats (any case).
+bool IsOutputFormat(const std::string& format);
+
+// args[0] is the program. Anything but the automatic form gives AutoMode false and nothing else;
+// the automatic form with a format that is not one of the five gives its paths only, to be listed
+// and not converted.
 // Relative paths are made absolute against currentFolder: the tools run in their own folder,
 // where a relative name would name another file.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder);

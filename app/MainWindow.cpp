@@ -54,7 +54,7 @@ std::string TranslateKey(const std::string& key) { return TranslateText(key, std
 
 }  // namespace
 
-TFrmOrnifex::TFrmOrnifex(const QStringList& arguments, QWidget* parent)
+TFrmOrnifex::TFrmOrnifex(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent),
       FRunner(std::make_unique<TBatchRunner>(static_cast<IRowSource&>(*this), static_cast<IBatchView&>(*this),
                                              static_cast<IStepExecutor&>(*this), EngineConverters(),
@@ -94,7 +94,7 @@ void TFrmOrnifex::ConnectHandlers() {
             [this](const QPoint& at) { PopList->popup(ListFile->viewport()->mapToGlobal(at)); });
 }
 
-void TFrmOrnifex::FormCreate(const QStringList& arguments) {
+void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
     ApplyTheme(this);
     TranslateComponent(this);
     FitCaptions();
@@ -120,13 +120,13 @@ void TFrmOrnifex::FormCreate(const QStringList& arguments) {
         0);
 }
 
-void TFrmOrnifex::ReadCommandLine(const QStringList& arguments) {
-    std::vector<std::string> args;
-    args.reserve(static_cast<std::size_t>(arguments.size()));
-    for (const QString& argument : arguments) args.push_back(argument.toStdString());
-    const TCommandLine line = ParseCommandLine(args, QDir::currentPath().toStdString());
-    if (!line.AutoMode) return;
-
+void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
+    const TCommandLine line = ParseCommandLine(arguments, QDir::currentPath().toStdString());
+    if (!line.AutoMode) {
+        // An automatic start with a format that is not one of ours lists its files and converts nothing.
+        AddPaths(line.Paths);
+        return;
+    }
     SaveFormat = QString::fromStdString(line.Format);
     BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), line.Format)));
     AutoMode = true;

@@ -34,8 +34,8 @@ class TStyledToolbar;
 class TFrmOrnifex : public QWidget, private IRowSource, private IBatchView, private IStepExecutor {
     Q_OBJECT
 public:
-    // arguments: the process's command line, the program first.
-    explicit TFrmOrnifex(const QStringList& arguments, QWidget* parent = nullptr);
+    // arguments: the process's command line as the system gave it, bytes unchanged, the program first.
+    explicit TFrmOrnifex(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
     // Stops a batch still running: its tools end at once, its unfinished files go, its steps are dropped.
     ~TFrmOrnifex() override;
 
@@ -147,8 +147,8 @@ private:
     void CreateMenus();
     void FitCaptions();
     void ConnectHandlers();
-    void FormCreate(const QStringList& arguments);
-    void ReadCommandLine(const QStringList& arguments);
+    void FormCreate(const std::vector<std::string>& arguments);
+    void ReadCommandLine(const std::vector<std::string>& arguments);
     bool FormCloseQuery();
     void FormClose();
     void ReleaseRows();

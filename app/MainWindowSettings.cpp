@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "engine/ProcessRunner.h"
@@ -30,6 +31,8 @@ void TFrmOrnifex::LoadSettings() {
         const QSignalBlocker blockQuality(EditQuality);
         TConfig config(kSettingsKey);
         SaveFormat = config.ReadString(Key(kFormatName), QString::fromLatin1(kFormatDefault));
+        // A stored format that is not one of ours is a bad stored value like any other.
+        if (!IsOutputFormat(SaveFormat.toStdString())) SaveFormat = QString::fromLatin1(kFormatDefault);
         ChkPath_2->setText(config.ReadString(
             Key(kSavePathName), DefaultSavePath(QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP)))));
         ChkWidth->setChecked(config.ReadBoolean(Key(kResizeWidthName), kResizeWidthDefault));

@@ -2,6 +2,8 @@
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
@@ -31,10 +33,15 @@ int main(int argc, char** argv) {
     // The catalogue and the button family come first: the window is translated and styled as it is built.
     ornifex::LoadTranslateResource();
     ornifex::RegisterMorvaneButtonStyles();
+    // Read as the system gave them, before the toolkit could take its own options out of them, and
+    // the toolkit gets none: a file named "-reverse" or "-platform x.png" is a file.
+    const std::vector<std::string> arguments(argv, argv + argc);
     int status = 0;
     {
-        QApplication app(argc, argv);
-        ornifex::TFrmOrnifex window(QApplication::arguments());
+        int toolkitArgc = 1;
+        char* toolkitArgv[] = {argv[0], nullptr};
+        QApplication app(toolkitArgc, toolkitArgv);
+        ornifex::TFrmOrnifex window(arguments);
         std::unique_ptr<QSocketNotifier> ending;
         if (termination >= 0) {
             ending = std::make_unique<QSocketNotifier>(termination, QSocketNotifier::Read);

@@ -103,7 +103,7 @@ void BenchIntake(const std::string& root, int count) {
     int rows = 0;
     double firstPaint = 0, bottomPaint = 0;
     for (int i = 0; i < 3; ++i) {
-        TFrmOrnifex window(QStringList{QStringLiteral("ornifex")});
+        TFrmOrnifex window(std::vector<std::string>{"ornifex"});
         window.show();
         QCoreApplication::processEvents();
         add = std::min(add, Seconds([&] { window.AddFile({QString::fromStdString(tree)}); }));
@@ -137,8 +137,7 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     // start button is enabled again.
     bool finished = false;
     const double window = Seconds([&] {
-        TFrmOrnifex form(QStringList{QStringLiteral("ornifex"), QStringLiteral("/auto"),
-                                     QString::fromStdString(format), QString::fromStdString(corpus.folder)});
+        TFrmOrnifex form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
         form.show();
         while (!form.BtnStart->isEnabled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -319,6 +319,32 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
 }
 
+TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConvertsNothing) {
+    MakeImage(files.file("cat.png"));
+    for (const QString& format : {QStringLiteral("HTML"), QString()}) {
+        TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
+        EXPECT_FALSE(w.AutoMode) << format.toStdString();
+        EXPECT_EQ(Column(w, 0), QStringList{"cat.png"});
+        EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
+        EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
+        EXPECT_NE(w.DragFile, nullptr) << "an ordinary window";
+    }
+    EXPECT_EQ(FilesIn(files.path()), std::set<std::string>{"cat.png"});
+    // A stored format that is not one of ours reads as the default.
+    Store("format", "HTML");
+    EXPECT_EQ(MakeWindow().SaveFormat, "JPG");
+}
+
+TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
+    WriteFile(files.file("notes.txt"), "no picture here");
+    TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("notes.txt"))});
+    EXPECT_EQ(w.FileModel()->rowCount(), 0);
+    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Finished);
+    EXPECT_EQ(w.BtnStart->text(), "png converted");
+    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
     for (int i = 0; i < 3; ++i) MakeImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
     TFrmOrnifex& w = MakeWindow();

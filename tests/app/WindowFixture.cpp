@@ -29,7 +29,9 @@ void WindowTest::TearDown() { FWindow.reset(); }
 
 TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
     FWindow.reset();
-    FWindow = std::make_unique<TFrmOrnifex>(arguments);
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) args.push_back(argument.toStdString());
+    FWindow = std::make_unique<TFrmOrnifex>(args);
     FWindow->SetQuestionAsker([](const QString& text, const QString&) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;

@@ -148,6 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedProgramTest, ::testing::Values(SIGTERM, S
                              return std::string(sigabbrev_np(info.param));
                          });
 
+TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {
+    // Names the toolkit would take for its own options, and a Latin-1 name, legal on Linux.
+    const std::vector<std::string> names{"-reverse", "-style=fusion.png", "-platform", "x.png", "caf\xE9.png"};
+    for (const std::string& name : names) test::MakePng(dir_.file(name), 30 + static_cast<int>(name.size()), 20);
+    std::vector<std::string> args{"/auto", "GIF"};
+    for (const std::string& name : names) args.push_back(dir_.file(name));
+    const pid_t program = StartProgram("ornifex", args, Environment(), "/dev/null");
+    const auto converted = [&] {
+        for (const char* name : {"-reverse.gif", "-style=fusion.gif", "-platform.gif", "x.gif", "caf\xE9.gif"})
+            // A reservation stands empty until its output is renamed over it, whole.
+            if (std::error_code ec; fs::file_size(dir_.file(name), ec) == 0 || ec) return false;
+        return true;
+    };
+    EXPECT_TRUE(Eventually(converted)) << "a name was lost on the way in";
+    EXPECT_EQ(Probe(dir_.file("caf\xE9.gif")).width, 30 + 8) << "the very file, by its bytes";
+    ::kill(program, SIGTERM);
+    EXPECT_EQ(WaitProgram(program), 0) << "the program did not take -platform for its own";
+}
+
 TEST_F(ProgramsTest, AStaleRunFolderIsRemovedAtStart) {
     // A run folder whose program is gone: its lock is free.
     const std::string stale = Work() + "/run-gone00";
