@@ -214,11 +214,13 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         int shownQuality;
         bool secondPlace;
         const char* checkedFormat;
+        QString shownFormat;
     };
-    const Case cases[] = {{20, 1, "PNG", 40, false, "BtnPNG"},
-                          {150, 0, "GIF", 100, false, "BtnGIF"},
-                          {60, 2, "jpg", 60, true, nullptr},
-                          {"junk", 7, "BMP", 75, false, nullptr}};
+    // A format that is not one of the five is a bad stored value: the default.
+    const Case cases[] = {{20, 1, "PNG", 40, false, "BtnPNG", "PNG"},
+                          {150, 0, "GIF", 100, false, "BtnGIF", "GIF"},
+                          {60, 2, "jpg", 60, true, nullptr, "jpg"},
+                          {"junk", 7, "BMP", 75, false, "BtnJPG", "JPG"}};
     for (const Case& c : cases) {
         Store("quality", c.quality);
         Store("save", c.save);
@@ -228,7 +230,7 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         EXPECT_EQ(w.EditQuality->Value(), c.shownQuality);
         EXPECT_EQ(w.ChkPath_2->isChecked(), c.secondPlace);
         EXPECT_EQ(w.ChkPath_1->isChecked(), !c.secondPlace);
-        EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.format.toString());
+        EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.shownFormat);
         for (QRadioButton* radio : {w.BtnJPG, w.BtnPNG, w.BtnGIF, w.BtnWEBP, w.BtnTIFF})
             EXPECT_EQ(radio->isChecked(), c.checkedFormat && radio->objectName() == c.checkedFormat)
                 << radio->objectName().toStdString();
