@@ -14,6 +14,9 @@
 namespace ornifex {
 namespace {
 
+// Far beyond any real reply (a few hundred bytes); a longer one fails the attempt.
+constexpr qint64 kMostReplyBytes = 1 << 20;
+
 std::mutex g_mutex;
 QString g_address;
 QList<QSslCertificate> g_extraCas;
@@ -88,13 +91,20 @@ bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop
     QNetworkReply* answer = client.get(request);
     QEventLoop loop;
     QObject::connect(answer, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A reply that never ends would be held whole in memory until none is left.
+    bool tooLarge = false;
+    QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, &tooLarge] {
+        if (answer->bytesAvailable() <= kMostReplyBytes || tooLarge) return;
+        tooLarge = true;
+        answer->abort();
+    });
     const bool attached = !stop || stop->Attach(answer);
     if (!attached) answer->abort();
     if (!answer->isFinished()) loop.exec();
     if (stop) stop->Detach();
 
     bool ok = false;
-    if (ResponseArrived(*answer) && !(stop && stop->Stopped())) {
+    if (!tooLarge && ResponseArrived(*answer) && !(stop && stop->Stopped())) {
         const QByteArray body = answer->readAll();
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(body);

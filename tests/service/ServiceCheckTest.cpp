@@ -299,7 +299,7 @@ TEST_P(BadReplyTest, NothingShownThatWasNotAskedFor) {
 
 QByteArray Megabytes() {
     QByteArray body = R"({"text":")";
-    body += QByteArray(6 * 1024 * 1024, 'x');
+    body += QByteArray(900 * 1024, 'x');
     body += R"(","notify":"https://example.org/n"})";
     return body;
 }
@@ -334,6 +334,17 @@ INSTANTIATE_TEST_SUITE_P(
             "https://example.org/n", true},
         BadReply{"EmptyBody", "", 0, "", true}),
     [](const testing::TestParamInfo<BadReply>& info) { return std::string(info.param.name); });
+
+// A reply beyond any real one fails its attempt instead of filling the memory.
+TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
+    HttpsServer server(Pki().trusted);
+    server.setEndless(true);
+    const auto outcome = Check(server.url(), 60000);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->reply.isEmpty());
+    EXPECT_EQ(server.requests().size(), 6) << "each attempt failed, and the check gave up";
+    EXPECT_EQ(Notice(), nullptr);
+}
 
 // Closing while the check pauses between attempts must not wait out the pause.
 TEST_F(ServiceCheckTest, ClosingDuringAPauseIsPrompt) {

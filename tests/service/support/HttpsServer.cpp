@@ -17,6 +17,7 @@ struct HttpsServer::Shared {
     int status = 200;
     QByteArray body;
     bool silent = false;
+    bool endless = false;
     QList<SeenRequest> requests;
     int handshakes = 0;
 };
@@ -98,14 +99,33 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         int status;
                         QByteArray body;
                         bool silent;
+                        bool endless;
                         {
                             std::lock_guard lock(shared->mutex);
                             shared->requests.append(seen);
                             status = shared->status;
                             body = shared->body;
                             silent = shared->silent;
+                            endless = shared->endless;
                         }
                         if (silent) return;
+                        if (endless) {
+                            socket->write("HTTP/1.1 200 Canned\r\nContent-Type: application/json\r\n"
+                                          "Connection: close\r\n\r\n{\"text\":\"");
+                            // Endless as far as any client can tell; the cap keeps a broken client from
+                            // taking the test machine down with it.
+                            auto* tls = qobject_cast<QSslSocket*>(socket);
+                            auto sent = std::make_shared<qint64>(0);
+                            const auto more = [tls, sent] {
+                                if (tls->encryptedBytesToWrite() + tls->bytesToWrite() >= (1 << 18) ||
+                                    *sent >= (qint64(64) << 20))
+                                    return;
+                                *sent += tls->write(QByteArray(1 << 16, 'x'));
+                            };
+                            QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, more);
+                            more();
+                            return;
+                        }
                         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) +
                                           " Canned\r\nContent-Type: application/json\r\nContent-Length: " +
                                           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -138,6 +158,11 @@ void HttpsServer::setReply(int status, const QByteArray& body) {
     std::lock_guard lock(shared_->mutex);
     shared_->status = status;
     shared_->body = body;
+}
+
+void HttpsServer::setEndless(bool endless) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->endless = endless;
 }
 
 void HttpsServer::setSilent(bool silent) {

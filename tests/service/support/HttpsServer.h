@@ -36,6 +36,8 @@ public:
     void setReply(int status, const QByteArray& body);
     // Requests are read and recorded but never answered.
     void setSilent(bool silent);
+    // Replies that never end: a body streamed for as long as the client reads it.
+    void setEndless(bool endless);
 
     QList<SeenRequest> requests() const;
     int handshakes() const;  // TLS handshakes begun, also those that fail
