@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <utility>
 #include <cstddef>
 #include <string_view>
 
@@ -115,6 +116,13 @@ std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExten
     return std::string_view(out, len);
 }
 
+// Formats named by an extension that the table above would also know by content, and the coder
+// that reads each.
+constexpr std::pair<std::string_view, const char*> kContentCoders[] = {
+    {"JPG", "JPEG"}, {"JPEG", "JPEG"}, {"PNG", "PNG"},   {"GIF", "GIF"},   {"BMP", "BMP"},
+    {"PSD", "PSD"},  {"WEBP", "WEBP"}, {"HEIC", "HEIC"}, {"AVIF", "AVIF"},
+};
+
 }  // namespace
 
 std::string FileTitle(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -130,6 +138,13 @@ std::string DetectFileFormat(const std::string& path) {
     for (std::string_view known : kExtensionFormats) {
         if (ext == known) return std::string(ext);
     }
+    return {};
+}
+
+std::string ExtensionOnlyCoder(const std::string& path, const std::string& format) {
+    if (FormatFromBytes(path)) return {};
+    for (const auto& [name, coder] : kContentCoders)
+        if (format == name) return coder;
     return {};
 }
 

@@ -19,4 +19,10 @@ std::string FileTitle(const std::string& path);
 // Never throws.
 std::string DetectFileFormat(const std::string& path);
 
+// The ImageMagick coder that must read path when its format name came from its extension alone
+// while the format is one its content would show ("PNG" for a .png file whose bytes are no PNG):
+// without it ImageMagick picks whichever reader the bytes suit, SVG markup named .png included.
+// "" when the bytes named the format, or the format is known by its extension only (SVG, TGA).
+std::string ExtensionOnlyCoder(const std::string& path, const std::string& format);
+
 }  // namespace ornifex

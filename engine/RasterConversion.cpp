@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/ConversionPaths.h"
+#include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
@@ -41,18 +42,21 @@ std::string PlainExtensionOf(const std::string& path) {
     return name.substr(dot);
 }
 
-// The input as ImageMagick is to see it: the path itself, or a link to it under a plain name.
+// The input as ImageMagick is to see it: the path itself, or a link to it under a plain name, with
+// the coder that must read it in front when its extension alone named its format.
 class InputName {
 public:
-    InputName(const std::string& path, const std::string& workFolder) : path_(path) {
-        if (!ImageMagickWouldExpand(path)) return;
-        link_ = workFolder + "input" + PlainExtensionOf(path);
-        std::error_code ec;
-        fs::create_symlink(path, link_, ec);
-        if (ec) {
-            link_.clear();
-            failed_ = true;
+    InputName(const std::string& path, const std::string& workFolder, const std::string& coder) : path_(path) {
+        if (ImageMagickWouldExpand(path)) {
+            link_ = workFolder + "input" + PlainExtensionOf(path);
+            std::error_code ec;
+            fs::create_symlink(path, link_, ec);
+            if (ec) {
+                link_.clear();
+                failed_ = true;
+            }
         }
+        shown_ = (coder.empty() ? std::string() : coder + ":") + (link_.empty() ? path_ : link_);
     }
     ~InputName() {
         if (!link_.empty()) RemoveFileQuietly(link_);
@@ -61,11 +65,12 @@ public:
     InputName& operator=(const InputName&) = delete;
 
     bool ok() const { return !failed_; }
-    const std::string& path() const { return link_.empty() ? path_ : link_; }
+    const std::string& path() const { return shown_; }
 
 private:
     std::string path_;
     std::string link_;
+    std::string shown_;
     bool failed_ = false;
 };
 
@@ -176,7 +181,8 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     TOutputFile output(settings, AbsolutePath(namePath), settings.SaveFormat);
     if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
-    const InputName input(AbsolutePath(sourcePath.empty() ? namePath : sourcePath), scratch.path());
+    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
+    const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     TConversionResult result = EqualsIgnoringCase(settings.SaveFormat, "JPG")
                                    ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
