@@ -29,6 +29,7 @@
 
 #include "batch/BatchEngine.h"
 #include "batch/Jobs.h"
+#include "batch/StepQueue.h"
 #include "bench/BenchSupport.h"
 #include "engine/CommandLine.h"
 #include "engine/FileFormat.h"
@@ -46,37 +47,6 @@ namespace {
 constexpr double kMB = 1e6;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kRounds = 3;
-
-// The front end's thread as the window has it: steps run here, in the order they were posted.
-class TMainQueue final : public IStepExecutor {
-public:
-    void Post(std::function<void()> step) override {
-        {
-            std::lock_guard lock(FMutex);
-            FSteps.push_back(std::move(step));
-        }
-        FWake.notify_one();
-    }
-
-    // Runs posted steps until done holds after one of them.
-    void RunUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> step;
-            {
-                std::unique_lock lock(FMutex);
-                FWake.wait(lock, [this] { return !FSteps.empty(); });
-                step = std::move(FSteps.front());
-                FSteps.pop_front();
-            }
-            step();
-        }
-    }
-
-private:
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    std::deque<std::function<void()>> FSteps;
-};
 
 class TBatchTally final : public IBatchObserver {
 public:
@@ -99,13 +69,14 @@ struct TBatchResult {
 
 // From Start to the BatchFinished step, as the window would see it.
 TBatchResult RunBatch(std::vector<TBatchRow> rows, const ConvertSettings& settings, int jobs) {
-    TMainQueue queue;
+    TStepQueue queue;
     TBatchTally tally;
     TBatchEngine engine(EngineConverters(), queue, tally);
     TBatchResult result;
     result.seconds = Seconds([&] {
         engine.Start(std::move(rows), settings, jobs);
-        queue.RunUntil([&] { return tally.finished; });
+        while (!tally.finished)
+            if (auto step = queue.Take(std::chrono::milliseconds(100))) step();
     });
     engine.Wait();
     result.succeeded = tally.succeeded;

@@ -3,8 +3,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "batch/BatchEngine.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
+#include "batch/StepQueue.h"
 #include "cli/JsonText.h"
 #include "cli/ProgressLine.h"
 #include "engine/ConversionPaths.h"
@@ -30,29 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProgressPause = std::chrono::milliseconds(100);
-
-// The steps of the batch, run on the main thread.
-class TStepQueue : public IStepExecutor {
-public:
-    void Post(std::function<void()> step) override {
-        std::lock_guard lock(FMutex);
-        FSteps.push_back(std::move(step));
-        FReady.notify_one();
-    }
-    // The next step, or an empty one when none came within the pause.
-    std::function<void()> Take(std::chrono::milliseconds pause) {
-        std::unique_lock lock(FMutex);
-        if (!FReady.wait_for(lock, pause, [&] { return !FSteps.empty(); })) return {};
-        auto step = std::move(FSteps.front());
-        FSteps.pop_front();
-        return step;
-    }
-
-private:
-    std::mutex FMutex;
-    std::condition_variable FReady;
-    std::deque<std::function<void()>> FSteps;
-};
 
 std::string WithoutTrailingDelimiters(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();

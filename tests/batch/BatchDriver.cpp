@@ -1,14 +1,12 @@
 // A front end of the batch engine for tests: converts the given files, as many at once as asked,
 // beside their sources, and prints one line per row, "status<TAB>path", in row order.
 // Usage: batch_driver FORMAT JOBS FILE...
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <functional>
-#include <mutex>
 
 #include "batch/BatchEngine.h"
+#include "batch/StepQueue.h"
 #include "engine/FileFormat.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"
@@ -16,27 +14,6 @@
 using namespace ornifex;
 
 namespace {
-
-class Queue : public IStepExecutor {
-public:
-    void Post(std::function<void()> step) override {
-        std::lock_guard lock(FMutex);
-        FSteps.push_back(std::move(step));
-        FReady.notify_one();
-    }
-    std::function<void()> Take() {
-        std::unique_lock lock(FMutex);
-        FReady.wait(lock, [&] { return !FSteps.empty(); });
-        auto step = std::move(FSteps.front());
-        FSteps.pop_front();
-        return step;
-    }
-
-private:
-    std::mutex FMutex;
-    std::condition_variable FReady;
-    std::deque<std::function<void()>> FSteps;
-};
 
 class Results : public IBatchObserver {
 public:
@@ -65,12 +42,13 @@ int main(int argc, char** argv) {
     }
     ConvertSettings settings;
     settings.SaveFormat = argv[1];
-    Queue queue;
+    TStepQueue queue;
     Results results(rows.size());
     {
         TBatchEngine engine(EngineConverters(), queue, results);
         engine.Start(rows, settings, std::atoi(argv[2]));
-        while (!results.done) queue.Take()();
+        while (!results.done)
+            if (auto step = queue.Take(std::chrono::milliseconds(100))) step();
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
         std::printf("%s\t%s\n", RowStatusKey(results.statuses[i]), rows[i]->FileName.c_str());
