@@ -1,5 +1,7 @@
 #include "app/BatchRunner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,11 +31,13 @@ TBatchRunner::TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& ex
 
 TBatchRunner::~TBatchRunner() { FEngine.Stop(); }
 
-bool TBatchRunner::EnsureFolder(const std::string& folder) {
+int TBatchRunner::EnsureFolder(const std::string& folder) {
     std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return true;
+    if (std::filesystem::is_directory(folder, ec)) return 0;
     std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
+    std::error_code check;
+    if (std::filesystem::is_directory(folder, check)) return 0;
+    return ec ? ec.value() : ENOTDIR;
 }
 
 void TBatchRunner::BtnStartClick(const TBatchRequest& request) {
@@ -72,8 +76,9 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     if (request.ToChosenFolder && !request.AutoMode) {
         savePath = WithTrailingDelimiter(request.ChosenFolder);
         FView.SetSavePath(savePath);
-        if (!EnsureFolder(savePath)) {
-            FView.ShowFolderError(FTranslate(kFolderAgain));
+        if (const int error = EnsureFolder(savePath)) {
+            // The sentence as it always was, then which folder and the system's reason.
+            FView.ShowFolderError(FTranslate(kFolderAgain) + "\n" + request.ChosenFolder + " (" + std::strerror(error) + ")");
             return;
         }
     }

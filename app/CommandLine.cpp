@@ -23,7 +23,12 @@ bool IsOutputFormat(const std::string& format) {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder) {
     TCommandLine result;
-    if (args.size() <= 3 || args[1] != "/auto") return result;
+    if (args.size() <= 3 || args[1] != "/auto") {
+        // "Open with" from a file manager: the files go into the list as a drop would.
+        for (std::size_t i = 1; i < args.size(); ++i)
+            if (!args[i].empty()) result.Paths.push_back(MakeAbsolute(args[i], currentFolder));
+        return result;
+    }
     // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
     result.AutoMode = IsOutputFormat(args[2]);
     if (result.AutoMode) result.Format = args[2];

@@ -15,9 +15,9 @@ struct TCommandLine {
 // Whether format names one of the five output formats (any case).
 bool IsOutputFormat(const std::string& format);
 
-// args[0] is the program. Anything but the automatic form gives AutoMode false and nothing else;
-// the automatic form with a format that is not one of the five gives its paths only, to be listed
-// and not converted.
+// args[0] is the program. Without the automatic form every argument is a path to list, in the order
+// given; the automatic form with a format that is not one of the five gives its paths only, to be
+// listed and not converted.
 // Relative paths are made absolute against currentFolder: the tools run in their own folder,
 // where a relative name would name another file.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder);

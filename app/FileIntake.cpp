@@ -29,7 +29,10 @@ void TFileIntake::AddPath(const std::string& path) {
 void TFileIntake::AddListItem(const std::string& path) {
     if (FList.Contains(path) || FNewPaths.count(path)) return;
     std::string format = FDetect(path);
-    if (format.empty()) return;
+    if (format.empty()) {
+        ++FLeftOut;
+        return;
+    }
     auto info = std::make_unique<TFileInfo>();
     info->FileName = path;
     info->Title = FileTitle(path);

@@ -24,6 +24,8 @@ public:
     // A folder is walked; anything else goes to AddListItem unchanged.
     void AddPath(const std::string& path);
     std::vector<std::unique_ptr<TFileInfo>> TakeNew();
+    // Files offered so far that were not recognised as images (listed ones and repeats not counted).
+    int LeftOut() const { return FLeftOut; }
 
 private:
     void AddListItem(const std::string& path);
@@ -31,6 +33,7 @@ private:
     const TFileList& FList;
     DetectFunction FDetect;
     std::vector<std::unique_ptr<TFileInfo>> FNew;
+    int FLeftOut = 0;
     std::unordered_set<std::string_view> FNewPaths;  // views of the new records' FileName
     // Folders entered during this offer: a link back up ends the walk there.
     std::unordered_set<TFolderId, TFolderIdHash> FVisited;

@@ -27,14 +27,17 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const TFileRow& row = FList.Row(index.row());
     if (role == Qt::ToolTipRole) {
         const TWordsFunction words = CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
-        std::string text;
+        std::string why;
         if (row.Failure != TFailure::None)
-            text = FailureText(row.Failure, row.Detail, words);
+            why = FailureText(row.Failure, row.Detail, words);
         else if (!row.Note.empty())
-            text = NoteText(row.Note, words);
-        if (text.empty()) return {};
-        // As rich text, so that a long reason wraps instead of running off the screen.
-        return QStringLiteral("<qt>") + QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("</qt>");
+            why = NoteText(row.Note, words);
+        // The full path tells apart same-named files of different folders. As rich text, so that a
+        // long reason wraps instead of running off the screen.
+        QString tip = QStringLiteral("<qt>");
+        if (row.Info) tip += QString::fromStdString(row.Info->FileName).toHtmlEscaped();
+        if (!why.empty()) tip += QStringLiteral("<br>") + QString::fromStdString(why).toHtmlEscaped();
+        return tip + QStringLiteral("</qt>");
     }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {

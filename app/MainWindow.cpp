@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 
 #include "app/ActivityIndicator.h"
@@ -24,6 +27,7 @@
 #include "app/DragFile.h"
 #include "app/FileIntake.h"
 #include "app/FileListModel.h"
+#include "app/FileListView.h"
 #include "app/NumberBox.h"
 #include "appearance/Theme.h"
 #include "batch/FailureText.h"
@@ -31,6 +35,8 @@
 #include "engine/FileFormat.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
+#include "settings/Config.h"
+#include "settings/SettingsKeys.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 
@@ -42,6 +48,13 @@ const char* const kConvertTo = "%s 로 변환하기";
 const char* const kConverted = "%s 로 변환완료";
 const char* const kStop = "중지";
 const char* const kClose = "닫기";
+const char* const kEmptyHint = "이미지나 폴더를 여기에 끌어다 놓으세요";
+const char* const kLeftOut = "%s개 파일은 이미지가 아니어서 빠졌습니다";
+const char* const kListOnly = "목록에서만 지웁니다. 파일은 그대로 남습니다";
+const char* const kAddFilesTitle = "파일 추가";
+const char* const kAddFolderTitle = "폴더 추가";
+// How long a note on a drop stays in the summary's place.
+constexpr int kLeftOutShownMs = 6000;
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
 
 // Where the activity indicator turns: over the middle of the start button while nothing can be
@@ -90,6 +103,9 @@ void TFrmOrnifex::ConnectHandlers() {
     connect(EditJobs, &QSpinBox::valueChanged, this, [this] { EditJobsChange(); });
     connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
     connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
+    connect(BtnAddFiles, &QAction::triggered, this, [this] { BtnAddFilesClick(); });
+    connect(FListView, &TFileListView::RemoveRequested, this, [this] { BtnDeleteClick(); });
+    connect(BtnAddFolder, &QAction::triggered, this, [this] { BtnAddFolderClick(); });
     connect(ListFile, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopList->popup(ListFile->viewport()->mapToGlobal(at)); });
 }
@@ -103,7 +119,10 @@ void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
                       FileVersionText(QStringLiteral("%d.%d.%d")));
     PnlMain->setCurrentIndex(0);
     Indicator->hide();
+    FListView->SetEmptyHint(TranslateText(QString::fromUtf8(kEmptyHint)));
+    for (QAction* remove : {BtnDelete, BtnDeleteAll}) remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
     LoadSettings();
+    RestoreGeometry();
     AutoMode = false;
     ReadCommandLine(arguments);
     if (AutoMode) return;
@@ -146,6 +165,52 @@ void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
     TFileIntake intake(FModel->List(), [](const std::string& path) { return DetectFileFormat(path); });
     for (const std::string& path : paths) intake.AddPath(path);
     FModel->AppendRows(intake.TakeNew(), TRowStatus::Ready);
+    ShowLeftOut(intake.LeftOut());
+}
+
+void TFrmOrnifex::ShowLeftOut(int count) {
+    if (count <= 0 || FRunner->Busy()) return;
+    // Said in passing where the batch's summary stands, never in a box to click away.
+    LblSummary->setText(QString::fromStdString(FormatCaption(TranslateKey(kLeftOut), std::to_string(count))));
+    LblSummary->setVisible(true);
+    const QString shown = LblSummary->text();
+    QTimer::singleShot(kLeftOutShownMs, LblSummary, [this, shown] {
+        if (LblSummary->text() == shown) LblSummary->hide();
+    });
+}
+
+void TFrmOrnifex::BtnAddFilesClick() { AddChosen(false); }
+void TFrmOrnifex::BtnAddFolderClick() { AddChosen(true); }
+
+void TFrmOrnifex::AddChosen(bool folder) {
+    if (FRunner->Busy()) return;
+    TConfig config(QString::fromLatin1(kSettingsPath));
+    const QString start = ExistingFolderFor(config.ReadString(QString::fromLatin1(kLastFolderName), QString()));
+    QStringList chosen;
+    if (FFileChooser) {
+        chosen = FFileChooser(folder, start);
+    } else if (folder) {
+        const QString picked = QFileDialog::getExistingDirectory(
+            this, TranslateText(QString::fromUtf8(kAddFolderTitle)), start);
+        if (!picked.isEmpty()) chosen << picked;
+    } else {
+        chosen = QFileDialog::getOpenFileNames(this, TranslateText(QString::fromUtf8(kAddFilesTitle)), start);
+    }
+    if (chosen.isEmpty()) return;
+    const QString last = folder ? chosen.first() : QFileInfo(chosen.first()).absolutePath();
+    TConfig(QString::fromLatin1(kSettingsPath)).WriteString(QString::fromLatin1(kLastFolderName), last);
+    AddFile(chosen);
+}
+
+void TFrmOrnifex::RestoreGeometry() {
+    TConfig config(QString::fromLatin1(kSettingsPath));
+    const QString stored = config.ReadString(QString::fromLatin1(kGeometryName), QString());
+    if (!stored.isEmpty()) restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+}
+
+void TFrmOrnifex::StoreGeometry() {
+    TConfig(QString::fromLatin1(kSettingsPath))
+        .WriteString(QString::fromLatin1(kGeometryName), QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void TFrmOrnifex::BtnDeleteClick() {
@@ -241,6 +306,7 @@ void TFrmOrnifex::EndProgram() {
 }
 
 void TFrmOrnifex::FormClose() {
+    StoreGeometry();
     ReleaseRows();
     DragFile.reset();
     ShutdownUpdateService();

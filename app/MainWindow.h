@@ -27,6 +27,7 @@ namespace ornifex {
 class TActivityIndicator;
 class TDragFile;
 class TFileListModel;
+class TFileListView;
 class TNumberBox;
 class TStyledButton;
 class TStyledToolbar;
@@ -58,6 +59,9 @@ public:
     using MessageShower = std::function<void(const QString& text, const QString& title)>;
     void SetFolderChooser(FolderChooser chooser) { FFolderChooser = std::move(chooser); }
     void SetMessageShower(MessageShower shower) { FMessageShower = std::move(shower); }
+    // The add dialogs: folders or files, the folder to open at; the chosen paths (none: cancelled).
+    using FileChooser = std::function<QStringList(bool folder, const QString& start)>;
+    void SetFileChooser(FileChooser chooser) { FFileChooser = std::move(chooser); }
     // The question on closing during a batch: its text and title; true to stop and close.
     using QuestionAsker = std::function<bool(const QString& text, const QString& title)>;
     void SetQuestionAsker(QuestionAsker asker) { FQuestionAsker = std::move(asker); }
@@ -118,6 +122,8 @@ public:
     QAction* ChkWEBP = nullptr;
     QAction* ChkTIFF = nullptr;
     QMenu* PopList = nullptr;
+    QAction* BtnAddFiles = nullptr;
+    QAction* BtnAddFolder = nullptr;
     QAction* BtnDelete = nullptr;
     QAction* BtnDeleteAll = nullptr;
 
@@ -134,6 +140,8 @@ public:
     void EditInfoClick();
     void BtnDeleteClick();
     void BtnDeleteAllClick();
+    void BtnAddFilesClick();
+    void BtnAddFolderClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,6 +161,10 @@ private:
     void FormClose();
     void ReleaseRows();
     void AddPaths(const std::vector<std::string>& paths);
+    void ShowLeftOut(int count);
+    void AddChosen(bool folder);
+    void RestoreGeometry();
+    void StoreGeometry();
 
     void ApplyBatchPhase(TBatchPhase phase, int rows);
     TBatchRequest BatchRequest() const;
@@ -178,6 +190,8 @@ private:
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;
     QuestionAsker FQuestionAsker;
+    FileChooser FFileChooser;
+    TFileListView* FListView = nullptr;
     std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads
 };
 

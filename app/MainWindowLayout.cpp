@@ -20,6 +20,7 @@
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
+#include "app/FileListView.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "batch/Jobs.h"
@@ -55,8 +56,10 @@ void TFrmOrnifex::CreateControls() {
     setObjectName(QStringLiteral("FrmOrnifex"));
     setWindowTitle(QStringLiteral("Ornifex"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // The classic size is the least: the list grows with the window.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     // The settings page keeps the toolkit's own panel colour; everything else is white.
     const QColor panelColour = QApplication::palette().color(QPalette::Window);
     Fill(this, Qt::white);
@@ -84,7 +87,10 @@ void TFrmOrnifex::CreateControls() {
 
     ProgressBar = Named(new QProgressBar(this), "ProgressBar");
     ProgressBar->setFixedHeight(17);
-    ProgressBar->setTextVisible(false);
+    // "12 / 46": how far the batch is, not only a bar.
+    ProgressBar->setTextVisible(true);
+    ProgressBar->setFormat(QStringLiteral("%v / %m"));
+    ProgressBar->setAlignment(Qt::AlignCenter);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->hide();
@@ -136,7 +142,8 @@ void TFrmOrnifex::CreateHomePage() {
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
 
-    ListFile = Named(new QTreeView(PnlHome), "ListFile");
+    FListView = Named(new TFileListView(PnlHome), "ListFile");
+    ListFile = FListView;
     FModel = new TFileListModel(ListFile);
     ListFile->setModel(FModel);
     ListFile->setRootIsDecorated(false);
@@ -289,12 +296,23 @@ void TFrmOrnifex::CreateMenus() {
     }
 
     PopList = Named(new QMenu(this), "PopList");
+    PopList->setToolTipsVisible(true);
+    BtnAddFiles = new QAction(QStringLiteral("파일 추가…"), PopList);
+    BtnAddFiles->setObjectName(QStringLiteral("BtnAddFiles"));
+    BtnAddFolder = new QAction(QStringLiteral("폴더 추가…"), PopList);
+    BtnAddFolder->setObjectName(QStringLiteral("BtnAddFolder"));
+    PopList->addAction(BtnAddFiles);
+    PopList->addAction(BtnAddFolder);
+    PopList->addSeparator();
     BtnDelete = new QAction(QStringLiteral("선택된 목록 삭제"), PopList);
     BtnDelete->setObjectName(QStringLiteral("BtnDelete"));
     BtnDeleteAll = new QAction(QStringLiteral("모든 목록 삭제"), PopList);
     BtnDeleteAll->setObjectName(QStringLiteral("BtnDeleteAll"));
     PopList->addAction(BtnDelete);
     PopList->addAction(BtnDeleteAll);
+    // Shown beside the entry; the list itself takes the keys (Ctrl+A is the view's own).
+    BtnDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    BtnDelete->setShortcutContext(Qt::WidgetShortcut);
 }
 
 }  // namespace ornifex

@@ -87,10 +87,13 @@ void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
 }
 
 void TFrmOrnifex::BtnSaveDirClick() {
-    QString path = ChkPath_2->text();
+    QString path = ExistingFolderFor(ChkPath_2->text());
     if (!SelectFolder(path)) return;
     SaveString(Key(kSavePathName), path);
     ChkPath_2->setText(path);
+    // Picking a folder is choosing to put the outputs there.
+    ChkPath_2->setChecked(true);
+    SaveInteger(Key(kSaveName), kSaveChosenFolder);
 }
 
 bool TFrmOrnifex::SelectFolder(QString& path) {

@@ -11,7 +11,7 @@ packages=(
   imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
-  xvfb x11-apps xauth
+  xvfb x11-apps xauth desktop-file-utils
 )
 
 missing=()

@@ -58,6 +58,15 @@ bool CanWrite(const QString& file) {
 
 }  // namespace
 
+QString ExistingFolderFor(const QString& path) {
+    if (QDir::isAbsolutePath(path)) {
+        // Up from the folder itself until one exists; the root always does.
+        for (QDir dir(QDir::cleanPath(path)); !dir.isRoot(); dir.setPath(QFileInfo(dir.path()).path()))
+            if (QFileInfo(dir.path()).isDir()) return dir.path();
+    }
+    return QDir::homePath();
+}
+
 QString DefaultSavePath(const QString& desktopFolder) {
     QString folder = desktopFolder;
     const QChar separator = QDir::separator();

@@ -244,7 +244,8 @@ TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
     runner.BtnStartClick(w.request);
-    EXPECT_EQ(w.errors, std::vector<std::string>{"Please select a folder to save to again."});
+    EXPECT_EQ(w.errors, std::vector<std::string>{"Please select a folder to save to again.\n" +
+                                                 dir.file("file/sub") + " (Not a directory)"});
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
     EXPECT_TRUE(w.phases.empty());
     EXPECT_EQ(w.rows[0].status, S::Fail);

@@ -161,7 +161,10 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
     QStringList shown;
     w.SetMessageShower([&](const QString& text, const QString& title) { shown << text << title; });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_EQ(shown, (QStringList{"Please select a folder to save to again.", "Ornifex"}));
+    // The sentence, then the folder and the system's reason.
+    EXPECT_EQ(shown, (QStringList{"Please select a folder to save to again.\n" +
+                                      QString::fromStdString(files.file("plain/out")) + " (Not a directory)",
+                                  "Ornifex"}));
     EXPECT_TRUE(w.BtnStart->isEnabled());
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_FALSE(w.ProgressBar->isVisible());
@@ -195,7 +198,7 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
     });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
     ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.text, "Please select a folder to save to again.");
+    EXPECT_TRUE(seen.text.startsWith("Please select a folder to save to again.\n")) << seen.text.toStdString();
     EXPECT_EQ(seen.title, "Ornifex");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
@@ -306,9 +309,11 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
     // The tool's own line says why; the status text stays as it was.
     const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
-    EXPECT_EQ(why, "<qt>improper image header</qt>");
+    EXPECT_EQ(why, "<qt>" + QString::fromStdString(files.file("fake.png")) + "<br>improper image header</qt>");
     EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
-    EXPECT_TRUE(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_EQ(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              "<qt>" + QString::fromStdString(files.file("good.png")) + "</qt>")
+        << "the full path, which tells same-named files apart";
     EXPECT_TRUE(w.LblSummary->isVisible());
     EXPECT_EQ(w.LblSummary->text(), "1 convertiti, 1 non riusciti");
     EXPECT_EQ(w.size(), size) << "the window keeps its size";

@@ -38,13 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     true,
                                     "PNG",
                                     {"/abs/z.jpg", "/home/user/pics/../up/y.jpg", "/home/user/pics/x.jpg"}},
-                    CommandLineCase{"OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {}},
+                    CommandLineCase{"OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {"/auto", "/home/user/pics/PNG"}},
                     CommandLineCase{"FormatInAnyCase", {"ornifex", "/auto", "tiff", "/a/x.jpg"}, true, "tiff", {"/a/x.jpg"}},
                     CommandLineCase{"UnknownFormatListsOnly", {"ornifex", "/auto", "HTML", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
                     CommandLineCase{"EmptyFormatListsOnly", {"ornifex", "/auto", "", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
-                    CommandLineCase{"PathWithoutSwitch", {"ornifex", "x.jpg"}, false, "", {}},
-                    CommandLineCase{"SwitchInCapitals", {"ornifex", "/Auto", "PNG", "x.jpg"}, false, "", {}},
-                    CommandLineCase{"SwitchNotFirst", {"ornifex", "PNG", "/auto", "x.jpg"}, false, "", {}},
+                    CommandLineCase{"PathsWithoutSwitchAreListedInOrder", {"ornifex", "x.jpg", "/a/y.png"}, false, "", {"/home/user/pics/x.jpg", "/a/y.png"}},
+                    CommandLineCase{"SwitchInCapitals", {"ornifex", "/Auto", "PNG", "x.jpg"}, false, "", {"/Auto", "/home/user/pics/PNG", "/home/user/pics/x.jpg"}},
+                    CommandLineCase{"SwitchNotFirst", {"ornifex", "PNG", "/auto", "x.jpg"}, false, "", {"/home/user/pics/PNG", "/auto", "/home/user/pics/x.jpg"}},
                     CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 #include "app/ActivityIndicator.h"
+#include "app/FileListView.h"
 #include "app/NumberBox.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
@@ -36,8 +38,9 @@ void ClickRadio(QAbstractButton* button) {
 TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     TFrmOrnifex& w = MakeWindow();
     EXPECT_EQ(w.size(), QSize(429, 483));
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "fixed size";
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.minimumSize(), QSize(429, 483)) << "the classic size is the least";
+    EXPECT_GT(w.maximumSize().width(), 429);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     for (const char* name :
          {"PnlHead",     "BtnHead",    "BtnHome",     "BtnConfig", "BtnDonate",  "PnlLogo",     "ImgLogo",
@@ -131,11 +134,14 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     QTest::mouseClick(w.BtnSaveDir, Qt::LeftButton);
     EXPECT_EQ(askedTitle, "Select Folder");
     EXPECT_EQ(askedLabel, "OK");
-    EXPECT_EQ(askedStart, QDir::homePath() + "/Desktop/Ornifex");
+    // The stored folder does not exist yet: the picker opens at its nearest existing parent.
+    EXPECT_TRUE(QFileInfo(askedStart).isDir()) << askedStart.toStdString();
+    EXPECT_TRUE((QDir::homePath() + "/Desktop/Ornifex").startsWith(askedStart)) << askedStart.toStdString();
     EXPECT_EQ(w.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
     EXPECT_EQ(Stored("savepath").toString(), QString::fromStdString(files.file("chosen")));
-    EXPECT_TRUE(w.ChkPath_1->isChecked());
-    EXPECT_FALSE(Stored("save").isValid());
+    // Picking a folder chooses it.
+    EXPECT_TRUE(w.ChkPath_2->isChecked());
+    EXPECT_EQ(Stored("save").toInt(), 2);
 
     // A cancelled choice changes nothing.
     w.SetFolderChooser([](QString&, const QString&, const QString&) { return false; });
@@ -295,17 +301,91 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAndDeleteAllEverything) {
     EXPECT_EQ(Column(w, 0), QStringList{"p1.png"});
 }
 
-TEST_F(MainWindowTest, CommandLineWithoutTheSwitchIsIgnored) {
+TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
     MakeImage(files.file("x.jpg"));
+    WriteFile(files.file("notes.txt"), "text");
     const QString x = QString::fromStdString(files.file("x.jpg"));
-    for (const QStringList& arguments : {QStringList{"ornifex", x}, QStringList{"ornifex", "/Auto", "PNG", x},
-                                         QStringList{"ornifex", "/auto", "PNG"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"ornifex", x, x, QString::fromStdString(files.file("notes.txt"))},
+          QStringList{"ornifex", "/Auto", "PNG", x}, QStringList{"ornifex", QString::fromStdString(files.str())}}) {
         TFrmOrnifex& w = MakeWindow(arguments);
         EXPECT_FALSE(w.AutoMode);
-        EXPECT_EQ(w.FileModel()->rowCount(), 0);
+        EXPECT_EQ(Column(w, 0), QStringList{"x.jpg"}) << "walked and taken once, as a drop";
         EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
         EXPECT_NE(w.DragFile, nullptr);
     }
+}
+
+TEST_F(MainWindowTest, TheEmptyListSaysWhatToDoAndTheMenuAddsFilesAndFolders) {
+    std::filesystem::create_directories(files.path() / "album");
+    MakeImage(files.file("album/a.png"));
+    MakeImage(files.file("album/b.png"));
+    WriteFile(files.file("album/notes.txt"), "no picture");
+    MakeImage(files.file("single.jpg"));
+    TFrmOrnifex& w = MakeWindow();
+    auto* view = qobject_cast<TFileListView*>(w.ListFile);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->EmptyHint(), "Drop images or folders here");
+
+    QList<std::pair<bool, QString>> asked;
+    w.SetFileChooser([&](bool folder, const QString& start) {
+        asked.append({folder, start});
+        return folder ? QStringList{QString::fromStdString(files.file("album"))}
+                      : QStringList{QString::fromStdString(files.file("single.jpg"))};
+    });
+    w.BtnAddFolder->trigger();
+    EXPECT_EQ(Column(w, 0), (QStringList{"a.png", "b.png"}));
+    // What was left out is said in passing.
+    EXPECT_TRUE(w.LblSummary->isVisible());
+    EXPECT_EQ(w.LblSummary->text(), "1 files were not images and were left out");
+    w.BtnAddFiles->trigger();
+    EXPECT_EQ(Column(w, 0), (QStringList{"a.png", "b.png", "single.jpg"}));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], std::make_pair(true, QDir::homePath())) << "nothing remembered yet";
+    EXPECT_EQ(asked[1], std::make_pair(false, QString::fromStdString(files.file("album"))))
+        << "the last folder is remembered";
+    // A cancelled dialog adds nothing.
+    w.SetFileChooser([](bool, const QString&) { return QStringList{}; });
+    w.BtnAddFiles->trigger();
+    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+}
+
+TEST_F(MainWindowTest, DeleteAndBackspaceRemoveTheSelectedRowsOnly) {
+    for (const char* name : {"p1.png", "p2.png", "p3.png"}) MakeImage(files.file(name));
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
+    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    QStringList kept = Column(w, 0);
+    const QString removed = kept.takeAt(1);
+    w.ListFile->setFocus();
+    w.ListFile->setCurrentIndex(w.FileModel()->index(1, 0));
+    QTest::keyClick(w.ListFile, Qt::Key_Delete);
+    EXPECT_EQ(Column(w, 0), kept);
+    QTest::keyClick(w.ListFile, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.ListFile, Qt::Key_Backspace);
+    EXPECT_EQ(w.FileModel()->rowCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(files.file(removed.toStdString()))) << "rows go, files stay";
+    EXPECT_EQ(w.BtnDelete->toolTip(), "Removes rows from the list only; the files stay on disk");
+}
+
+TEST_F(MainWindowTest, TheWindowGrowsItsListAndComesBackAtItsSizeAndPlace) {
+    TFrmOrnifex& w = MakeWindow();
+    const int listHeight = w.ListFile->height();
+    w.resize(800, 700);
+    QApplication::processEvents();
+    EXPECT_GT(w.ListFile->width(), 600);
+    EXPECT_GT(w.ListFile->height(), listHeight + 150);
+    EXPECT_TRUE(w.close());
+    TFrmOrnifex& again = MakeWindow();
+    EXPECT_EQ(again.size(), QSize(800, 700));
+}
+
+TEST_F(MainWindowTest, TheProgressBarCountsTheFiles) {
+    TFrmOrnifex& w = MakeWindow();
+    EXPECT_TRUE(w.ProgressBar->isTextVisible());
+    w.ProgressBar->setMaximum(46);
+    w.ProgressBar->setValue(12);
+    EXPECT_EQ(w.ProgressBar->text(), "12 / 46");
 }
 
 struct LanguageCase {
