@@ -57,11 +57,9 @@ const char* const kAddFolderTitle = "폴더 추가";
 constexpr int kLeftOutShownMs = 6000;
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
 
-// Where the activity indicator turns: over the middle of the start button while nothing can be
-// pressed, at its left beside the stop caption while the button stops the batch.
-const QPoint kIndicatorCentred(49, 13);
+// Where the activity indicator turns while the start button stops the batch: at its left, beside
+// the caption.
 const QPoint kIndicatorBesideCaption(10, 13);
-constexpr int kStopCaptionIndent = 30;
 
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
 
@@ -337,9 +335,11 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     if (phase == TBatchPhase::Running) LblSummary->hide();
     Indicator->setVisible(running);
     Indicator->SetAnimate(running);
-    Indicator->move(running ? kIndicatorBesideCaption : kIndicatorCentred);
+    Indicator->move(kIndicatorBesideCaption);
     if (running) Indicator->raise();
     BtnStart->SetTextIndent(running ? kStopCaptionIndent : 0);
+    // The format menu opens only from the idle button: only then does it show its mark.
+    BtnStart->SetMenuMark(phase == TBatchPhase::Idle);
     if (running) {
         if (phase == TBatchPhase::Running) {
             ProgressBar->setMaximum(rows);

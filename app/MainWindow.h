@@ -32,6 +32,9 @@ class TNumberBox;
 class TStyledButton;
 class TStyledToolbar;
 
+// Room the start button keeps left of its caption while it stops a batch, for the activity indicator.
+inline constexpr int kStopCaptionIndent = 30;
+
 class TFrmOrnifex : public QWidget, private IRowSource, private IBatchView, private IStepExecutor {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -48,6 +49,33 @@ void Fill(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// Room kept free beside every caption, so that no text touches the edge of its control.
+constexpr int kCaptionMargin = 8;
+// As ApplyBatchPhase indents the stop caption, beside the activity indicator.
+
+// What the style draws before a radio button's or check box's caption: the indicator and its gap.
+int IndicatorRoom(const QAbstractButton* button) {
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    const QStyle* style = button->style();
+    return style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
+                              button) +
+           style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                              nullptr, button);
+}
+
+// A left-aligned caption's width: what comes before it, the text, and the margin after it.
+int TrailingFit(const QWidget* control, const QString& text, int lead) {
+    return std::max(control->sizeHint().width(),
+                    lead + control->fontMetrics().horizontalAdvance(text) + kCaptionMargin);
+}
+
+QString Filled(const QString& pattern, const QString& value) {
+    QString text = pattern;
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0) text.replace(at, 2, value);
+    return text;
 }
 
 }  // namespace
@@ -262,7 +290,7 @@ void TFrmOrnifex::FitCaptions() {
     constexpr int kGap = 6;
     int labelWidth = 56;
     for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs})
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
+        labelWidth = std::max(labelWidth, TrailingFit(label, label->text(), 0));
     for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs}) label->resize(labelWidth, label->height());
     const int shift = std::max(0, 16 + labelWidth + kGap - 80);
 
@@ -271,17 +299,54 @@ void TFrmOrnifex::FitCaptions() {
     QRadioButton* const formats[] = {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF};
     for (std::size_t i = 0; i < std::size(formats); ++i) {
         const int x = std::max(formatX[i] + shift, nextX);
-        formats[i]->setGeometry(x, formats[i]->y(), formats[i]->sizeHint().width(), formats[i]->height());
+        const int width = TrailingFit(formats[i], formats[i]->text(), IndicatorRoom(formats[i]));
+        formats[i]->setGeometry(x, formats[i]->y(), width, formats[i]->height());
         nextX = x + formats[i]->width() + kGap;
     }
-    ChkWidth->setGeometry(80 + shift, ChkWidth->y(), ChkWidth->sizeHint().width(), ChkWidth->height());
+    ChkWidth->setGeometry(80 + shift, ChkWidth->y(),
+                          TrailingFit(ChkWidth, ChkWidth->text(), IndicatorRoom(ChkWidth)),
+                          ChkWidth->height());
     EditWidth->move(std::max(154 + shift, ChkWidth->x() + ChkWidth->width() + kGap), EditWidth->y());
     EditQuality->move(80 + shift, EditQuality->y());
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     EditJobs->setToolTip(TranslateText(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)")));
     EditJobs->resize(std::max(72, EditJobs->sizeHint().width()), EditJobs->height());
     EditJobs->move(80 + shift, EditJobs->y());
-    ChkPath_1->resize(std::max(118, ChkPath_1->sizeHint().width()), ChkPath_1->height());
+    ChkPath_1->resize(std::max(118, TrailingFit(ChkPath_1, ChkPath_1->text(), IndicatorRoom(ChkPath_1))),
+                      ChkPath_1->height());
+    // Grows leftwards, keeping its right edge where the group box's layout put it.
+    const int saveDirWidth =
+        std::max(BtnSaveDir->width(),
+                 BtnSaveDir->fontMetrics().horizontalAdvance(BtnSaveDir->text()) + 2 * kCaptionMargin);
+    BtnSaveDir->setGeometry(BtnSaveDir->geometry().right() + 1 - saveDirWidth, BtnSaveDir->y(), saveDirWidth,
+                            BtnSaveDir->height());
+
+    // The header buttons stay alike, as wide as the longest caption needs.
+    QSize headSize = BtnHead->ButtonSize();
+    for (TStyledButton* button : BtnHead->Buttons())
+        headSize.setWidth(
+            std::max(headSize.width(), button->WidthToFit(button->text(), kCaptionMargin, 0, false)));
+    BtnHead->SetButtonSize(headSize.width(), headSize.height());
+
+    // The start button's caption changes with the format and the batch: it takes the width the
+    // longest of them needs, each with what is drawn beside it then (the menu mark while idle, the
+    // activity indicator beside the stop caption).
+    BtnStart->SetMenuMark(true);
+    int startWidth = BtnStart->width();
+    const auto fit = [&](const QString& caption, int indent, bool menuMark) {
+        startWidth = std::max(startWidth, BtnStart->WidthToFit(caption, kCaptionMargin, indent, menuMark));
+    };
+    const QString convertTo = TranslateText(QStringLiteral("%s 로 변환하기"));
+    const QString converted = TranslateText(QStringLiteral("%s 로 변환완료"));
+    for (const QRadioButton* format : formats) {
+        fit(Filled(convertTo, format->text()), 0, true);
+        fit(Filled(converted, format->text()), 0, false);
+    }
+    fit(TranslateText(QStringLiteral("중지")), kStopCaptionIndent, false);
+    fit(TranslateText(QStringLiteral("닫기")), 0, false);
+    // The row's stretch is left of the panel, so the button grows leftwards.
+    PnlStart->setFixedWidth(std::max(PnlStart->width(), startWidth));
+    BtnStart->resize(startWidth, BtnStart->height());
 }
 
 void TFrmOrnifex::CreateMenus() {

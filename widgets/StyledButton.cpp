@@ -67,6 +67,15 @@ QPainterPath ButtonShape(const QRectF& r, const TStyledButtonAttributes& a, qrea
     return RoundRectPath(r, radius, a.RoundedCorners);
 }
 
+QFont StateFont(const QFont& base, TFontStyles style) {
+    QFont f = base;
+    f.setBold((style & fsBold) != 0);
+    f.setItalic((style & fsItalic) != 0);
+    f.setUnderline((style & fsUnderline) != 0);
+    f.setStrikeOut((style & fsStrikeOut) != 0);
+    return f;
+}
+
 }  // namespace
 
 TStyledButtonStates DefaultButtonStates() {
@@ -169,7 +178,22 @@ TStyledButtonState TStyledButton::CurrentState() const {
 QSize TStyledButton::sizeHint() const {
     const QSize caption =
         fontMetrics().size(Qt::TextShowMnemonic, text().isEmpty() ? QStringLiteral("M") : text());
-    return {std::max(75, caption.width() + 24), std::max(25, caption.height() + 10)};
+    const int decoration = FTextIndent + (FMenuMark ? kMenuMarkRoom : 0);
+    return {std::max(75, caption.width() + 24 + decoration), std::max(25, caption.height() + 10)};
+}
+
+int TStyledButton::CaptionAdvance(const QString& caption) const {
+    int widest = 0;
+    for (const TStyledButtonAttributes* a :
+         {&FStates.Normal, &FStates.Pressed, &FStates.Selected, &FStates.Hot, &FStates.Disabled}) {
+        const QFontMetrics metrics(StateFont(font(), a->FontStyle));
+        widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, caption).width());
+    }
+    return widest;
+}
+
+int TStyledButton::WidthToFit(const QString& caption, int margin, int indent, bool menuMark) const {
+    return indent + CaptionAdvance(caption) + 2 * margin + (menuMark ? kMenuMarkRoom : 0);
 }
 
 void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
@@ -191,19 +215,32 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
         p.fillPath(outer.subtracted(inner), ColorToQColor(a.BorderColor, pal, QPalette::Dark));
     }
 
-    QFont f = font();
-    f.setBold((a.FontStyle & fsBold) != 0);
-    f.setItalic((a.FontStyle & fsItalic) != 0);
-    f.setUnderline((a.FontStyle & fsUnderline) != 0);
-    f.setStrikeOut((a.FontStyle & fsStrikeOut) != 0);
-    p.setFont(f);
-    p.setPen(ColorToQColor(a.FontColor, pal, QPalette::ButtonText));
-    p.drawText(rect().adjusted(FTextIndent, 0, 0, 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    const QColor fontColour = ColorToQColor(a.FontColor, pal, QPalette::ButtonText);
+    p.setFont(StateFont(font(), a.FontStyle));
+    p.setPen(fontColour);
+    const int markRoom = FMenuMark ? kMenuMarkRoom : 0;
+    p.drawText(rect().adjusted(FTextIndent, 0, -markRoom, 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+
+    if (FMenuMark) {
+        // Whole-pixel rows (7, 5, 3, 1) keep so small an arrow crisp, with no antialiased blur.
+        const int x = width() - kMenuMarkRoom;
+        const int y = (height() - kMenuMarkHeight + 1) / 2;
+        for (int row = 0; row < kMenuMarkHeight; ++row)
+            p.fillRect(x + row, y + row, kMenuMarkWidth - 2 * row, 1, fontColour);
+    }
+}
+
+void TStyledButton::SetMenuMark(bool shown) {
+    if (shown == FMenuMark) return;
+    FMenuMark = shown;
+    updateGeometry();
+    update();
 }
 
 void TStyledButton::SetTextIndent(int indent) {
     if (indent == FTextIndent) return;
     FTextIndent = indent;
+    updateGeometry();
     update();
 }
 

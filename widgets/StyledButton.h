@@ -22,6 +22,20 @@ public:
     void SetModalResult(TModalResult result);
     // Room kept free left of the caption, which is centred in what remains (for a mark drawn there).
     void SetTextIndent(int indent);
+    // A small arrow at the right edge, in the caption's colour, telling that the button has a menu.
+    // The caption is centred in the room left of it. Clicks are not affected.
+    void SetMenuMark(bool shown);
+    bool HasMenuMark() const { return FMenuMark; }
+    // What the mark takes from the caption's room: the 7 x 4 arrow and its inset from the edge.
+    static constexpr int kMenuMarkWidth = 7;
+    static constexpr int kMenuMarkHeight = 4;
+    static constexpr int kMenuMarkInset = 8;
+    static constexpr int kMenuMarkRoom = kMenuMarkWidth + kMenuMarkInset;
+    // The width caption takes as drawn, in the widest of the five states' fonts.
+    int CaptionAdvance(const QString& caption) const;
+    // The button width that shows caption with margin free on both sides, beside indent and, with
+    // menuMark, the mark.
+    int WidthToFit(const QString& caption, int margin, int indent, bool menuMark) const;
 
     // The names as resolved against the family (its spelling, or its defaults).
     QString StyleFamily() const { return FFamily; }
@@ -59,6 +73,7 @@ private:
     bool FShownPressed = false;
     bool FMouseInControl = false;
     int FTextIndent = 0;
+    bool FMenuMark = false;
     TStyledButtonStates FStates;
 };
 

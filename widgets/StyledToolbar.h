@@ -24,6 +24,7 @@ public:
     void SetDrawType(TStyledButtonDrawType type);
     void SetRadius(int radius);
     void SetButtonSize(int width, int height);
+    QSize ButtonSize() const { return FButtonSize; }
     void SetIndent(int indent);
     // Shows button pressed (others released); null releases all. Clicking a button does not
     // press it by itself: the owner decides.

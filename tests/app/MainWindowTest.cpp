@@ -54,7 +54,8 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
 
     EXPECT_EQ(w.PnlHead->height(), 50);
     EXPECT_EQ(w.ProgressBar->height(), 17);
-    EXPECT_EQ(w.BtnStart->size(), QSize(120, 35));
+    EXPECT_EQ(w.BtnStart->height(), 35);
+    EXPECT_GE(w.BtnStart->width(), 120) << "wider only where a caption needs it";
     EXPECT_EQ(w.ListFile->columnWidth(0), 260);
     EXPECT_EQ(w.ListFile->columnWidth(1), 60);
     EXPECT_GE(w.ListFile->columnWidth(2), 60);
