@@ -99,6 +99,7 @@ void TFrmOrnifex::ConnectHandlers() {
     connect(EditWidth, &TNumberBox::Changed, this, [this] { EditWidthChange(); });
     connect(EditQuality, &TNumberBox::Changed, this, [this] { EditQualityChange(); });
     connect(EditJobs, &QSpinBox::valueChanged, this, [this] { EditJobsChange(); });
+    connect(ChkStrip, &QCheckBox::clicked, this, [this] { ChkStripClick(); });
     connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
     connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
     connect(BtnAddFiles, &QAction::triggered, this, [this] { BtnAddFilesClick(); });
@@ -245,6 +246,7 @@ TBatchRequest TFrmOrnifex::BatchRequest() const {
     request.Options.Quality = EditQuality->Value();
     request.Options.UseWidth = ChkWidth->isChecked();
     request.Options.Width = EditWidth->Value();
+    request.Options.StripMetadata = ChkStrip->isChecked();
     request.Jobs = ResolveJobs(EditJobs->value());
     return request;
 }

@@ -115,6 +115,7 @@ public:
     TNumberBox* EditQuality = nullptr;
     QLabel* LblJobs = nullptr;
     QSpinBox* EditJobs = nullptr;
+    QCheckBox* ChkStrip = nullptr;
     QWidget* PnlInfo = nullptr;
     QLineEdit* EditInfo = nullptr;
     QProgressBar* ProgressBar = nullptr;
@@ -140,6 +141,7 @@ public:
     void EditWidthChange();
     void EditQualityChange();
     void EditJobsChange();
+    void ChkStripClick();
     void EditInfoClick();
     void BtnDeleteClick();
     void BtnDeleteAllClick();

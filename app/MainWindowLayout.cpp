@@ -231,7 +231,7 @@ void TFrmOrnifex::CreateSettingsPage() {
     BtnSaveDir->setGeometry(376, 46, 20, 21);
 
     GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), PnlSetting), "GrpOption");
-    GrpOption->setGeometry(8, 95, 413, 170);
+    GrpOption->setGeometry(8, 95, 413, 202);
     Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
     Label1->setGeometry(16, 36, 62, kControlHeight);
     const std::pair<QRadioButton**, const char*> formats[] = {
@@ -273,6 +273,10 @@ void TFrmOrnifex::CreateSettingsPage() {
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     EditJobs->setFocusPolicy(Qt::ClickFocus);
 
+    ChkStrip = Named(new QCheckBox(QStringLiteral("메타데이터 지우기 (EXIF, GPS)"), GrpOption), "ChkStrip");
+    ChkStrip->setGeometry(16, 168, 300, kControlHeight);
+    ChkStrip->setFocusPolicy(Qt::ClickFocus);
+
     PnlInfo = Named(new QWidget(PnlSetting), "PnlInfo");
     PnlInfo->setFixedHeight(41);
     EditInfo = Named(new QLineEdit(QStringLiteral("Loadiing..."), PnlInfo), "EditInfo");
@@ -312,6 +316,9 @@ void TFrmOrnifex::FitCaptions() {
     EditJobs->setToolTip(TranslateText(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)")));
     EditJobs->resize(std::max(72, EditJobs->sizeHint().width()), EditJobs->height());
     EditJobs->move(80 + shift, EditJobs->y());
+    ChkStrip->resize(TrailingFit(ChkStrip, ChkStrip->text(), IndicatorRoom(ChkStrip)), ChkStrip->height());
+    // Where a photo was taken travels with it: the box says so where the user decides.
+    ChkStrip->setToolTip(TranslateText(QStringLiteral("사진에는 찍은 곳(GPS)이 담겨 있을 수 있습니다. 켜면 EXIF, XMP, IPTC를 지우고 색 프로필만 남깁니다")));
     ChkPath_1->resize(std::max(118, TrailingFit(ChkPath_1, ChkPath_1->text(), IndicatorRoom(ChkPath_1))),
                       ChkPath_1->height());
     // Grows leftwards, keeping its right edge where the group box's layout put it.

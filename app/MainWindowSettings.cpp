@@ -41,6 +41,7 @@ void TFrmOrnifex::LoadSettings() {
         EditQuality->SetValue(config.ReadInteger(Key(kQualityName), kQualityDefault));
         const QSignalBlocker blockJobs(EditJobs);
         EditJobs->setValue(config.ReadInteger(Key(kJobsName), kJobsDefault));
+        ChkStrip->setChecked(config.ReadBoolean(Key(kStripMetadataName), kStripMetadataDefault));
         if (config.ReadInteger(Key(kSaveName), kSaveDefault) == kSaveChosenFolder)
             ChkPath_2->setChecked(true);
         else
@@ -124,5 +125,6 @@ void TFrmOrnifex::ChkWidthClick() {
 void TFrmOrnifex::EditWidthChange() { SaveInteger(Key(kWidthName), EditWidth->Value()); }
 void TFrmOrnifex::EditQualityChange() { SaveInteger(Key(kQualityName), EditQuality->Value()); }
 void TFrmOrnifex::EditJobsChange() { SaveInteger(Key(kJobsName), EditJobs->value()); }
+void TFrmOrnifex::ChkStripClick() { SaveBoolean(Key(kStripMetadataName), ChkStrip->isChecked()); }
 
 }  // namespace ornifex

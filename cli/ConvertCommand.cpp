@@ -68,6 +68,7 @@ public:
         settings.Quality = FOptions.Quality;
         settings.UseWidth = FOptions.Width > 0;
         if (settings.UseWidth) settings.Width = FOptions.Width;
+        settings.StripMetadata = FOptions.StripMetadata;
         if (!FOptions.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
 
         std::set<std::string> made;

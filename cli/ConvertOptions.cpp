@@ -34,6 +34,7 @@ struct TOption {
 constexpr TOption kOptions[] = {
     {"format", 'f', true}, {"output", 'o', true}, {"width", 'w', true}, {"quality", 'q', true},
     {"jobs", 'j', true},   {"keep-folders", 0, false}, {"json", 0, false}, {"help", 'h', false},
+    {"strip-metadata", 0, false},
     {"version", 0, false},
 };
 
@@ -79,6 +80,8 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         options.KeepFolders = true;
     } else if (name == "json") {
         options.Json = true;
+    } else if (name == "strip-metadata") {
+        options.StripMetadata = true;
     } else if (name == "help") {
         options.Help = true;
     } else if (name == "version") {
@@ -158,6 +161,8 @@ overwrite a file: a taken name becomes "name (1).ext".
   -q, --quality N      1 to 100 (default 75)
   -j, --jobs N         conversions at once (default 0: one per core, as
                        memory allows)
+      --strip-metadata remove EXIF, XMP and IPTC (the place a photo was taken
+                       among them) from every output; the colour profile stays
       --json           one JSON object per source on standard output:
                        {"source", "ok", "outputs", "reason"}
   -h, --help           this text

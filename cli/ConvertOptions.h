@@ -13,6 +13,7 @@ struct TConvertOptions {
     int Quality = 75;
     int Jobs = 0;  // 0 = automatic
     bool Json = false;
+    bool StripMetadata = false;
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Paths;

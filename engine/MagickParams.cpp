@@ -54,8 +54,10 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& bitmapPath, bool trueColour) {
     const MagickOptions options = BaseMagickOptions(settings, format, percent);
+    // A bitmap keeps no transparency: what was transparent becomes white, as in every photo and
+    // office program, not black or whatever colour the transparent pixels hid.
     return options.input + MagickInputArg(inputPath, "[0]") + " " + options.output +
-           (trueColour ? "-type TrueColor " : "") +
+           (trueColour ? "-type TrueColor " : "") + "-background white -alpha remove " +
            "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
 }
 

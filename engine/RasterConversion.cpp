@@ -10,6 +10,7 @@
 #include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
+#include "engine/PhotoMetadata.h"
 #include "engine/ProcessRunner.h"
 #include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
@@ -66,6 +67,7 @@ public:
 
     bool ok() const { return !failed_; }
     const std::string& path() const { return shown_; }
+    const std::string& source() const { return path_; }  // the file itself, for reading its metadata
 
 private:
     std::string path_;
@@ -117,6 +119,18 @@ TConversionResult Committed(TOutputFile& output, TConversionResult result, const
     return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
 }
 
+// What the output carries of the source besides its pixels, alike in every format that holds it.
+// ImageMagick's own copies differ (a PNG keeps the old EXIF preview, a WEBP loses its XMP, a TIFF
+// keeps the profile and XMP alone, the JPEG route's bitmap carries nothing), so each output gets
+// the source's, set upright. The colour profile ImageMagick carries itself, and drops only where the
+// format cannot take it (an RGB profile on a grey PNG); only the JPEG route's bitmap loses it. A GIF
+// holds only the profile, as ImageMagick leaves it.
+bool CarryMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written) {
+    const std::string ext = LowerAscii(settings.SaveFormat);
+    if (ext == "gif") return true;
+    return CopyPhotoMetadata(source, written, settings.StripMetadata, ext == "jpg");
+}
+
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
                                 const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
     const ToolRun run = RunTool(ToolPath(kMagickTool),
@@ -124,6 +138,8 @@ TConversionResult ConvertDirect(const ConvertSettings& settings, const std::stri
                                 ToolOptions{scratch.path()});
     TConversionResult judged = Judged(run);
     if (!judged) return judged;
+    if (IsNonEmptyFile(output.WorkingPath()) && !CarryMetadata(settings, input.source(), output.WorkingPath()))
+        return TConversionResult(TFailure::ToolMessage);
     return Committed(output, std::move(judged), run.output);
 }
 
@@ -150,6 +166,8 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
     if (const TFailure why = Unfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
+    if (IsNonEmptyFile(output.WorkingPath()) && !CarryMetadata(settings, input.source(), output.WorkingPath()))
+        return TConversionResult(TFailure::ToolMessage);
     return Committed(output, std::move(judged), jpegRun.output);
 }
 

@@ -14,6 +14,7 @@ struct ConvertSettings {
     int Quality = 75;
     bool UseWidth = false;
     int Width = 540;
+    bool StripMetadata = false;  // outputs keep only the colour profile: no EXIF, XMP, IPTC (no GPS)
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the

@@ -24,6 +24,9 @@ inline constexpr int kQualityDefault = 75;
 inline constexpr const char* kJobsName = "jobs";  // integer; conversions at once, 0 = automatic
 inline constexpr int kJobsDefault = 0;
 
+inline constexpr const char* kStripMetadataName = "strip_metadata";  // Boolean; outputs keep only the profile
+inline constexpr bool kStripMetadataDefault = false;
+
 inline constexpr const char* kLastFolderName = "lastfolder";  // string; where the add dialogs open
 inline constexpr const char* kGeometryName = "geometry";      // string; the window's size and place
 

@@ -194,6 +194,12 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     EXPECT_EQ(w.EditQuality->Value(), 100);
     EXPECT_EQ(Stored("quality").toInt(), 100);
 
+    // Metadata removal is off until chosen, and says why it matters.
+    EXPECT_FALSE(w.ChkStrip->isChecked());
+    EXPECT_NE(w.ChkStrip->toolTip().indexOf("GPS"), -1);
+    ClickRadio(w.ChkStrip);
+    EXPECT_EQ(Stored("strip_metadata").toInt(), 1);
+
     // Conversions at once: automatic unless a number is chosen.
     EXPECT_EQ(w.EditJobs->text(), "Auto");
     EXPECT_FALSE(Stored("jobs").isValid());
@@ -204,6 +210,7 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     DestroyWindow();
     TFrmOrnifex& again = MakeWindow();
     EXPECT_EQ(again.EditJobs->value(), 2);
+    EXPECT_TRUE(again.ChkStrip->isChecked());
     EXPECT_EQ(again.SaveFormat, "TIFF");
     EXPECT_TRUE(again.BtnTIFF->isChecked());
     EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");

@@ -33,8 +33,9 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
         all.Quality = 90;
         all.Jobs = 3;
         all.Json = true;
-        cases.push_back({{"-o", "out dir", "--keep-folders", "-w", "800", "-q90", "--jobs=3", "--json", "-f", "jpg",
-                          "in"},
+        all.StripMetadata = true;
+        cases.push_back({{"-o", "out dir", "--keep-folders", "-w", "800", "-q90", "--jobs=3", "--json",
+                          "--strip-metadata", "-f", "jpg", "in"},
                          all});
     }
     for (const Good& c : cases) {
@@ -49,6 +50,7 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
         EXPECT_EQ(o.Quality, c.expected.Quality);
         EXPECT_EQ(o.Jobs, c.expected.Jobs);
         EXPECT_EQ(o.Json, c.expected.Json);
+        EXPECT_EQ(o.StripMetadata, c.expected.StripMetadata);
     }
     EXPECT_TRUE(ParseConvertOptions({"--help"}).Options.Help);
     EXPECT_TRUE(ParseConvertOptions({"-h"}).Ok);

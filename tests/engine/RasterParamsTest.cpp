@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PngToBitmap", kMagickTool,
             BitmapMagickParams(Settings("JPG"), "PNG", 0, "/D/Pics/cat.png",
                                "/W/Work/20240105_134502077.bmp"),
-            R"("C:\Tools\vendor\magick.exe" "D:\Pics\cat.png[0]" -auto-orient -colorspace sRGB -compress none BMP3:"W:\Work\20240105_134502077.bmp")"},
+            R"("C:\Tools\vendor\magick.exe" "D:\Pics\cat.png[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"W:\Work\20240105_134502077.bmp")"},
         ExampleLine{
             "BitmapToJpeg", kCjpegTool,
             CjpegParams(Settings("JPG"), "/W/Work/20240105_134502391.JPG", "/W/Work/20240105_134502077.bmp"),
@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SvgDensityOnlyWithWidth", Settings("GIF", true, 300), "SVG", 0,
                    R"(-background none -density 300 "/i/in.x" -auto-orient  -resize 300x "/o/out.x")"},
         OptionCase{"JpgRouteHasNoQualityAndTakesFirstFrame", Settings("JPG", false, 540, 90), "GIF", 0,
-                   R"("/i/in.x[0]" -auto-orient -colorspace sRGB -compress none BMP3:"/o/out.x")"},
+                   R"("/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"},
         OptionCase{
             "LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
-            R"("/i/in.x[0]" -auto-orient  -resize 64x -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
+            R"("/i/in.x[0]" -auto-orient  -resize 64x -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CjpegParams, CarryTheQualityAndNamesAsTheyStand) {
@@ -174,7 +174,7 @@ TEST(HazardousNames, ReachImageMagickAsMeant) {
     EXPECT_EQ(DirectMagickParams(Settings("GIF"), "PNG", 0, "/d/a%d.png", "/d/a%d.gif"),
               R"("/d/a%d.png" -auto-orient "/d/a%%d.gif")");
     EXPECT_EQ(BitmapMagickParams(Settings("JPG"), "PNG", 0, "/d/a%d.png", "/w/50%.bmp"),
-              R"("/d/a%%d.png[0]" -auto-orient -colorspace sRGB -compress none BMP3:"/w/50%%.bmp")");
+              R"("/d/a%%d.png[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/w/50%%.bmp")");
 
     const std::string names[] = {"/d/q\"uote.png", "/d/back\\slash.png", "/d/trail\\",    "/d/trail\\\\",
                                  "/d/br[1].png",   "/d/co:lon.png",      "/d/sp ace.png", "/d/\\\"both\\"};
@@ -190,9 +190,9 @@ TEST(HazardousNames, ReachImageMagickAsMeant) {
         }
         const auto bitmap =
             SplitArguments(BitmapMagickParams(Settings("JPG"), "SVG", 0, name, name + ".bmp"));
-        ASSERT_EQ(bitmap.size(), 9u) << name;
+        ASSERT_EQ(bitmap.size(), 13u) << name;
         EXPECT_EQ(bitmap[2], name + "[0]");
-        EXPECT_EQ(bitmap[8], "BMP3:" + name + ".bmp");
+        EXPECT_EQ(bitmap[12], "BMP3:" + name + ".bmp");
         const auto jpeg = SplitArguments(CjpegParams(Settings("JPG"), name + ".JPG", name));
         ASSERT_EQ(jpeg.size(), 5u) << name;
         EXPECT_EQ(jpeg[3], name + ".JPG");
