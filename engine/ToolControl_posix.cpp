@@ -104,6 +104,10 @@ bool StartToolWatch() {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[1]);
+        // Holds none of the program's streams: a reader of its output sees the end with the program's.
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null >= 0)
+            for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
         Watch(fds[0]);
     }
     ::close(fds[0]);
