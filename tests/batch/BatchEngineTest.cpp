@@ -171,17 +171,7 @@ TEST_F(BatchEngineTest, AToolKilledByASignalFailsItsRow) {
     engine.Start(Rows({"loop.ai", "after.png"}), test::Settings("PNG"), 1);
     ASSERT_TRUE(WaitForTools("gs", 1));
     // Someone else's kill, not a stop: the tool printed nothing and the batch goes on.
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, skip;
-        pid_t parent = 0;
-        char state = 0;
-        if (std::getline(comm, name) && name == "gs" && (stat >> pid >> skip >> state >> parent) &&
-            parent == ::getpid())
-            ::kill(std::stoi(pid), SIGKILL);
-    }
+    for (const pid_t pid : test::ChildPids(::getpid(), "gs")) ::kill(pid, SIGKILL);
     ASSERT_TRUE(front.Pump());
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Fail, S::Success}));
     EXPECT_EQ(front.failures[0], TFailure::Killed);

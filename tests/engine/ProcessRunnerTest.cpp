@@ -49,9 +49,13 @@ std::vector<std::string> Lines(const std::string& text) {
 // True when pid has gone or is only waiting to be reaped by whoever inherited it.
 bool ProcessEnded(pid_t pid) {
     if (::kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    std::getline(stat, line);
+    try {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::getline(stat, line);
+    } catch (const std::exception&) {
+        return true;  // gone while being read
+    }
     const std::size_t close = line.rfind(')');
     return close == std::string::npos || line.substr(close + 2, 1) == "Z";
 }

@@ -22,15 +22,26 @@ struct ProcessInfo {
     char state = '?';
 };
 
+// A file of /proc as text; "" for a process that went while it was being read (the read then fails
+// with ESRCH, which the stream library throws for).
+std::string ReadProcFile(const std::filesystem::path& path) {
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::map<pid_t, ProcessInfo> AllProcesses() {
     std::map<pid_t, ProcessInfo> all;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string pidText = entry.path().filename().string();
         if (pidText.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(in, line)) continue;
+        const std::string text = ReadProcFile(entry.path() / "stat");
+        const std::string line = text.substr(0, text.find('\n'));
+        if (line.empty()) continue;
         const auto open = line.find('('), close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
         ProcessInfo info;
@@ -49,6 +60,13 @@ std::vector<std::string> ChildrenOf(pid_t parent) {
     for (const auto& [pid, info] : AllProcesses())
         if (info.parent == parent && info.state != 'Z') names.push_back(info.name);
     return names;
+}
+
+std::vector<pid_t> ChildPids(pid_t parent, const std::string& name) {
+    std::vector<pid_t> pids;
+    for (const auto& [pid, info] : AllProcesses())
+        if (info.parent == parent && info.state != 'Z' && info.name == name) pids.push_back(pid);
+    return pids;
 }
 
 std::vector<std::string> DescendantsOf(pid_t parent) {
@@ -70,8 +88,7 @@ std::vector<std::string> DescendantsOf(pid_t parent) {
 bool AnyProcessMentions(const std::string& marker) {
     for (const auto& [pid, info] : AllProcesses()) {
         if (info.state == 'Z' || pid == ::getpid()) continue;
-        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
         if (line.find(marker) != std::string::npos) return true;
     }
     return false;

@@ -9,6 +9,8 @@ namespace ornifex::test {
 
 // The command names of the living (not zombie) processes whose parent is parent.
 std::vector<std::string> ChildrenOf(pid_t parent);
+// The process numbers of parent's living children of that command name.
+std::vector<pid_t> ChildPids(pid_t parent, const std::string& name);
 // Every living process, descendants of descendants included, below parent, by command name.
 std::vector<std::string> DescendantsOf(pid_t parent);
 // Whether any living process of that command name runs with this session's processes whose
