@@ -54,7 +54,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     MakePdf(files.file("in/doc.pdf"), 2);
     WriteFile(files.file("in/empty.png"), "");
     const std::string out = files.file("out/deeper");
-    Store("jobs", 1);  // one row after the other, as the spec's batch runs
+    Store("jobs", 1);  // one row after the other, as the batch always ran
 
     TFrmOrnifex& w = MakeWindow();
     w.ChkPNG->trigger();

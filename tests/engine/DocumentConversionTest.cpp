@@ -106,7 +106,7 @@ TEST_F(DocumentConversion, APageGhostscriptCannotDrawFailsTheDocument) {
 
 TEST_F(DocumentConversion, FilesOfOtherRunsInTheWorkFolderAreNeverTaken) {
     // What another program, or an interrupted run, left in the shared work folder under the names
-    // the spec's routes used.
+    // the routes used to give their temporary files.
     test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
     test::WriteFile(dir_.file("logo.ai"), "%PDF-1.4\nthis is no document at all\n%%EOF\n");
     fs::create_directories(WorkFolderPath());

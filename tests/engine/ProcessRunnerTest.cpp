@@ -308,7 +308,8 @@ TEST_F(ProcessRunnerTest, TheToolGetsItsTemporaryFolderAndThreadCount) {
     const test::ScopedEnv old("TMPDIR", "/elsewhere");
     EXPECT_EQ(RunAndCapture(tool, ""), "/elsewhere|||kept\n");
     const TJobScope scope(TJobContext{nullptr, 3});
-    EXPECT_EQ(RunTool(tool, "", ToolOptions{"/work/c-1/"}).output, "/work/c-1/|/work/c-1/|3|kept\n");
+    const std::string scratch = dir.str() + "/scratch/";
+    EXPECT_EQ(RunTool(tool, "", ToolOptions{scratch}).output, scratch + "|" + scratch + "|3|kept\n");
 }
 
 TEST_F(ProcessRunnerTest, ToolsDieWithTheThreadThatStartedThem) {
