@@ -31,15 +31,6 @@ TBatchRunner::TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& ex
 
 TBatchRunner::~TBatchRunner() { FEngine.Stop(); }
 
-int TBatchRunner::EnsureFolder(const std::string& folder) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return 0;
-    std::filesystem::create_directories(folder, ec);
-    std::error_code check;
-    if (std::filesystem::is_directory(folder, check)) return 0;
-    return ec ? ec.value() : ENOTDIR;
-}
-
 void TBatchRunner::BtnStartClick(const TBatchRequest& request) {
     switch (FPhase) {
         case TBatchPhase::Finished:
@@ -76,7 +67,7 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     if (request.ToChosenFolder && !request.AutoMode) {
         savePath = WithTrailingDelimiter(request.ChosenFolder);
         FView.SetSavePath(savePath);
-        if (const int error = EnsureFolder(savePath)) {
+        if (const int error = MakeFolder(savePath)) {
             // The sentence as it always was, then which folder and the system's reason.
             FView.ShowFolderError(FTranslate(kFolderAgain) + "\n" + request.ChosenFolder + " (" + std::strerror(error) + ")");
             return;

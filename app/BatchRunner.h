@@ -81,10 +81,6 @@ public:
     // Stops and waits until every tool has ended and nothing unfinished is left.
     void StopAndWait();
 
-    // 0 when folder exists (following links) or could be created with its missing parents, else
-    // the system's reason (errno).
-    static int EnsureFolder(const std::string& folder);
-
 private:
     void Start(const TBatchRequest& request);
 

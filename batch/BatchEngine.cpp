@@ -67,6 +67,7 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
             if (!saveFolders[i].empty()) FRowSettings[i].SavePath = saveFolders[i];
     }
     FJobs = std::max(1, jobs);
+    FCores = AvailableCores();
     FNextRow = 0;
     FPages.clear();
     FSplitting = 0;
@@ -86,11 +87,6 @@ void TBatchEngine::Wait() {
     for (std::thread& worker : FWorkers)
         if (worker.joinable()) worker.join();
     FWorkers.clear();
-}
-
-bool TBatchEngine::Running() const {
-    std::lock_guard lock(FMutex);
-    return FWorkersLeft > 0;
 }
 
 bool TBatchEngine::NextTask(TTask& task) {
@@ -157,7 +153,7 @@ int TBatchEngine::ToolThreads() {
     if (FJobs == 1) return 0;
     const std::size_t outstanding = (FRows.size() - FNextRow) + FPages.size() + static_cast<std::size_t>(FBusy);
     const int sharing = static_cast<int>(std::clamp<std::size_t>(outstanding, 1, static_cast<std::size_t>(FJobs)));
-    return std::max(1, AvailableCores() / sharing);
+    return std::max(1, FCores / sharing);
 }
 
 void TBatchEngine::RunRow(int row) {

@@ -86,8 +86,6 @@ public:
     void Stop();
     // Front end's thread: waits until every worker has ended (its last steps are posted by then).
     void Wait();
-    // Whether a batch started and its workers have not all ended.
-    bool Running() const;
 
 private:
     struct TDocument;
@@ -122,6 +120,7 @@ private:
     ConvertSettings FSettings;
     std::vector<ConvertSettings> FRowSettings;  // rows with a folder of their own
     int FJobs = 1;
+    int FCores = 1;  // the cores the tools share, read when the batch starts
     std::size_t FNextRow = 0;
     std::deque<TTask> FPages;  // pages waiting, before any further row
     int FSplitting = 0;        // workers reading a document's pages, which may bring more work

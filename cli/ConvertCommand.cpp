@@ -76,7 +76,7 @@ public:
             std::string failure = source.failure;
             const std::string folder = source.saveFolder.empty() ? settings.SavePath : source.saveFolder;
             // Each output folder is made once, before anything converts into it.
-            if (failure.empty() && !folder.empty() && made.insert(folder).second && !EnsureFolder(folder))
+            if (failure.empty() && !folder.empty() && made.insert(folder).second && MakeFolder(folder) != 0)
                 FUnmakeable.insert(folder);
             if (failure.empty() && FUnmakeable.count(folder))
                 failure = FailureText(TFailure::FolderNotWritable, folder, EnglishWords);
@@ -99,13 +99,6 @@ public:
     }
 
 private:
-    static bool EnsureFolder(const std::string& folder) {
-        std::error_code ec;
-        if (fs::is_directory(folder, ec)) return true;
-        fs::create_directories(folder, ec);
-        return fs::is_directory(folder, ec);
-    }
-
     void Serve() {
         while (!FFinished) {
             if (auto step = FQueue.Take(kProgressPause)) step();

@@ -4,11 +4,12 @@
 #include <climits>
 #include <optional>
 
+#include "app/CommandLine.h"
+
 namespace ornifex {
 
 namespace {
 
-constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -58,7 +59,7 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         // The other names people type for two of them.
         if (format == "JPEG") format = "JPG";
         if (format == "TIF") format = "TIFF";
-        if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats))
+        if (!IsOutputFormat(format))
             return "unknown format '" + value + "' (jpg, png, gif, webp or tiff)";
         options.Format = format;
     } else if (name == "output") {

@@ -1,5 +1,6 @@
 #include "engine/ConversionPaths.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -40,6 +41,15 @@ bool FileStands(const std::string& path) {
 bool EntryStands(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
+}
+
+int MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return 0;
+    fs::create_directories(folder, ec);
+    std::error_code check;
+    if (fs::is_directory(folder, check)) return 0;
+    return ec ? ec.value() : ENOTDIR;
 }
 
 bool IsNonEmptyFile(const std::string& path) {

@@ -35,6 +35,10 @@ bool FileStands(const std::string& path);
 // Anything stands at path: a file, a folder or a link, dangling or not.
 bool EntryStands(const std::string& path);
 
+// Makes folder with its missing parents unless it exists (links followed); 0, or the system's
+// reason (errno) when it cannot be made.
+int MakeFolder(const std::string& folder);
+
 // A regular file (links followed) with at least one byte.
 bool IsNonEmptyFile(const std::string& path);
 

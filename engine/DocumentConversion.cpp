@@ -46,14 +46,6 @@ private:
     bool FOk = false;
 };
 
-// Why a Ghostscript run did not finish, or None.
-TFailure Unfinished(const ToolRun& run) {
-    if (run.stopped) return TFailure::Stopped;
-    if (run.timedOut) return TFailure::TimedOut;
-    if (run.signalled) return TFailure::Killed;
-    return TFailure::None;
-}
-
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
     const TScratchFolder scratch;
@@ -67,7 +59,7 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
                 PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pagePrefix, documentPath, page),
                 ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
-    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     const std::string bitmap = pagePrefix + "-001.bmp";
     if (!FileStands(bitmap)) return TConversionResult(TFailure::NoPage, std::to_string(page));
     const std::string namePath =
@@ -87,7 +79,7 @@ TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& 
     const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath),
                                 ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
-    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!FileStands(pngPath)) return TConversionResult(TFailure::NoPage);
     return ConvertImage(settings, documentPath, "PNG", 0, pngPath);
 }

@@ -85,17 +85,9 @@ int BitmapDepth(const std::string& path) {
     return header[28] | (header[29] << 8);
 }
 
-// Why a tool run did not finish, or None.
-TFailure Unfinished(const ToolRun& run) {
-    if (run.stopped) return TFailure::Stopped;
-    if (run.timedOut) return TFailure::TimedOut;
-    if (run.signalled) return TFailure::Killed;
-    return TFailure::None;
-}
-
 // ImageMagick's verdict on its own output, as a result: damage and errors fail, notes are kept.
 TConversionResult Judged(const ToolRun& run) {
-    if (const TFailure why = Unfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     const TMagickVerdict verdict = JudgeMagickOutput(run.output);
     if (verdict.fails && verdict.message.find("No space left on device") != std::string::npos)
         return TConversionResult(TFailure::DiskFull);
@@ -164,7 +156,7 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
 
     const ToolRun jpegRun =
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
-    if (const TFailure why = Unfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
+    if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
     if (IsNonEmptyFile(output.WorkingPath()) && !CarryMetadata(settings, input.source(), output.WorkingPath()))
         return TConversionResult(TFailure::ToolMessage);
@@ -207,6 +199,13 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
                                    : ConvertDirect(settings, format, percent, input, output, scratch);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
     return result;
+}
+
+TFailure WhyUnfinished(const ToolRun& run) {
+    if (run.stopped) return TFailure::Stopped;
+    if (run.timedOut) return TFailure::TimedOut;
+    if (run.signalled) return TFailure::Killed;
+    return TFailure::None;
 }
 
 TConversionResult FolderFailure(const std::string& folder, int error) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ConversionResult.h"
+#include "engine/ProcessRunner.h"
 
 namespace ornifex {
 
@@ -37,6 +38,9 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 // error, a tool ran past the time limit, was ended by a signal or a stop, or wrote no file.
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
                                int percent, const std::string& sourcePath);
+
+// Why a tool run did not finish (stopped, past its time limit, killed), or None.
+TFailure WhyUnfinished(const ToolRun& run);
 
 // A folder that could not be written into, as a result: a full disk, or the folder and the
 // system's reason (errno).
