@@ -12,6 +12,12 @@ std::string MakeAbsolute(const std::string& path, const std::string& currentFold
 
 }  // namespace
 
+TProgramTask ProgramTask(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[1] == kInstallFileManagerActionsOption) return TProgramTask::InstallFileManagerActions;
+    if (args.size() == 2 && args[1] == kRemoveFileManagerActionsOption) return TProgramTask::RemoveFileManagerActions;
+    return TProgramTask::Window;
+}
+
 bool IsOutputFormat(const std::string& format) {
     std::string upper = format;
     for (char& c : upper)

@@ -12,6 +12,13 @@ struct TCommandLine {
     std::vector<std::string> Paths;  // in the order they are offered: the last argument first
 };
 
+// What the program is asked to do before any window: the file-manager entries for this user, each
+// only when its option is the one argument.
+enum class TProgramTask { Window, InstallFileManagerActions, RemoveFileManagerActions };
+inline constexpr const char* kInstallFileManagerActionsOption = "--install-file-manager-actions";
+inline constexpr const char* kRemoveFileManagerActionsOption = "--remove-file-manager-actions";
+TProgramTask ProgramTask(const std::vector<std::string>& args);
+
 // Whether format names one of the five output formats (any case).
 bool IsOutputFormat(const std::string& format);
 

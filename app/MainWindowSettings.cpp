@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "i18n/Translate.h"
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"

@@ -1,18 +1,33 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
+#include "desktop/UserActions.h"
+#include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
 #include "engine/ToolControl.h"
 #include "i18n/Translate.h"
 
 namespace {
+
+// The entries are named in the user's language, so the catalogue is loaded first; no window opens.
+int EditFileManagerActions(ornifex::TProgramTask task) {
+    ornifex::LoadTranslateResource();
+    const std::string program = ornifex::ProgramPath();
+    const ornifex::TUserActionsReport report = task == ornifex::TProgramTask::InstallFileManagerActions
+                                                    ? ornifex::InstallUserFileManagerActions(program)
+                                                    : ornifex::RemoveUserFileManagerActions();
+    for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+    return report.ok ? 0 : 1;
+}
 
 // Whatever way the program ends, its tools end with it and its run folder goes.
 void EndTools() {
@@ -23,6 +38,11 @@ void EndTools() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read as the system gave them, before the toolkit could take its own options out of them, and
+    // the toolkit gets none: a file named "-reverse" or "-platform x.png" is a file.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const ornifex::TProgramTask task = ornifex::ProgramTask(arguments); task != ornifex::TProgramTask::Window)
+        return EditFileManagerActions(task);
     // First, while this is the only thread: a program killed outright still leaves no tool running.
     ornifex::StartToolWatch();
     // Before any tool can run: a signal that ends the program ends its tools too.
@@ -33,9 +53,6 @@ int main(int argc, char** argv) {
     // The catalogue and the button family come first: the window is translated and styled as it is built.
     ornifex::LoadTranslateResource();
     ornifex::RegisterMorvaneButtonStyles();
-    // Read as the system gave them, before the toolkit could take its own options out of them, and
-    // the toolkit gets none: a file named "-reverse" or "-platform x.png" is a file.
-    const std::vector<std::string> arguments(argv, argv + argc);
     int status = 0;
     {
         int toolkitArgc = 1;

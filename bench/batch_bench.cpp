@@ -36,6 +36,7 @@
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"
 

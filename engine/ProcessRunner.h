@@ -1,5 +1,5 @@
 #pragma once
-// Running external tools and the folders they work in.
+// Running external tools.
 // Every function here is callable from any thread (the batch worker runs the tools); none keeps
 // state between calls except the time limit that tests may shorten.
 #include <chrono>
@@ -12,12 +12,11 @@ inline constexpr const char* kMagickTool = "vendor/magick";
 inline constexpr const char* kCjpegTool = "vendor/cjpeg";
 inline constexpr const char* kGhostscriptTool = "vendor/gs";
 
-inline constexpr int CSIDL_DESKTOP = 0;
-inline constexpr int CSIDL_FONTS = 20;
-inline constexpr int CSIDL_INTERNET_CACHE = 32;
-
 // A tool run that has not ended after this long is ended with everything it started.
 inline constexpr std::chrono::minutes kToolTimeLimit{30};
+
+// The running executable's own file, links resolved; "" when the system will not tell.
+std::string ProgramPath();
 
 // The executable's folder with its trailing delimiter, followed by relative.
 std::string ToolPath(const std::string& relative);
@@ -55,13 +54,5 @@ std::string RunAndCapture(const std::string& tool, const std::string& params);
 
 // Replaces kToolTimeLimit for later runs (tests only); a zero or negative value restores it.
 void SetToolTimeLimitForTesting(std::chrono::milliseconds limit);
-
-// The folder for a CSIDL number as this user's desktop sees it, without a trailing delimiter:
-// CSIDL_DESKTOP the desktop folder, CSIDL_FONTS the existing font folders joined with ':',
-// CSIDL_INTERNET_CACHE the user's cache folder. "" for other numbers. Computed afresh each call.
-std::string GetSpecialFolder(int csidl);
-
-// The program's own folder for temporary files, with a trailing delimiter; created when missing.
-std::string WorkFolder();
 
 }  // namespace ornifex

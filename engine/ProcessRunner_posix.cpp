@@ -193,17 +193,20 @@ void AppendChunk(std::string& out, const char* data, std::size_t n) {
 
 void SetToolTimeLimitForTesting(std::chrono::milliseconds limit) { testTimeLimitMs.store(limit.count()); }
 
-std::string ToolPath(const std::string& relative) {
+std::string ProgramPath() {
     std::vector<char> buf(PATH_MAX);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return relative;
-        if (static_cast<std::size_t>(n) < buf.size()) {
-            std::string exe(buf.data(), static_cast<std::size_t>(n));
-            return exe.substr(0, exe.rfind('/') + 1) + relative;
-        }
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
         buf.resize(buf.size() * 2);
     }
+}
+
+std::string ToolPath(const std::string& relative) {
+    const std::string exe = ProgramPath();
+    if (exe.empty()) return relative;
+    return exe.substr(0, exe.rfind('/') + 1) + relative;
 }
 
 ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options) {

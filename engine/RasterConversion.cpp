@@ -12,6 +12,7 @@
 #include "engine/MagickParams.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 
 namespace ornifex {
 
@@ -109,6 +109,30 @@ std::string WorkFolder() {
         if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) break;
     }
     return folder + "/";
+}
+
+std::string UserDataFolder() {
+    const std::string data = AbsoluteEnv("XDG_DATA_HOME");
+    return data.empty() ? HomeFolder() + "/.local/share" : data;
+}
+
+std::string UserConfigFolder() {
+    const std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+    return config.empty() ? HomeFolder() + "/.config" : config;
+}
+
+std::vector<std::string> SystemConfigFolders() {
+    std::vector<std::string> folders;
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = value && *value ? value : "/etc/xdg";
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string folder = StripTrailingSlashes(list.substr(start, end - start));
+        if (!folder.empty() && folder.front() == '/') folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders;
 }
 
 }  // namespace ornifex

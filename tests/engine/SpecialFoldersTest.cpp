@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ProcessRunner.h"
+#include "engine/SpecialFolders.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {

@@ -1,0 +1,123 @@
+#include "desktop/FileManagerActions.h"
+
+#include "engine/MagickParams.h"
+#include "i18n/Catalogue.h"
+
+namespace ornifex {
+
+namespace {
+
+constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
+
+constexpr const char* kConvertToKey = "%s 로 변환하기";
+constexpr const char* kSubmenuKey = "Ornifex 로 변환";
+constexpr const char* kTooltipKey = "Ornifex 로 선택한 파일을 %s 파일로 변환합니다";
+
+std::string WithFormat(std::string text, const std::string& format) {
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, format);
+    return text;
+}
+
+// key=English, then key[tag]=each translation; a translation the catalogue lacks is left out, so
+// the English one shows.
+template <typename Text>
+std::string Localised(const std::string& key, Text text) {
+    std::string lines = key + "=" + text("en") + "\n";
+    for (const TActionLanguage& language : ActionLanguages()) {
+        const std::string translated = text(language.catalogue);
+        if (translated != text("en")) lines += key + "[" + language.tag + "]=" + translated + "\n";
+    }
+    return lines;
+}
+
+std::string ActionId(const std::string& format) { return "ornifex-convert-to-" + LowerAscii(format); }
+
+}  // namespace
+
+const std::vector<TActionLanguage>& ActionLanguages() {
+    static const std::vector<TActionLanguage> languages{
+        {"ko", "ko"}, {"ja", "ja"}, {"zh_CN", "zh"}, {"ru", "ru"}, {"it", "it"}, {"fr", "fr"}};
+    return languages;
+}
+
+std::string ConvertToName(const std::string& format, const std::string& language) {
+    return WithFormat(TranslateText(kConvertToKey, language), format);
+}
+
+std::string SubmenuName(const std::string& language) { return TranslateText(kSubmenuKey, language); }
+
+std::string ConvertToTooltip(const std::string& format, const std::string& language) {
+    return WithFormat(TranslateText(kTooltipKey, language), format);
+}
+
+std::string AutoCommand(const std::string& format) { return "ornifex /auto " + format + " %F"; }
+
+TActionFile DolphinServiceMenu() {
+    std::string actions;
+    for (const std::string format : kFormats) actions += "Convert" + format + ";";
+    std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
+    text += std::string("MimeType=") + kActionMimeTypes + "\n";
+    text += "Actions=" + actions + "\n";
+    text += Localised("X-KDE-Submenu", [](const char* lang) { return SubmenuName(lang); });
+    text += "Icon=ornifex\n";
+    for (const std::string name : kFormats) {
+        text += "\n[Desktop Action Convert" + name + "]\n";
+        text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
+        text += "Icon=ornifex\n";
+        text += "Exec=" + AutoCommand(name) + "\n";
+    }
+    return {"ornifex-convert.desktop", text};
+}
+
+std::vector<TActionFile> FileManagerActionFiles() {
+    std::string items;
+    for (const std::string format : kFormats) items += ActionId(format) + ";";
+    std::string menu = "[Desktop Entry]\nType=Menu\n";
+    menu += Localised("Name", [](const char* lang) { return SubmenuName(lang); });
+    menu += Localised("Tooltip", [](const char* lang) { return SubmenuName(lang); });
+    menu += "Icon=ornifex\n";
+    menu += "ItemsList=" + items + "\n";
+    std::vector<TActionFile> files{{"ornifex-convert.desktop", menu}};
+    for (const std::string name : kFormats) {
+        std::string text = "[Desktop Entry]\nType=Action\n";
+        text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
+        // pcmanfm labels an entry with its tooltip, so the two say the same.
+        text += Localised("Tooltip", [&](const char* lang) { return ConvertToName(name, lang); });
+        text += "Icon=ornifex\nProfiles=files;\n";
+        text += "\n[X-Action-Profile files]\n";
+        text += std::string("MimeTypes=") + kActionMimeTypes + "\n";
+        text += "SelectionCount=>0\n";
+        text += "Exec=" + AutoCommand(name) + "\n";
+        files.push_back({ActionId(name) + ".desktop", text});
+    }
+    return files;
+}
+
+std::vector<TActionFile> NemoActionFiles() {
+    std::vector<TActionFile> files;
+    for (const std::string name : kFormats) {
+        std::string text = "[Nemo Action]\nActive=true\n";
+        text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
+        text += Localised("Comment", [&](const char* lang) { return ConvertToTooltip(name, lang); });
+        text += "Exec=" + AutoCommand(name) + "\n";
+        text += "Icon-Name=ornifex\n";
+        text += "Selection=notnone\n";
+        text += std::string("Mimetypes=") + kActionMimeTypes + "\n";
+        files.push_back({ActionId(name) + ".nemo_action", text});
+    }
+    return files;
+}
+
+std::string ShellWord(const std::string& program) {
+    std::string word = "'";
+    for (char c : program) {
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
+    }
+    return word + "'";
+}
+
+}  // namespace ornifex

@@ -1,0 +1,50 @@
+#pragma once
+// The entries that Nautilus and Thunar read only from the user's own home: Nautilus scripts and
+// Thunar's custom actions (uca.xml). The text functions are pure; Install and Remove touch this
+// user's files and nothing that is not ours in them. No toolkit. The catalogue must be loaded.
+#include <string>
+#include <vector>
+
+#include "desktop/FileManagerActions.h"
+
+namespace ornifex {
+
+// The line that marks a Nautilus script as ours, whatever name the user's language gave it.
+inline constexpr const char* kScriptMark = "# Added by ornifex --install-file-manager-actions";
+
+// One script per format, named in the current language, running program on the paths Nautilus
+// passes as arguments. Each file's name is a submenu folder, "/", then the entry's name.
+std::vector<TActionFile> NautilusScripts(const std::string& program);
+
+// Our <action> elements for uca.xml, each ended by a line break, running program on %F.
+std::string ThunarActionElements(const std::string& program);
+
+// Takes our <action> elements (those whose unique-id is one of ours) out of an uca.xml text,
+// every other byte kept. false, text unchanged, when it holds no <actions> element.
+bool RemoveThunarActions(std::string& text);
+
+// Our actions, put in once: earlier ones of ours out, the new ones last in <actions>. false,
+// text unchanged, when it holds no <actions> element.
+bool AddThunarActions(std::string& text, const std::string& program);
+
+// uca.xml as Thunar starts it when the user has none: the system's own, else an empty list.
+std::string StartingThunarActions();
+
+// What Install and Remove did, line by line for the user; ok false when something could not be
+// written, the rest still done.
+struct TUserActionsReport {
+    bool ok = true;
+    std::vector<std::string> lines;
+};
+
+// The user's Nautilus scripts folder and Thunar's uca.xml.
+std::string NautilusScriptsFolder();
+std::string ThunarActionsPath();
+
+// Adds the Nautilus scripts and Thunar actions for program; running it again gives the same files.
+TUserActionsReport InstallUserFileManagerActions(const std::string& program);
+
+// Takes them away again.
+TUserActionsReport RemoveUserFileManagerActions();
+
+}  // namespace ornifex

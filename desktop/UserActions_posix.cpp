@@ -1,0 +1,316 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/UserActions.h"
+#include "engine/ConversionPaths.h"
+#include "engine/SpecialFolders.h"
+
+namespace ornifex {
+
+namespace {
+
+constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
+constexpr const char* kUniqueIdPrefix = "<unique-id>ornifex-convert-to-";
+
+// Thunar matches a file by name and by kind together; PDF and Illustrator are neither image nor
+// text, so the names carry the choice. Both cases, for cameras that write upper case.
+constexpr const char* kThunarExtensions[] = {
+    "jpg", "jpeg", "jpe", "jfif", "png", "gif", "webp", "tif", "tiff", "bmp", "heic", "heif", "avif", "psd",
+    "svg", "tga",  "ico", "jp2",  "pcx", "xcf", "dng",  "cr2", "cr3",  "nef",  "arw",  "orf",  "rw2", "raf", "pdf", "ai"};
+
+std::string XmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string LowerName(const std::string& format) {
+    std::string lower = format;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The element spans of uca.xml outside comments and CDATA: where "<action>"/"<action " starts,
+// where "</action>" ends, and where the last "</actions>" starts.
+struct TThunarLayout {
+    std::vector<std::pair<std::size_t, std::size_t>> actions;
+    std::size_t listEnd = std::string::npos;
+};
+
+TThunarLayout ReadLayout(const std::string& text) {
+    TThunarLayout layout;
+    std::size_t open = std::string::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            const std::size_t end = text.find("-->", i + 4);
+            i = end == std::string::npos ? text.size() : end + 3;
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            const std::size_t end = text.find("]]>", i + 9);
+            i = end == std::string::npos ? text.size() : end + 3;
+        } else if (text.compare(i, 8, "<action>") == 0 || text.compare(i, 8, "<action ") == 0) {
+            open = i;
+            i += 8;
+        } else if (text.compare(i, 9, "</action>") == 0) {
+            if (open != std::string::npos) layout.actions.emplace_back(open, i + 9);
+            open = std::string::npos;
+            i += 9;
+        } else if (text.compare(i, 10, "</actions>") == 0) {
+            layout.listEnd = i;
+            i += 10;
+        } else {
+            ++i;
+        }
+    }
+    return layout;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return !in.bad();
+}
+
+// Written beside path and renamed over it, so a reader never sees half a file and a full disk
+// leaves the old one whole.
+int WriteFileWhole(const std::string& path, const std::string& text, mode_t mode) {
+    std::string temp = path + ".ornifex-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errno;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0) error = errno;
+    for (std::size_t done = 0; !error && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+bool IsOurScript(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(256, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head.find(std::string("\n") + kScriptMark + "\n") != std::string::npos;
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool IsRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Our scripts, at the top of the scripts folder or one folder down; a folder left empty by
+// that goes too. Returns how many were removed, or -1 with error set.
+int RemoveOurScripts(const std::string& folder, int& error) {
+    int removed = 0;
+    for (const std::string& name : EntriesOf(folder)) {
+        const std::string path = folder + "/" + name;
+        if (IsRealFolder(path)) {
+            int inside = 0;
+            for (const std::string& child : EntriesOf(path)) {
+                const std::string script = path + "/" + child;
+                if (!IsOurScript(script)) continue;
+                if (::unlink(script.c_str()) != 0) error = errno;
+                else ++inside;
+            }
+            if (inside > 0 && EntriesOf(path).empty()) ::rmdir(path.c_str());
+            removed += inside;
+        } else if (IsOurScript(path)) {
+            if (::unlink(path.c_str()) != 0) error = errno;
+            else ++removed;
+        }
+    }
+    return removed;
+}
+
+void EditThunarActions(TUserActionsReport& report, const std::string* program) {
+    const std::string path = ThunarActionsPath();
+    std::string text;
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && !program) {
+        report.lines.push_back("Thunar: nothing of ours in " + path);
+        return;
+    }
+    if (!exists) {
+        text = StartingThunarActions();
+    } else if (!ReadWholeFile(path, text)) {
+        report.ok = false;
+        report.lines.push_back("Thunar: cannot read " + path);
+        return;
+    }
+    const std::string before = text;
+    if (!(program ? AddThunarActions(text, *program) : RemoveThunarActions(text))) {
+        report.ok = false;
+        report.lines.push_back("Thunar: " + path + " holds no <actions> list; left as it was");
+        return;
+    }
+    if (text == before && exists) {
+        report.lines.push_back(std::string("Thunar: ") + (program ? "up to date in " : "nothing of ours in ") + path);
+        return;
+    }
+    const std::string folder = FolderOf(path);
+    int error = MakeFolder(folder);
+    if (!error) error = WriteFileWhole(path, text, exists ? (st.st_mode & 07777) : 0644);
+    if (error) {
+        report.ok = false;
+        report.lines.push_back("Thunar: cannot write " + path + " (" + Reason(error) + ")");
+        return;
+    }
+    report.lines.push_back(std::string("Thunar: ") + (program ? "added to " : "removed from ") + path);
+}
+
+}  // namespace
+
+std::vector<TActionFile> NautilusScripts(const std::string& program) {
+    std::vector<TActionFile> scripts;
+    const std::string submenu = SubmenuName();
+    for (const std::string format : kFormats) {
+        std::string text = "#!/bin/sh\n";
+        text += std::string(kScriptMark) + "\n";
+        text += "exec " + ShellWord(program) + " /auto " + format + " \"$@\"\n";
+        scripts.push_back({submenu + "/" + ConvertToName(format), text});
+    }
+    return scripts;
+}
+
+std::string ThunarActionElements(const std::string& program) {
+    std::string patterns;
+    for (const std::string ext : kThunarExtensions) patterns += "*." + ext + ";*." + UpperAscii(ext) + ";";
+    patterns.pop_back();
+    std::string text;
+    for (const std::string format : kFormats) {
+        text += "<action>\n\t<icon>ornifex</icon>\n";
+        text += "\t<name>" + XmlText(ConvertToName(format, "en")) + "</name>\n";
+        for (const TActionLanguage& language : ActionLanguages())
+            text += std::string("\t<name xml:lang=\"") + language.tag + "\">" +
+                    XmlText(ConvertToName(format, language.catalogue)) + "</name>\n";
+        text += "\t<submenu>" + XmlText(SubmenuName()) + "</submenu>\n";
+        text += "\t" + std::string(kUniqueIdPrefix) + LowerName(format) + "</unique-id>\n";
+        text += "\t<command>" + XmlText(ShellWord(program) + " /auto " + format + " %F") + "</command>\n";
+        text += "\t<description>" + XmlText(ConvertToTooltip(format, "en")) + "</description>\n";
+        for (const TActionLanguage& language : ActionLanguages())
+            text += std::string("\t<description xml:lang=\"") + language.tag + "\">" +
+                    XmlText(ConvertToTooltip(format, language.catalogue)) + "</description>\n";
+        text += "\t<patterns>" + patterns + "</patterns>\n";
+        text += "\t<image-files/>\n\t<other-files/>\n</action>\n";
+    }
+    return text;
+}
+
+bool RemoveThunarActions(std::string& text) {
+    const TThunarLayout layout = ReadLayout(text);
+    if (layout.listEnd == std::string::npos) return false;
+    // From the last, so the earlier spans keep their places.
+    for (auto it = layout.actions.rbegin(); it != layout.actions.rend(); ++it) {
+        const std::string element = text.substr(it->first, it->second - it->first);
+        if (element.find(kUniqueIdPrefix) == std::string::npos) continue;
+        const std::size_t end = it->second < text.size() && text[it->second] == '\n' ? it->second + 1 : it->second;
+        text.erase(it->first, end - it->first);
+    }
+    return true;
+}
+
+bool AddThunarActions(std::string& text, const std::string& program) {
+    std::string edited = text;
+    if (!RemoveThunarActions(edited)) return false;
+    edited.insert(ReadLayout(edited).listEnd, ThunarActionElements(program));
+    text = edited;
+    return true;
+}
+
+std::string StartingThunarActions() {
+    for (const std::string& folder : SystemConfigFolders()) {
+        std::string text;
+        if (ReadWholeFile(folder + "/Thunar/uca.xml", text) && ReadLayout(text).listEnd != std::string::npos)
+            return text;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
+}
+
+std::string NautilusScriptsFolder() { return UserDataFolder() + "/nautilus/scripts"; }
+
+std::string ThunarActionsPath() { return UserConfigFolder() + "/Thunar/uca.xml"; }
+
+TUserActionsReport InstallUserFileManagerActions(const std::string& program) {
+    TUserActionsReport report;
+    const std::string folder = NautilusScriptsFolder();
+    int error = 0;
+    RemoveOurScripts(folder, error);
+    for (const TActionFile& script : NautilusScripts(program)) {
+        const std::string path = folder + "/" + script.name;
+        if (!error) error = MakeFolder(FolderOf(path));
+        if (!error) error = WriteFileWhole(path, script.text, 0755);
+    }
+    if (error) {
+        report.ok = false;
+        report.lines.push_back("Nautilus: cannot write in " + folder + " (" + Reason(error) + ")");
+    } else {
+        report.lines.push_back("Nautilus: added " + folder + "/" + SubmenuName() + "/");
+    }
+    EditThunarActions(report, &program);
+    return report;
+}
+
+TUserActionsReport RemoveUserFileManagerActions() {
+    TUserActionsReport report;
+    const std::string folder = NautilusScriptsFolder();
+    int error = 0;
+    const int removed = RemoveOurScripts(folder, error);
+    if (error) {
+        report.ok = false;
+        report.lines.push_back("Nautilus: cannot remove from " + folder + " (" + Reason(error) + ")");
+    } else {
+        report.lines.push_back(removed ? "Nautilus: removed from " + folder : "Nautilus: nothing of ours in " + folder);
+    }
+    EditThunarActions(report, nullptr);
+    return report;
+}
+
+}  // namespace ornifex

@@ -1,0 +1,48 @@
+// Build step: writes the system-wide file-manager entries from the catalogue, laid out as they
+// are installed under share/.
+// write-file-manager-actions CATALOGUE EXTRA-CATALOGUE OUTPUT-FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/FileManagerActions.h"
+#include "i18n/Catalogue.h"
+
+namespace {
+
+std::string ReadAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool WriteAll(const std::filesystem::path& folder, const ornifex::TActionFile& file) {
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / file.name, std::ios::binary | std::ios::trunc);
+    out << file.text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    ornifex::LoadCatalogue(ReadAll(argv[1]));
+    ornifex::LoadExtraCatalogue(ReadAll(argv[2]));
+    if (ornifex::CatalogueLines().empty()) {
+        std::fprintf(stderr, "%s: cannot read the catalogue %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    const std::filesystem::path out = argv[3];
+    bool ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu());
+    for (const ornifex::TActionFile& file : ornifex::FileManagerActionFiles())
+        ok = WriteAll(out / "file-manager/actions", file) && ok;
+    for (const ornifex::TActionFile& file : ornifex::NemoActionFiles()) ok = WriteAll(out / "nemo/actions", file) && ok;
+    if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[3]);
+    return ok ? 0 : 1;
+}
