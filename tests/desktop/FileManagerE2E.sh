@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# FileManagerE2E.sh BUILD_DIR WORK MANAGER
+# Installs the build into WORK/stage and, under a private X server, picks "Convert to PNG" from a
+# real file manager's context menu on an image whose name holds spaces, quotes, '%', '$' and '`';
+# passes when the PNG appears beside it. MANAGER: pcmanfm, nemo, thunar, or nautilus (whose scripts
+# are run the way Nautilus runs them: in the folder, with the selected names as arguments).
+set -euo pipefail
+build=$1 work=$2 manager=$3
+rm -rf "$work"
+mkdir -p "$work/home" "$work/pics"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS="$work/stage/usr/share:/usr/share"
+export PATH="$work/stage/usr/bin:$PATH" QT_QPA_PLATFORM=offscreen
+unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+
+name='it'\''s "100%" a $HOME `test`.jpg'
+png="$work/pics/${name%.jpg}.png"
+"$work/stage/usr/lib/ornifex/vendor/magick" -size 64x48 xc:orange "$work/pics/$name"
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  # The automatic window stays open after converting; it is ours when it names our folder.
+  pkill -f -- "$work/pics/" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+wait_for_png() {
+  for _ in $(seq 150); do
+    [ -s "$png" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+converted() {
+  local size
+  size=$(identify -format '%m %wx%h' "$png")
+  [ "$size" = "PNG 64x48" ] || { echo "the output is $size, not a 64x48 PNG"; exit 1; }
+  echo "converted from $manager: $png"
+}
+
+if [ "$manager" = nautilus ]; then
+  ornifex --install-file-manager-actions
+  setsid bash -c 'cd "$1" && exec "$2" "$3"' - "$work/pics" \
+    "$XDG_DATA_HOME/nautilus/scripts/Convert with Ornifex/Convert to PNG" "$name" >"$work/$manager.log" 2>&1 &
+  pids+=($!)
+  wait_for_png || { echo "the Nautilus script made no PNG"; exit 1; }
+  converted
+  exit 0
+fi
+
+exec 3>"$work/display"
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+# Keys from the menu's end: the entries that depend on installed programs come first in each menu.
+case $manager in
+  pcmanfm) title='^pics$' keys=(Up Up Right Down Return) ;;
+  thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); ornifex --install-file-manager-actions ;;
+  nemo) title='^pics$' keys=(Up Up Up Up Up Up Up Up Up Up Up Return) ;;
+  *) echo "unknown file manager $manager"; exit 2 ;;
+esac
+case $manager in
+  pcmanfm) setsid pcmanfm "$work/pics" >"$work/$manager.log" 2>&1 & ;;
+  *) setsid dbus-run-session -- "$manager" "$work/pics" >"$work/$manager.log" 2>&1 & ;;
+esac
+pids+=($!)
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -1)
+# A menu can miss a key while it maps; each try starts from a closed menu.
+for attempt in 1 2 3; do
+  xdotool key --clearmodifiers Escape Escape
+  xdotool windowfocus --sync "$window" sleep 0.5 key ctrl+a sleep 0.5 key shift+F10 sleep 1
+  for key in "${keys[@]}"; do xdotool key "$key" sleep 0.3; done
+  if wait_for_png; then
+    converted
+    exit 0
+  fi
+  echo "try $attempt: no PNG yet"
+done
+import -window root "$work/screen.png" 2>/dev/null || true
+echo "no PNG after choosing Convert to PNG in $manager; the screen is in $work/screen.png"
+exit 1
