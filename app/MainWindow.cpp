@@ -33,6 +33,7 @@
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "settings/Config.h"
@@ -146,7 +147,7 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         return;
     }
     SaveFormat = QString::fromStdString(line.Format);
-    BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), line.Format)));
+    BtnStart->setText(QString::fromStdString(FillPlaceholder(TranslateKey(kConvertTo), line.Format)));
     AutoMode = true;
     AddPaths(line.Paths);
     BtnStartClick();
@@ -170,7 +171,8 @@ void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
 void TFrmOrnifex::ShowLeftOut(int count) {
     if (count <= 0 || FRunner->Busy()) return;
     // Said in passing where the batch's summary stands, never in a box to click away.
-    LblSummary->setText(QString::fromStdString(FormatCaption(TranslateKey(kLeftOut), std::to_string(count))));
+    LblSummary->setText(
+        QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
     LblSummary->setVisible(true);
     const QString shown = LblSummary->text();
     QTimer::singleShot(kLeftOutShownMs, LblSummary, [this, shown] {
@@ -356,7 +358,8 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     const std::string format = SaveFormat.toStdString();
     switch (phase) {
         case TBatchPhase::Idle:
-            BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), format)));
+            BtnStart->setText(
+                QString::fromStdString(FillPlaceholder(TranslateKey(kConvertTo), format)));
             break;
         case TBatchPhase::Running:
         case TBatchPhase::Stopping:
@@ -364,9 +367,9 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
             break;
         case TBatchPhase::Finished:
             // A stopped automatic batch did not convert everything: its close button says only that.
-            BtnStart->setText(FRunner->LastBatchStopped()
-                                  ? TranslateText(QString::fromUtf8(kClose))
-                                  : QString::fromStdString(FormatCaption(TranslateKey(kConverted), format)));
+            BtnStart->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(kClose))
+                                                          : QString::fromStdString(FillPlaceholder(
+                                                                TranslateKey(kConverted), format)));
             break;
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);

@@ -25,6 +25,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "batch/Jobs.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
@@ -72,10 +73,7 @@ int TrailingFit(const QWidget* control, const QString& text, int lead) {
 }
 
 QString Filled(const QString& pattern, const QString& value) {
-    QString text = pattern;
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0) text.replace(at, 2, value);
-    return text;
+    return QString::fromStdString(FillPlaceholder(pattern.toStdString(), value.toStdString()));
 }
 
 }  // namespace

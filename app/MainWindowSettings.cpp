@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "engine/ProcessRunner.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
@@ -51,7 +52,7 @@ void TFrmOrnifex::LoadSettings() {
 }
 
 void TFrmOrnifex::ApplySaveFormat(bool save) {
-    BtnStart->setText(QString::fromStdString(FormatCaption(
+    BtnStart->setText(QString::fromStdString(FillPlaceholder(
         TranslateText(std::string("%s 로 변환하기"), std::string()), SaveFormat.toStdString())));
     for (QRadioButton* radio : {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF}) {
         if (radio->text() == SaveFormat) {

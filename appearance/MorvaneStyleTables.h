@@ -8,9 +8,6 @@
 
 namespace ornifex {
 
-// True when a and b are equal after folding ASCII letters to lower case; other bytes must match.
-bool SameTextAscii(std::string_view a, std::string_view b);
-
 inline constexpr std::string_view kMorvaneFamilyName = "Morvane";
 // ["Primary"] and ["Normal", "Header", "Outline"]; built once, live until program end.
 const std::vector<std::string>& MorvaneClassNames();

@@ -37,6 +37,7 @@
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
+#include "engine/Text.h"
 
 namespace fs = std::filesystem;
 using namespace ornifex;

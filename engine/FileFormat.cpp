@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/Text.h"
+
 namespace ornifex {
 
 namespace {
@@ -111,8 +113,7 @@ std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExten
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot - 1 > sizeof out) return {};
     std::size_t len = 0;
-    for (char c : name.substr(dot + 1))
-        out[len++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (char c : name.substr(dot + 1)) out[len++] = UpperAsciiLetter(c);
     return std::string_view(out, len);
 }
 

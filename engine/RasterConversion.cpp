@@ -14,6 +14,7 @@
 #include "engine/ProcessRunner.h"
 #include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
+#include "engine/Text.h"
 #include "engine/ToolControl.h"
 
 namespace fs = std::filesystem;

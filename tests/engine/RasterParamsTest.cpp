@@ -12,6 +12,7 @@
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
+#include "engine/Text.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
