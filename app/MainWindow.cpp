@@ -34,6 +34,7 @@
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
 #include "engine/Text.h"
+#include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "settings/Config.h"
@@ -45,10 +46,6 @@ namespace ornifex {
 
 namespace {
 
-const char* const kConvertTo = "%s 로 변환하기";
-const char* const kConverted = "%s 로 변환완료";
-const char* const kStop = "중지";
-const char* const kClose = "닫기";
 const char* const kEmptyHint = "이미지나 폴더를 여기에 끌어다 놓으세요";
 const char* const kLeftOut = "%s개 파일은 이미지가 아니어서 빠졌습니다";
 const char* const kListOnly = "목록에서만 지웁니다. 파일은 그대로 남습니다";
@@ -147,7 +144,7 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         return;
     }
     SaveFormat = QString::fromStdString(line.Format);
-    BtnStart->setText(QString::fromStdString(FillPlaceholder(TranslateKey(kConvertTo), line.Format)));
+    BtnStart->setText(QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), line.Format)));
     AutoMode = true;
     AddPaths(line.Paths);
     BtnStartClick();
@@ -359,17 +356,17 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     switch (phase) {
         case TBatchPhase::Idle:
             BtnStart->setText(
-                QString::fromStdString(FillPlaceholder(TranslateKey(kConvertTo), format)));
+                QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), format)));
             break;
         case TBatchPhase::Running:
         case TBatchPhase::Stopping:
-            BtnStart->setText(TranslateText(QString::fromUtf8(kStop)));
+            BtnStart->setText(TranslateText(QString::fromUtf8(keys::kStop)));
             break;
         case TBatchPhase::Finished:
             // A stopped automatic batch did not convert everything: its close button says only that.
-            BtnStart->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(kClose))
+            BtnStart->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(keys::kClose))
                                                           : QString::fromStdString(FillPlaceholder(
-                                                                TranslateKey(kConverted), format)));
+                                                                TranslateKey(keys::kConverted), format)));
             break;
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);
