@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/ConversionPaths.h"
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -126,11 +127,9 @@ constexpr std::pair<std::string_view, const char*> kContentCoders[] = {
 
 }  // namespace
 
-std::string FileTitle(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 std::string DetectFileFormat(const std::string& path) {
     const char* result = FormatFromBytes(path);
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const std::string name = FileNameOf(path);
     char buffer[kLongestExtension];
     const std::string_view ext = UpperExtension(name, buffer);
 

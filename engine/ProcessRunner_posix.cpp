@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
 #include "engine/ToolControl.h"
 
@@ -108,14 +109,9 @@ struct SpawnPlan {
 
 SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, const ToolOptions& options) {
     SpawnPlan plan;
-    plan.file = tool;
-    if (!plan.file.empty() && plan.file.front() != '/') {
-        // The child changes folder before exec, so a relative tool is taken from here first.
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd)) plan.file = std::string(cwd) + "/" + plan.file;
-    }
-    const std::size_t slash = tool.rfind('/');
-    plan.folder = slash == std::string::npos ? std::string() : tool.substr(0, slash + 1);
+    // The child changes folder before exec, so a relative tool is taken from here first.
+    plan.file = AbsolutePath(tool);
+    plan.folder = FolderOf(tool);
     plan.args = std::move(args);
 
     std::vector<std::pair<std::string, std::string>> set;
@@ -199,8 +195,7 @@ std::string ToolPath(const std::string& relative) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
         if (n < 0) return relative;
         if (static_cast<std::size_t>(n) < buf.size()) {
-            std::string exe(buf.data(), static_cast<std::size_t>(n));
-            return exe.substr(0, exe.rfind('/') + 1) + relative;
+            return FolderOf(std::string(buf.data(), static_cast<std::size_t>(n))) + relative;
         }
         buf.resize(buf.size() * 2);
     }
