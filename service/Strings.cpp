@@ -76,6 +76,10 @@ std::string TextBetween(const std::string& source, const std::string& startMarke
     return source.substr(start, end - start);
 }
 
+std::string ReplyField(const std::string& reply, const std::string& marker) {
+    return JsonUnescape(TextBetween(reply, marker, "\""));
+}
+
 std::string JsonUnescape(const std::string& value) {
     std::string out;
     out.reserve(value.size());
