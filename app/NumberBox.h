@@ -15,8 +15,6 @@ public:
 
     int Value() const;
     void SetValue(int value);  // brought into the range first
-    int MinValue() const { return FMin; }
-    int MaxValue() const { return FMax; }
 
 signals:
     void Changed();
