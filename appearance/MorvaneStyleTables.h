@@ -17,7 +17,7 @@ struct MorvaneStyleName {
     std::string ClassName;
     std::string Appearance;
 };
-// The same default for every modal result: "Primary", "Normal".
+// The same default for every dialog answer: "Primary", "Normal".
 MorvaneStyleName MorvaneStyleForModalResult(int modalResult);
 
 // What the family sets in one state. Every state is a round rectangle with no font style.
