@@ -15,13 +15,6 @@ const char* const kFolderAgain = "저장될 폴더를 다시 입력해주세요.
 
 }  // namespace
 
-std::string FormatCaption(const std::string& pattern, const std::string& value) {
-    std::string result = pattern;
-    auto at = result.find("%s");
-    if (at != std::string::npos) result.replace(at, 2, value);
-    return result;
-}
-
 TBatchRunner::TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& executor,
                            TBatchConverters converters, TranslateFunction translate)
     : FRows(rows),

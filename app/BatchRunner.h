@@ -57,9 +57,6 @@ struct TBatchRequest {
 
 using TranslateFunction = std::function<std::string(const std::string& key)>;
 
-// "%s" in pattern replaced by value; value itself is taken as it is.
-std::string FormatCaption(const std::string& pattern, const std::string& value);
-
 class TBatchRunner : private IBatchObserver {
 public:
     TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& executor, TBatchConverters converters,

@@ -1,16 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "engine/ConversionPaths.h"
+
 namespace ornifex {
-
-namespace {
-
-std::string MakeAbsolute(const std::string& path, const std::string& currentFolder) {
-    if (path.empty() || path.front() == '/' || currentFolder.empty()) return path;
-    if (currentFolder.back() == '/') return currentFolder + path;
-    return currentFolder + '/' + path;
-}
-
-}  // namespace
 
 TProgramTask ProgramTask(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[1] == kInstallFileManagerActionsOption) return TProgramTask::InstallFileManagerActions;
@@ -32,14 +24,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     if (args.size() <= 3 || args[1] != "/auto") {
         // "Open with" from a file manager: the files go into the list as a drop would.
         for (std::size_t i = 1; i < args.size(); ++i)
-            if (!args[i].empty()) result.Paths.push_back(MakeAbsolute(args[i], currentFolder));
+            if (!args[i].empty()) result.Paths.push_back(AbsolutePath(args[i], currentFolder));
         return result;
     }
     // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
     result.AutoMode = IsOutputFormat(args[2]);
     if (result.AutoMode) result.Format = args[2];
     for (std::size_t i = args.size() - 1; i >= 3; --i)
-        result.Paths.push_back(MakeAbsolute(args[i], currentFolder));
+        result.Paths.push_back(AbsolutePath(args[i], currentFolder));
     return result;
 }
 

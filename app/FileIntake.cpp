@@ -35,7 +35,7 @@ void TFileIntake::AddListItem(const std::string& path) {
     }
     auto info = std::make_unique<TFileInfo>();
     info->FileName = path;
-    info->Title = FileTitle(path);
+    info->Title = FileNameOf(path);
     info->Format = std::move(format);
     FNewPaths.insert(info->FileName);
     FNew.push_back(std::move(info));

@@ -33,6 +33,8 @@
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
+#include "engine/Text.h"
+#include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "settings/Config.h"
@@ -44,10 +46,6 @@ namespace ornifex {
 
 namespace {
 
-const char* const kConvertTo = "%s 로 변환하기";
-const char* const kConverted = "%s 로 변환완료";
-const char* const kStop = "중지";
-const char* const kClose = "닫기";
 const char* const kEmptyHint = "이미지나 폴더를 여기에 끌어다 놓으세요";
 const char* const kLeftOut = "%s개 파일은 이미지가 아니어서 빠졌습니다";
 const char* const kListOnly = "목록에서만 지웁니다. 파일은 그대로 남습니다";
@@ -146,7 +144,7 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         return;
     }
     SaveFormat = QString::fromStdString(line.Format);
-    BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), line.Format)));
+    BtnStart->setText(QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), line.Format)));
     AutoMode = true;
     AddPaths(line.Paths);
     BtnStartClick();
@@ -170,7 +168,8 @@ void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
 void TFrmOrnifex::ShowLeftOut(int count) {
     if (count <= 0 || FRunner->Busy()) return;
     // Said in passing where the batch's summary stands, never in a box to click away.
-    LblSummary->setText(QString::fromStdString(FormatCaption(TranslateKey(kLeftOut), std::to_string(count))));
+    LblSummary->setText(
+        QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
     LblSummary->setVisible(true);
     const QString shown = LblSummary->text();
     QTimer::singleShot(kLeftOutShownMs, LblSummary, [this, shown] {
@@ -356,17 +355,18 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     const std::string format = SaveFormat.toStdString();
     switch (phase) {
         case TBatchPhase::Idle:
-            BtnStart->setText(QString::fromStdString(FormatCaption(TranslateKey(kConvertTo), format)));
+            BtnStart->setText(
+                QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), format)));
             break;
         case TBatchPhase::Running:
         case TBatchPhase::Stopping:
-            BtnStart->setText(TranslateText(QString::fromUtf8(kStop)));
+            BtnStart->setText(TranslateText(QString::fromUtf8(keys::kStop)));
             break;
         case TBatchPhase::Finished:
             // A stopped automatic batch did not convert everything: its close button says only that.
-            BtnStart->setText(FRunner->LastBatchStopped()
-                                  ? TranslateText(QString::fromUtf8(kClose))
-                                  : QString::fromStdString(FormatCaption(TranslateKey(kConverted), format)));
+            BtnStart->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(keys::kClose))
+                                                          : QString::fromStdString(FillPlaceholder(
+                                                                TranslateKey(keys::kConverted), format)));
             break;
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);

@@ -25,6 +25,8 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "batch/Jobs.h"
+#include "engine/Text.h"
+#include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
@@ -72,10 +74,7 @@ int TrailingFit(const QWidget* control, const QString& text, int lead) {
 }
 
 QString Filled(const QString& pattern, const QString& value) {
-    QString text = pattern;
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0) text.replace(at, 2, value);
-    return text;
+    return QString::fromStdString(FillPlaceholder(pattern.toStdString(), value.toStdString()));
 }
 
 }  // namespace
@@ -343,14 +342,14 @@ void TFrmOrnifex::FitCaptions() {
     const auto fit = [&](const QString& caption, int indent, bool menuMark) {
         startWidth = std::max(startWidth, BtnStart->WidthToFit(caption, kCaptionMargin, indent, menuMark));
     };
-    const QString convertTo = TranslateText(QStringLiteral("%s 로 변환하기"));
-    const QString converted = TranslateText(QStringLiteral("%s 로 변환완료"));
+    const QString convertTo = TranslateText(QString::fromUtf8(keys::kConvertTo));
+    const QString converted = TranslateText(QString::fromUtf8(keys::kConverted));
     for (const QRadioButton* format : formats) {
         fit(Filled(convertTo, format->text()), 0, true);
         fit(Filled(converted, format->text()), 0, false);
     }
-    fit(TranslateText(QStringLiteral("중지")), kStopCaptionIndent, false);
-    fit(TranslateText(QStringLiteral("닫기")), 0, false);
+    fit(TranslateText(QString::fromUtf8(keys::kStop)), kStopCaptionIndent, false);
+    fit(TranslateText(QString::fromUtf8(keys::kClose)), 0, false);
     // The row's stretch is left of the panel, so the button grows leftwards.
     PnlStart->setFixedWidth(std::max(PnlStart->width(), startWidth));
     BtnStart->resize(startWidth, BtnStart->height());

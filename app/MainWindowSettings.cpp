@@ -10,6 +10,8 @@
 #include "app/NumberBox.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
+#include "engine/Text.h"
+#include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
@@ -52,8 +54,8 @@ void TFrmOrnifex::LoadSettings() {
 }
 
 void TFrmOrnifex::ApplySaveFormat(bool save) {
-    BtnStart->setText(QString::fromStdString(FormatCaption(
-        TranslateText(std::string("%s 로 변환하기"), std::string()), SaveFormat.toStdString())));
+    BtnStart->setText(QString::fromStdString(FillPlaceholder(
+        TranslateText(std::string(keys::kConvertTo), std::string()), SaveFormat.toStdString())));
     for (QRadioButton* radio : {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF}) {
         if (radio->text() == SaveFormat) {
             radio->setChecked(true);

@@ -1,7 +1,7 @@
 #pragma once
-// An integer box that reads like a classic spin edit: its value is its text as typed (the minimum
-// when the text is no number), so every keystroke reports the number as it reads; the range is
-// applied when a value is set and when the focus leaves. Minimum = maximum = 0: no range.
+// A QSpinBox whose value is its text as typed (the minimum when the text is no number), so every
+// keystroke reports the number as it reads; the range is applied when a value is set and when the
+// focus leaves. Minimum = maximum = 0: no range.
 // Changed follows every change of the text, once each: typed or set, also a text that is no
 // number (QSpinBox's own signals wait for a number). Window thread only.
 #include <QSpinBox>
@@ -15,8 +15,6 @@ public:
 
     int Value() const;
     void SetValue(int value);  // brought into the range first
-    int MinValue() const { return FMin; }
-    int MaxValue() const { return FMax; }
 
 signals:
     void Changed();

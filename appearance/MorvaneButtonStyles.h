@@ -20,7 +20,7 @@ public:
     QString GetFamilyName() const override;
     QStringList GetClassNames() const override;
     QStringList GetAppearanceNames() const override;
-    // "Primary" and "Normal" for every modal result.
+    // "Primary" and "Normal" for every dialog answer.
     void GetStyleForModalResult(TModalResult modalResult, QString& className,
                                 QString& appearance) const override;
 

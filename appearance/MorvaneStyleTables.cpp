@@ -1,10 +1,10 @@
 #include "appearance/MorvaneStyleTables.h"
 
+#include "engine/Text.h"
+
 namespace ornifex {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 MorvaneLooks NormalLooks(const MorvaneColors& c) {
     const MorvaneLook normal{true, true, c.Accent, c.Accent, c.White};
@@ -44,14 +44,6 @@ MorvaneLooks OutlineLooks(const MorvaneColors& c) {
 
 }  // namespace
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
 const std::vector<std::string>& MorvaneClassNames() {
     static const std::vector<std::string> names{"Primary"};
     return names;
@@ -66,8 +58,8 @@ MorvaneStyleName MorvaneStyleForModalResult(int /*modalResult*/) { return {"Prim
 
 MorvaneLooks MorvaneStateLooks(std::string_view appearance) {
     const MorvaneColors& colors = GetMorvaneColors();
-    if (SameTextAscii(appearance, "Outline")) return OutlineLooks(colors);
-    if (SameTextAscii(appearance, "Header")) return HeaderLooks(colors);
+    if (EqualsIgnoringCase(appearance, "Outline")) return OutlineLooks(colors);
+    if (EqualsIgnoringCase(appearance, "Header")) return HeaderLooks(colors);
     return NormalLooks(colors);
 }
 

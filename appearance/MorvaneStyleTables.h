@@ -8,9 +8,6 @@
 
 namespace ornifex {
 
-// True when a and b are equal after folding ASCII letters to lower case; other bytes must match.
-bool SameTextAscii(std::string_view a, std::string_view b);
-
 inline constexpr std::string_view kMorvaneFamilyName = "Morvane";
 // ["Primary"] and ["Normal", "Header", "Outline"]; built once, live until program end.
 const std::vector<std::string>& MorvaneClassNames();
@@ -20,7 +17,7 @@ struct MorvaneStyleName {
     std::string ClassName;
     std::string Appearance;
 };
-// The same default for every modal result: "Primary", "Normal".
+// The same default for every dialog answer: "Primary", "Normal".
 MorvaneStyleName MorvaneStyleForModalResult(int modalResult);
 
 // What the family sets in one state. Every state is a round rectangle with no font style.

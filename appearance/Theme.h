@@ -14,8 +14,8 @@ namespace ornifex {
 class TThemeHelper : public QObject {
     Q_OBJECT
 public:
-    // Throws std::invalid_argument("TThemeHelper Owner must be a TForm") unless owner is a top-level
-    // window; the check runs first, so a refused owner is left untouched.
+    // Throws std::invalid_argument unless owner is a top-level window (QWidget::isWindow); the
+    // check runs first, so a refused owner is left untouched.
     explicit TThemeHelper(QObject* owner);
     // Stops watching the window. The line stays: it belongs to the window, which frees it.
     ~TThemeHelper() override;
@@ -39,7 +39,7 @@ private:
     QPointer<QWidget> FShape;
 };
 
-// Attaches a helper owned by form and returns it; the caller need not keep it.
+// Attaches a helper owned by the top-level window form and returns it; the caller need not keep it.
 TThemeHelper* ApplyTheme(QWidget* form);
 
 }  // namespace ornifex

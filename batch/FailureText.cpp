@@ -1,14 +1,10 @@
 #include "batch/FailureText.h"
 
+#include "engine/Text.h"
+
 namespace ornifex {
 
 namespace {
-
-std::string Fill(std::string pattern, const std::string& value) {
-    const auto at = pattern.find("%s");
-    if (at != std::string::npos) pattern.replace(at, 2, value);
-    return pattern;
-}
 
 const TFailureWords kConverted{"%s개 변환", "%s converted"};
 const TFailureWords kFailed{"%s개 실패", "%s failed"};
@@ -57,15 +53,17 @@ std::string FailureText(TFailure failure, const std::string& detail, const TWord
     // The tool's own words say more than ours.
     if (failure == TFailure::ToolMessage && !detail.empty()) return detail;
     const bool withDetail = !detail.empty() && failure != TFailure::Policy;
-    return Fill(words(FailureWords(failure, withDetail)), withDetail ? detail : std::string());
+    return FillPlaceholder(words(FailureWords(failure, withDetail)), withDetail ? detail : std::string());
 }
 
-std::string NoteText(const std::string& note, const TWordsFunction& words) { return Fill(words(kNote), note); }
+std::string NoteText(const std::string& note, const TWordsFunction& words) {
+    return FillPlaceholder(words(kNote), note);
+}
 
 std::string SummaryText(int converted, int failed, int stopped, const TWordsFunction& words) {
-    std::string text = Fill(words(kConverted), std::to_string(converted));
-    if (failed > 0) text += ", " + Fill(words(kFailed), std::to_string(failed));
-    if (stopped > 0) text += ", " + Fill(words(kStopped), std::to_string(stopped));
+    std::string text = FillPlaceholder(words(kConverted), std::to_string(converted));
+    if (failed > 0) text += ", " + FillPlaceholder(words(kFailed), std::to_string(failed));
+    if (stopped > 0) text += ", " + FillPlaceholder(words(kStopped), std::to_string(stopped));
     return text;
 }
 

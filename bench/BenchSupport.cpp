@@ -10,6 +10,7 @@
 #include "engine/CommandLine.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
+#include "engine/Text.h"
 
 namespace fs = std::filesystem;
 

@@ -32,12 +32,14 @@
 #include "batch/StepQueue.h"
 #include "bench/BenchSupport.h"
 #include "engine/CommandLine.h"
+#include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
+#include "engine/Text.h"
 
 namespace fs = std::filesystem;
 using namespace ornifex;
@@ -166,7 +168,7 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
 
         std::vector<TBatchRow> rows;
         for (const std::string& file : corpus.files)
-            rows.push_back(TFileInfo{file, FileTitle(file), corpus.format});
+            rows.push_back(TFileInfo{file, FileNameOf(file), corpus.format});
         // The best of a few rounds of each, the batches of a short round being over in a moment;
         // each round starts from empty output folders.
         TBatchResult batch;
@@ -333,7 +335,7 @@ void BenchDocument(const std::string& root, int jobs) {
     s.SavePath = out + "/";
     const std::string workFolder = WorkFolder();
     TFolderWatch watch(workFolder);
-    const TBatchResult batch = RunBatch({TFileInfo{pdf, FileTitle(pdf), "PDF"}}, s, jobs);
+    const TBatchResult batch = RunBatch({TFileInfo{pdf, FileNameOf(pdf), "PDF"}}, s, jobs);
     const TFolderPeak peak = watch.Finish();
 
     const double pageMB =

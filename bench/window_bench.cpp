@@ -24,7 +24,7 @@
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
 #include "bench/BenchSupport.h"
-#include "engine/MagickParams.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 #include "widgets/StyledButton.h"
 

@@ -85,7 +85,7 @@ public:
                 continue;
             }
             FRowSource.push_back(&source);
-            rows.push_back(TFileInfo{source.path, FileTitle(source.path), source.format});
+            rows.push_back(TFileInfo{source.path, FileNameOf(source.path), source.format});
             folders.push_back(source.saveFolder);
         }
         FTotal = static_cast<int>(FSources.size());

@@ -5,17 +5,11 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "engine/Text.h"
 
 namespace ornifex {
 
 namespace {
-
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Digits only, within [least, most].
 std::optional<int> Number(const std::string& text, int least, int most) {
@@ -55,7 +49,7 @@ const TOption* FindShort(char name) {
 std::string Apply(const TOption& option, const std::string& value, TConvertOptions& options) {
     const std::string name = option.longName;
     if (name == "format") {
-        std::string format = Upper(value);
+        std::string format = UpperAscii(value);
         // The other names people type for two of them.
         if (format == "JPEG") format = "JPG";
         if (format == "TIF") format = "TIFF";

@@ -1,6 +1,6 @@
 #include "desktop/FileManagerActions.h"
 
-#include "engine/MagickParams.h"
+#include "engine/Text.h"
 #include "i18n/Catalogue.h"
 
 namespace ornifex {
@@ -12,12 +12,6 @@ constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
 constexpr const char* kConvertToKey = "%s 로 변환하기";
 constexpr const char* kSubmenuKey = "Ornifex 로 변환";
 constexpr const char* kTooltipKey = "Ornifex 로 선택한 파일을 %s 파일로 변환합니다";
-
-std::string WithFormat(std::string text, const std::string& format) {
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, format);
-    return text;
-}
 
 // key=English, then key[tag]=each translation; a translation the catalogue lacks is left out, so
 // the English one shows.
@@ -42,13 +36,13 @@ const std::vector<TActionLanguage>& ActionLanguages() {
 }
 
 std::string ConvertToName(const std::string& format, const std::string& language) {
-    return WithFormat(TranslateText(kConvertToKey, language), format);
+    return FillPlaceholder(TranslateText(kConvertToKey, language), format);
 }
 
 std::string SubmenuName(const std::string& language) { return TranslateText(kSubmenuKey, language); }
 
 std::string ConvertToTooltip(const std::string& format, const std::string& language) {
-    return WithFormat(TranslateText(kTooltipKey, language), format);
+    return FillPlaceholder(TranslateText(kTooltipKey, language), format);
 }
 
 std::string AutoCommand(const std::string& format) { return "ornifex /auto " + format + " %F"; }

@@ -12,6 +12,7 @@
 #include "desktop/UserActions.h"
 #include "engine/ConversionPaths.h"
 #include "engine/SpecialFolders.h"
+#include "engine/Text.h"
 
 namespace ornifex {
 
@@ -37,19 +38,6 @@ std::string XmlText(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string LowerName(const std::string& format) {
-    std::string lower = format;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // The element spans of uca.xml outside comments and CDATA: where "<action>"/"<action " starts,
@@ -232,7 +220,7 @@ std::string ThunarActionElements(const std::string& program) {
             text += std::string("\t<name xml:lang=\"") + language.tag + "\">" +
                     XmlText(ConvertToName(format, language.catalogue)) + "</name>\n";
         text += "\t<submenu>" + XmlText(SubmenuName()) + "</submenu>\n";
-        text += "\t" + std::string(kUniqueIdPrefix) + LowerName(format) + "</unique-id>\n";
+        text += "\t" + std::string(kUniqueIdPrefix) + LowerAscii(format) + "</unique-id>\n";
         text += "\t<command>" + XmlText(ShellWord(program) + " /auto " + format + " %F") + "</command>\n";
         text += "\t<description>" + XmlText(ConvertToTooltip(format, "en")) + "</description>\n";
         for (const TActionLanguage& language : ActionLanguages())

@@ -25,11 +25,17 @@ std::string BaseNameOf(const std::string& path) {
     return name;
 }
 
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder) {
+    if (path.empty() || path.front() == '/' || currentFolder.empty()) return path;
+    if (currentFolder.back() == '/') return currentFolder + path;
+    return currentFolder + '/' + path;
+}
+
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return ec ? path : absolute.string();
+    const fs::path current = fs::current_path(ec);
+    return AbsolutePath(path, ec ? std::string() : current.string());
 }
 
 bool FileStands(const std::string& path) {

@@ -25,8 +25,11 @@ std::string FolderOf(const std::string& path);
 // full stop stays whole).
 std::string BaseNameOf(const std::string& path);
 
-// path itself when it is absolute, else made absolute against the current folder. The tools run in
-// their own folder, and ImageMagick reads "name:" before a relative name as a coder.
+// path itself when it is absolute or empty, else currentFolder joined with it (path unchanged when
+// currentFolder is empty). The tools run in their own folder, and ImageMagick reads "name:" before a
+// relative name as a coder.
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder);
+// The same against the process's current folder.
 std::string AbsolutePath(const std::string& path);
 
 // A file stands at path: anything but a folder, a symbolic link counting when its target exists.

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/ConversionPaths.h"
+#include "engine/Text.h"
+
 namespace ornifex {
 
 namespace {
@@ -111,8 +114,7 @@ std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExten
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot - 1 > sizeof out) return {};
     std::size_t len = 0;
-    for (char c : name.substr(dot + 1))
-        out[len++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (char c : name.substr(dot + 1)) out[len++] = UpperAsciiLetter(c);
     return std::string_view(out, len);
 }
 
@@ -125,11 +127,9 @@ constexpr std::pair<std::string_view, const char*> kContentCoders[] = {
 
 }  // namespace
 
-std::string FileTitle(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 std::string DetectFileFormat(const std::string& path) {
     const char* result = FormatFromBytes(path);
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const std::string name = FileNameOf(path);
     char buffer[kLongestExtension];
     const std::string_view ext = UpperExtension(name, buffer);
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <sstream>
-#include <tuple>
 
 #include "engine/CommandLine.h"
 
@@ -16,16 +14,6 @@ namespace {
 const std::string kPageSuffix = ".bmp";
 // More pages than any real document has: a report claiming more is not believed.
 constexpr int kMostPages = 1000000;
-
-// The part between "stem-" and ".bmp".
-std::string PageNumberText(const std::string& name, const std::string& stem) {
-    return name.substr(stem.size() + 1, name.size() - stem.size() - 1 - kPageSuffix.size());
-}
-
-bool AllDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 }  // namespace
 
@@ -87,27 +75,6 @@ std::string PageNumberName(int page) {
     std::string digits = std::to_string(page);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     return digits;
-}
-
-bool IsPageFileOf(const std::string& name, const std::string& stem) {
-    return name.size() >= stem.size() + 1 + kPageSuffix.size() && name.compare(0, stem.size(), stem) == 0 &&
-           name[stem.size()] == '-' &&
-           name.compare(name.size() - kPageSuffix.size(), kPageSuffix.size(), kPageSuffix) == 0;
-}
-
-std::vector<std::string> PageFilesInOrder(const std::vector<std::string>& names, const std::string& stem) {
-    std::vector<std::string> pages;
-    std::copy_if(names.begin(), names.end(), std::back_inserter(pages),
-                 [&](const std::string& name) { return IsPageFileOf(name, stem); });
-    // Numbered pages first, shorter numbers before longer ones; any other name after them by text.
-    const auto key = [&](const std::string& name) {
-        const std::string number = PageNumberText(name, stem);
-        const bool numbered = AllDigits(number);
-        return std::make_tuple(numbered ? 0 : 1, numbered ? number.size() : 0, number);
-    };
-    std::sort(pages.begin(), pages.end(),
-              [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-    return pages;
 }
 
 }  // namespace ornifex

@@ -40,12 +40,4 @@ unsigned long long PageBitmapBytes(const TPageBox& box);
 // A page number as the page files carry it: at least three digits ("007", "1000").
 std::string PageNumberName(int page);
 
-// Whether name is one of the page files of the document whose base name is stem: stem, "-",
-// anything, ".bmp", letter case exact.
-bool IsPageFileOf(const std::string& name, const std::string& stem);
-
-// The page files of stem among names, in page order: page numbers compare as numbers, so page 1000
-// follows page 999.
-std::vector<std::string> PageFilesInOrder(const std::vector<std::string>& names, const std::string& stem);
-
 }  // namespace ornifex

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "engine/MagickParams.h"
+#include "engine/Text.h"
 
 namespace ornifex {
 

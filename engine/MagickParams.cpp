@@ -1,16 +1,9 @@
 #include "engine/MagickParams.h"
 
 #include "engine/CommandLine.h"
+#include "engine/Text.h"
 
 namespace ornifex {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
 
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent) {
     MagickOptions options{"", "-auto-orient "};

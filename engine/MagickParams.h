@@ -7,10 +7,6 @@
 
 namespace ornifex {
 
-// ASCII letters A to Z made lower case; other bytes, UTF-8 included, unchanged.
-std::string LowerAscii(std::string text);
-bool EqualsIgnoringCase(const std::string& a, const std::string& b);
-
 // The options that stand before the input path and after it.
 struct MagickOptions {
     std::string input;   // starts empty

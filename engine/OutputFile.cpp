@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "engine/ConversionPaths.h"
-#include "engine/MagickParams.h"
+#include "engine/Text.h"
 
 namespace ornifex {
 

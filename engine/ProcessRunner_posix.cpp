@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
 #include "engine/ToolControl.h"
 
@@ -108,14 +109,9 @@ struct SpawnPlan {
 
 SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, const ToolOptions& options) {
     SpawnPlan plan;
-    plan.file = tool;
-    if (!plan.file.empty() && plan.file.front() != '/') {
-        // The child changes folder before exec, so a relative tool is taken from here first.
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd)) plan.file = std::string(cwd) + "/" + plan.file;
-    }
-    const std::size_t slash = tool.rfind('/');
-    plan.folder = slash == std::string::npos ? std::string() : tool.substr(0, slash + 1);
+    // The child changes folder before exec, so a relative tool is taken from here first.
+    plan.file = AbsolutePath(tool);
+    plan.folder = FolderOf(tool);
     plan.args = std::move(args);
 
     std::vector<std::pair<std::string, std::string>> set;
@@ -205,8 +201,7 @@ std::string ProgramPath() {
 
 std::string ToolPath(const std::string& relative) {
     const std::string exe = ProgramPath();
-    if (exe.empty()) return relative;
-    return exe.substr(0, exe.rfind('/') + 1) + relative;
+    return exe.empty() ? relative : FolderOf(exe) + relative;
 }
 
 ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options) {

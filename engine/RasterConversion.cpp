@@ -15,6 +15,7 @@
 #include "engine/SpecialFolders.h"
 #include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
+#include "engine/Text.h"
 #include "engine/ToolControl.h"
 
 namespace fs = std::filesystem;

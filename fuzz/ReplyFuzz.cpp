@@ -15,6 +15,7 @@
 namespace {
 
 using ornifex::JsonUnescape;
+using ornifex::ReplyField;
 using ornifex::TextBetween;
 using ornifex::fuzz::Utf8Length;
 using ornifex::fuzz::ValidUtf8;
@@ -68,8 +69,6 @@ std::string Encode(const std::string& value, unsigned style) {
     return out;
 }
 
-std::string Scan(const std::string& text, const char* marker) { return JsonUnescape(TextBetween(text, marker, "\"")); }
-
 void Expect(const std::string& got, const std::string& want, const char* field, const std::string& reply) {
     if (got == want) return;
     std::fprintf(stderr, "%s read back as [%s], not [%s], from\n%s\n", field, got.c_str(), want.c_str(), reply.c_str());
@@ -86,10 +85,10 @@ void Require(bool ok, const char* what, const std::string& input) {
 void ScanAnything(const std::string& raw) {
     const bool utf8 = ValidUtf8(raw);
     for (const char* marker : {"\"update\":\"", "\"notify\":\"", "\"text\":\"", "\"url\":\""}) {
-        const std::string value = Scan(raw, marker);
+        const std::string value = ReplyField(raw, marker);
         Require(!utf8 || ValidUtf8(value), "invalid UTF-8 from a scan", raw);
     }
-    Scan(TextBetween(raw, "\"info\":{", "}"), "\"style\":\"");
+    ReplyField(TextBetween(raw, "\"info\":{", "}"), "\"style\":\"");
     Require(!utf8 || ValidUtf8(JsonUnescape(raw)), "invalid UTF-8 from unescaping", raw);
     TextBetween(raw, "k='", "'");
     const std::size_t third = raw.size() / 3;
@@ -109,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string flat = "{\"update\":\"" + Encode(values[0], style) + "\",\"notify\":\"" +
                              Encode(values[1], style) + "\",\"info\":\"" + Encode(values[2], style) + "\"}";
-    Expect(Scan(flat, "\"update\":\""), values[0], "update", flat);
-    Expect(Scan(flat, "\"notify\":\""), values[1], "notify", flat);
-    Expect(Scan(flat, "\"info\":\""), values[2], "info", flat);
+    Expect(ReplyField(flat, "\"update\":\""), values[0], "update", flat);
+    Expect(ReplyField(flat, "\"notify\":\""), values[1], "notify", flat);
+    Expect(ReplyField(flat, "\"info\":\""), values[2], "info", flat);
 
     // The prompt's own fields, read from the info object cut out first, as the client does.
     const unsigned inInfo = style | kEscapeBrace;
@@ -120,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                "\",\"text\":\"" + Encode(values[3], inInfo) + "\",\"flag\":\"" +
                                Encode(values[0], inInfo) + "\",\"url\":\"" + Encode(values[1], inInfo) + "\"}}";
     const std::string info = TextBetween(nested, "\"info\":{", "}");
-    Expect(Scan(nested, "\"update\":\""), values[0], "update", nested);
-    Expect(Scan(info, "\"style\":\""), values[2], "style", nested);
-    Expect(Scan(info, "\"text\":\""), values[3], "text", nested);
-    Expect(Scan(info, "\"flag\":\""), values[0], "flag", nested);
-    Expect(Scan(info, "\"url\":\""), values[1], "url", nested);
+    Expect(ReplyField(nested, "\"update\":\""), values[0], "update", nested);
+    Expect(ReplyField(info, "\"style\":\""), values[2], "style", nested);
+    Expect(ReplyField(info, "\"text\":\""), values[3], "text", nested);
+    Expect(ReplyField(info, "\"flag\":\""), values[0], "flag", nested);
+    Expect(ReplyField(info, "\"url\":\""), values[1], "url", nested);
     return 0;
 }

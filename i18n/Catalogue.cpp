@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/Text.h"
+
 namespace ornifex {
 namespace {
 
@@ -45,40 +47,6 @@ void Install(std::shared_ptr<const Catalogue>& which, std::shared_ptr<const Cata
 std::mutex gLanguageMutex;
 std::string gLanguage;
 
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 std::shared_ptr<const Catalogue> Parse(std::string_view bytes) {
     auto cat = std::make_shared<Catalogue>();
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -96,16 +64,6 @@ std::shared_ptr<const Catalogue> Parse(std::string_view bytes) {
     cat->split.reserve(cat->lines.size());
     for (const auto& line : cat->lines) cat->split.push_back(line.find('='));
     return cat;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Only ASCII letters fold; accented and non-Latin letters must match byte for byte.
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
 }
 
 std::string ReplaceLineBreaks(std::string_view text) {
@@ -128,7 +86,7 @@ bool LookupIn(const Catalogue& catalogue, const std::string& text, const std::st
     const std::size_t count = cat->lines.size();
 
     std::size_t key = 0;
-    while (key < count && !EqualsAsciiNoCase(cat->Text(key), text)) ++key;
+    while (key < count && !EqualsIgnoringCase(cat->Text(key), text)) ++key;
     if (key == count) return false;
 
     std::size_t start = key;
@@ -211,7 +169,7 @@ std::string LanguageOfLocaleName(std::string_view name) {
     if (lang.size() < 2 || lang.size() > 3) return "en";
     std::string out;
     for (const char c : lang) {
-        const char lower = AsciiLower(c);
+        const char lower = LowerAsciiLetter(c);
         if (lower < 'a' || lower > 'z') return "en";
         out += lower;
     }

@@ -48,7 +48,7 @@ void TranslateColumns(QAbstractItemView* view) {
     if (view->currentIndex() != selected) view->setCurrentIndex(selected);
 }
 
-// The property that holds an object's caption, or nullptr.
+// The property that holds an object's visible text, or nullptr.
 const char* CaptionProperty(const QObject* object) {
     if (qobject_cast<const QLineEdit*>(object)) return nullptr;
     const QMetaObject* meta = object->metaObject();
@@ -64,7 +64,7 @@ const char* CaptionProperty(const QObject* object) {
 void TranslateCaption(QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && widget->isWindow() && !qobject_cast<QMenu*>(object)) {
-        // A form shows its own caption in English for every language but Korean.
+        // A top-level window's title is shown in English in every language but Korean.
         const QString language = CurrentLanguage() == "ko" ? QString() : QStringLiteral("en");
         const QString title = widget->windowTitle();
         const QString translated = TranslateText(title, language);

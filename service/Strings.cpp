@@ -2,16 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/Text.h"
+
 namespace ornifex {
 namespace {
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Folded(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = FoldAscii(c);
-    return out;
-}
 
 // Hides every escaped character pair from the search for a closing quote: the quote of \" turns
 // into a backslash, which leaves every position where it was.
@@ -71,15 +65,19 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 std::string TextBetween(const std::string& source, const std::string& startMarker,
                         const std::string& endMarker) {
     if (startMarker.empty() || endMarker.empty()) return {};
-    std::string search = Folded(source);
+    std::string search = UpperAscii(source);
     if (endMarker == "\"" || endMarker == "'") HideEscapes(search, endMarker[0]);
 
-    const std::size_t found = search.find(Folded(startMarker));
+    const std::size_t found = search.find(UpperAscii(startMarker));
     if (found == std::string::npos) return {};
     const std::size_t start = found + startMarker.size();
-    const std::size_t end = search.find(Folded(endMarker), start);
+    const std::size_t end = search.find(UpperAscii(endMarker), start);
     if (end == std::string::npos) return {};
     return source.substr(start, end - start);
+}
+
+std::string ReplyField(const std::string& reply, const std::string& marker) {
+    return JsonUnescape(TextBetween(reply, marker, "\""));
 }
 
 std::string JsonUnescape(const std::string& value) {

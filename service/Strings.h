@@ -23,4 +23,8 @@ std::string TextBetween(const std::string& source, const std::string& startMarke
 // cannot hold, becomes U+FFFD. Never reads past the value.
 std::string JsonUnescape(const std::string& value);
 
+// A quoted field's value: the text after marker (which ends with the opening quote) up to the
+// closing quote, its escapes resolved. Empty when the field is missing.
+std::string ReplyField(const std::string& reply, const std::string& marker);
+
 }  // namespace ornifex

@@ -33,10 +33,6 @@ QPointer<QWidget> g_mainWindow;
 int g_dialogOffset = 0;
 std::atomic<long long> g_pauseMs{10000};
 
-QString Scan(const QString& text, const char* marker) {
-    return QString::fromStdString(JsonUnescape(TextBetween(text.toStdString(), marker, "\"")));
-}
-
 void EnsureShutdownAtExit() {
     static bool registered = false;
     if (registered) return;
@@ -47,12 +43,12 @@ void EnsureShutdownAtExit() {
 
 // Window thread: prompt, shell hand-off, notice bar, then proc, in that order.
 void Deliver(const QString& data, const UpdateCallback& proc) {
-    const QString update = Scan(data, "\"update\":\"");
+    const QString update = QString::fromStdString(ReplyField(data.toStdString(), "\"update\":\""));
     bool accepted = false;
     // A target the desktop will not open is no offer: asking about it would lead nowhere.
     if (IsOpenableUrl(update) && UpdateDialog(data)) accepted = ShellOpen(update);
 
-    const QString notify = Scan(data, "\"notify\":\"");
+    const QString notify = QString::fromStdString(ReplyField(data.toStdString(), "\"notify\":\""));
     if (IsOpenableUrl(notify)) ShowUpdateStatus(notify);
 
     if (proc) proc(accepted, data);

@@ -52,10 +52,6 @@ private:
     bool pressed_ = false;
 };
 
-std::string Field(const std::string& info, const char* marker) {
-    return JsonUnescape(TextBetween(info, marker, "\""));
-}
-
 struct Info {
     QString style, text, flag, url;
 };
@@ -63,10 +59,10 @@ struct Info {
 Info ScanInfo(const QString& reply) {
     // Not unescaped: its pieces are cut and unescaped in turn.
     const std::string info = TextBetween(reply.toStdString(), "\"info\":{", "}");
-    return {QString::fromStdString(Field(info, "\"style\":\"")),
-            QString::fromStdString(Field(info, "\"text\":\"")),
-            QString::fromStdString(Field(info, "\"flag\":\"")),
-            QString::fromStdString(Field(info, "\"url\":\""))};
+    return {QString::fromStdString(ReplyField(info, "\"style\":\"")),
+            QString::fromStdString(ReplyField(info, "\"text\":\"")),
+            QString::fromStdString(ReplyField(info, "\"flag\":\"")),
+            QString::fromStdString(ReplyField(info, "\"url\":\""))};
 }
 
 // n pixels at 96 dots per inch on the prompt's screen.

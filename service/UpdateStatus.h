@@ -17,7 +17,7 @@ struct StatusPanel {
     Qt::Alignment alignment = Qt::AlignCenter;
 };
 
-// A status bar with one panel that its owner draws; handlers are attached like events.
+// A status bar with one panel that its owner draws: painting and clicks go to the callbacks set.
 class UpdateStatusBar : public QStatusBar {
 public:
     using DrawHandler = std::function<void(UpdateStatusBar* bar, const StatusPanel& panel, const QRect& rect,

@@ -14,7 +14,8 @@
 namespace ornifex {
 namespace {
 
-// Numbers come back as strings from the INI file and as numbers from the registry.
+// QSettings gives numbers back as strings from a settings file and as numbers from the Windows
+// registry.
 std::optional<qint64> ReadNumber(const QVariant& value) {
     bool ok = false;
     qint64 number = 0;
@@ -80,11 +81,11 @@ TConfig::TConfig(const QString& path) {
         const QString organisation = parts.isEmpty() ? QString() : parts.takeFirst();
         FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
                                            parts.join(u'/'));
-        // The registry has no fallbacks: the organisation's own file (which holds VUID) and the
+        // No fallbacks: the organisation's own settings (which hold VUID) and the
         // system-wide files must not fill in values.
         FReg->setFallbacksEnabled(false);
 #ifndef Q_OS_WIN
-        // The key exists after the first start even before anything is written. The file is
+        // The settings file exists after the first start even before anything is written. It is
         // created empty (never truncated); a blocked path stays as it is.
         const QString file = FReg->fileName();
         if (!QFileInfo::exists(file) && QDir().mkpath(QFileInfo(file).absolutePath())) {

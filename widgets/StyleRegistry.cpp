@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Text.h"
+
 namespace ornifex {
 
 namespace {
@@ -17,7 +19,9 @@ std::vector<Entry>& Registry() {
     return entries;
 }
 
-char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+std::u16string_view Units(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
 
 // Returns the list's spelling of name, or an empty string when the list lacks it.
 QString FindInList(const QStringList& list, const QString& name) {
@@ -29,13 +33,7 @@ QString FindInList(const QStringList& list, const QString& name) {
 
 }  // namespace
 
-bool SameTextAscii(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i].unicode()) != LowerAscii(b[i].unicode())) return false;
-    }
-    return true;
-}
+bool SameTextAscii(const QString& a, const QString& b) { return EqualsIgnoringCase(Units(a), Units(b)); }
 
 void RegisterStyleFamily(std::shared_ptr<IStyledButtonAttributes> family) {
     if (!family) return;

@@ -10,7 +10,8 @@
 
 namespace ornifex {
 
-// Modal results as dialogs report them; the families may choose a style per result.
+// The answer a dialog button gives (none, OK, Cancel, as QDialog's result codes); the families may
+// choose a style per answer.
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;

@@ -113,11 +113,6 @@ void TStyledButton::SetRoundedCorners(TRoundedCorners corners) {
     Restyle();
 }
 
-void TStyledButton::SetModalResult(TModalResult result) {
-    FModalResult = result;
-    Restyle();
-}
-
 void TStyledButton::SetShownPressed(bool pressed) {
     if (FShownPressed == pressed) return;
     FShownPressed = pressed;
@@ -130,7 +125,7 @@ void TStyledButton::Restyle() {
     seed.RoundedCorners = FRoundedCorners;
     TResolvedStyle resolved;
     if (!FFamily.isEmpty() &&
-        ApplyStyleFamily(FFamily, FClass, FAppearance, FModalResult, seed, FStates, &resolved)) {
+        ApplyStyleFamily(FFamily, FClass, FAppearance, mrNone, seed, FStates, &resolved)) {
         FFamily = resolved.Family;
         FClass = resolved.ClassName;
         FAppearance = resolved.Appearance;

@@ -19,7 +19,6 @@ public:
     void SetDrawType(TStyledButtonDrawType type);
     void SetRadius(int radius);
     void SetRoundedCorners(TRoundedCorners corners);
-    void SetModalResult(TModalResult result);
     // Room kept free left of the caption, which is centred in what remains (for a mark drawn there).
     void SetTextIndent(int indent);
     // A small arrow at the right edge, in the caption's colour, telling that the button has a menu.
@@ -69,7 +68,6 @@ private:
     std::optional<TStyledButtonDrawType> FDrawType;
     int FRadius = kDefaultButtonRadius;
     TRoundedCorners FRoundedCorners = kAllCorners;
-    TModalResult FModalResult = mrNone;
     bool FShownPressed = false;
     bool FMouseInControl = false;
     int FTextIndent = 0;

@@ -4,7 +4,7 @@ namespace ornifex {
 
 namespace {
 
-// Index → role, after the desktop's own colour numbers (3D faces, captions, highlight, info tips).
+// Index → role, after the system colour numbers (3D faces, title bars, highlight, tool tips).
 QPalette::ColorRole SystemColorRole(unsigned index) {
     switch (index) {
         case 0:
@@ -12,9 +12,9 @@ QPalette::ColorRole SystemColorRole(unsigned index) {
         case 1:
             return QPalette::Window;  // desktop background
         case 2:
-            return QPalette::Highlight;  // active caption
+            return QPalette::Highlight;  // active title bar
         case 3:
-            return QPalette::Mid;  // inactive caption
+            return QPalette::Mid;  // inactive title bar
         case 4:
             return QPalette::Window;  // menu
         case 5:
@@ -26,7 +26,7 @@ QPalette::ColorRole SystemColorRole(unsigned index) {
         case 8:
             return QPalette::Text;  // window text
         case 9:
-            return QPalette::HighlightedText;  // caption text
+            return QPalette::HighlightedText;  // title bar text
         case 10:
             return QPalette::Window;  // active border
         case 11:
@@ -44,7 +44,7 @@ QPalette::ColorRole SystemColorRole(unsigned index) {
         case 18:
             return QPalette::ButtonText;  // button text
         case 19:
-            return QPalette::WindowText;  // inactive caption text
+            return QPalette::WindowText;  // inactive title bar text
         case 20:
             return QPalette::Light;  // button highlight
         case 21:
@@ -52,15 +52,15 @@ QPalette::ColorRole SystemColorRole(unsigned index) {
         case 22:
             return QPalette::Midlight;  // 3D light
         case 23:
-            return QPalette::ToolTipText;  // info text
+            return QPalette::ToolTipText;  // tool tip text
         case 24:
-            return QPalette::ToolTipBase;  // info background
+            return QPalette::ToolTipBase;  // tool tip background
         case 26:
             return QPalette::Link;  // hot-tracked item
         case 27:
-            return QPalette::Highlight;  // active caption gradient
+            return QPalette::Highlight;  // active title bar gradient
         case 28:
-            return QPalette::Mid;  // inactive caption gradient
+            return QPalette::Mid;  // inactive title bar gradient
         case 29:
             return QPalette::Highlight;  // menu highlight
         case 30:

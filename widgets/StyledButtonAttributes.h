@@ -7,7 +7,7 @@
 namespace ornifex {
 
 // Low byte red, then green, then blue. A top byte of 0xFF names a system colour by its index in
-// the low byte (the classic desktop colour numbers); ColorToQColor maps those onto palette roles.
+// the low byte (scroll bar 0, button face 15, ...); ColorToQColor maps those onto palette roles.
 using TColor = std::uint32_t;
 
 inline constexpr TColor clNone = 0x1FFFFFFF;

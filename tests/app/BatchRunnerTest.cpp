@@ -418,11 +418,5 @@ TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
     SUCCEED();
 }
 
-TEST(FormatCaption, FillsThePlaceholderOnce) {
-    EXPECT_EQ(FormatCaption("Convert to %s", "PNG"), "Convert to PNG");
-    EXPECT_EQ(FormatCaption("%s 로 변환하기", "%s"), "%s 로 변환하기");
-    EXPECT_EQ(FormatCaption("no placeholder", "PNG"), "no placeholder");
-}
-
 }  // namespace
 }  // namespace ornifex

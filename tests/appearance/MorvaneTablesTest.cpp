@@ -68,15 +68,6 @@ TEST(MorvaneNamesTest, NamesAndModalResultDefault) {
     }
 }
 
-TEST(MorvaneNamesTest, SameTextFoldsOnlyAsciiLetters) {
-    EXPECT_TRUE(SameTextAscii("outline", "OUTLINE"));
-    EXPECT_TRUE(SameTextAscii("Morvane", "mORVANE"));
-    EXPECT_FALSE(SameTextAscii("Outline", "Outlines"));
-    EXPECT_FALSE(SameTextAscii("[", "{"));                // 0x5B and 0x7B differ by the case bit
-    EXPECT_FALSE(SameTextAscii("\xC3\x89", "\xC3\xA9"));  // É and é are not ASCII
-    EXPECT_TRUE(SameTextAscii("", ""));
-}
-
 // One state's expected row: fill solid?, border solid?, fill, border, font.
 struct Row {
     bool Fill, Border;

@@ -82,7 +82,7 @@ TEST(ThemeHelperTest, LineFollowsActivation) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(form.At(100, 0), kBlue);
 
-    // Another window taking the focus deactivates the form, as switching applications does.
+    // Another window taking the focus deactivates this one, as switching applications does.
     Form other;
     other.show();
     other.activateWindow();

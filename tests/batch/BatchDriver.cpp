@@ -7,6 +7,7 @@
 
 #include "batch/BatchEngine.h"
 #include "batch/StepQueue.h"
+#include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     std::vector<TBatchRow> rows;
     for (int i = 3; i < argc; ++i) {
         const std::string path = argv[i];
-        rows.push_back(TFileInfo{path, FileTitle(path), DetectFileFormat(path)});
+        rows.push_back(TFileInfo{path, FileNameOf(path), DetectFileFormat(path)});
     }
     ConvertSettings settings;
     settings.SaveFormat = argv[1];

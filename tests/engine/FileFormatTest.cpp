@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
 #include "tests/support/TempDir.h"
 
@@ -209,10 +210,10 @@ TEST(DetectFileFormatErrors, LeavesNoDescriptorOpen) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
-TEST(FileTitleTest, IsTheNameAfterTheLastSlash) {
-    EXPECT_EQ(FileTitle("/home/u/Pics/cat.png"), "cat.png");
-    EXPECT_EQ(FileTitle("cat.png"), "cat.png");
-    EXPECT_EQ(FileTitle("/home/u/dir/"), "");
+TEST(FileNameOfTest, IsTheNameAfterTheLastSlash) {
+    EXPECT_EQ(FileNameOf("/home/u/Pics/cat.png"), "cat.png");
+    EXPECT_EQ(FileNameOf("cat.png"), "cat.png");
+    EXPECT_EQ(FileNameOf("/home/u/dir/"), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
+#include "engine/Text.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -212,19 +213,6 @@ TEST(HazardousNames, ReachGhostscriptAsMeant) {
     ASSERT_EQ(argv.size(), 11u);
     EXPECT_EQ(argv[9], "-sOutputFile=/w/q\"x\\-%03d.bmp");
     EXPECT_EQ(argv[10], "/d/q\"x\\");
-}
-
-TEST(PageFiles, AreThisDocumentsInPageOrder) {
-    const std::vector<std::string> listed = {"report-010.bmp",  "report-002.bmp", "report-1000.bmp",
-                                             "report-001.bmp",  "Report-003.bmp", "report-004.BMP",
-                                             "report2-001.bmp", "other-001.bmp",  "report-999.bmp",
-                                             "report.bmp",      "report-005.png", "report-100.bmp"};
-    EXPECT_EQ(PageFilesInOrder(listed, "report"),
-              (std::vector<std::string>{"report-001.bmp", "report-002.bmp", "report-010.bmp",
-                                        "report-100.bmp", "report-999.bmp", "report-1000.bmp"}));
-    // A document name with wildcard or template characters matches only itself.
-    EXPECT_EQ(PageFilesInOrder({"a*-001.bmp", "ab-001.bmp", "a%-001.bmp"}, "a*"),
-              std::vector<std::string>{"a*-001.bmp"});
 }
 
 class OutputNames : public ::testing::Test {

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Supprimer", "Tout supprimer", "Convertir", "Succès"},
             {"JPG", "Prêt", "Succès"},
             "Échec"},
-        // Korean is the one language whose form caption is looked up in itself.
+        // Korean is the one language whose window title is looked up in itself.
         WindowCase{"ko",
                    "후원하기",
                    {"처음화면", "저장형식 :", "너비(px)", "원본 파일 폴더", "저장경로", "품질조정 :"},

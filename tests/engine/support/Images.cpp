@@ -11,8 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/MagickParams.h"
 #include "engine/RunFolder.h"
+#include "engine/Text.h"
 
 extern char** environ;
 
