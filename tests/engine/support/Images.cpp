@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 #include "engine/RunFolder.h"
 
 extern char** environ;
@@ -213,6 +214,12 @@ ConvertSettings Settings(const std::string& saveFormat) {
     ConvertSettings s;
     s.SaveFormat = saveFormat;
     return s;
+}
+
+std::vector<std::string> OutputFormatNames() {
+    std::vector<std::string> names;
+    for (const TOutputFormat& format : kOutputFormats) names.emplace_back(format.Name);
+    return names;
 }
 
 std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }
