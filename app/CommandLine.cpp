@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "engine/ConversionPaths.h"
+#include "engine/OutputFormats.h"
 
 namespace ornifex {
 
@@ -10,14 +11,7 @@ TProgramTask ProgramTask(const std::vector<std::string>& args) {
     return TProgramTask::Window;
 }
 
-bool IsOutputFormat(const std::string& format) {
-    std::string upper = format;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const char* known : {"JPG", "PNG", "GIF", "WEBP", "TIFF"})
-        if (upper == known) return true;
-    return false;
-}
+bool IsOutputFormat(const std::string& format) { return FindOutputFormat(format) != nullptr; }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder) {
     TCommandLine result;

@@ -8,7 +8,7 @@ namespace ornifex {
 
 struct TCommandLine {
     bool AutoMode = false;
-    std::string Format;              // as typed: one of the five output formats, in any case
+    std::string Format;              // as typed: the name of an output format, in any case
     std::vector<std::string> Paths;  // in the order they are offered: the last argument first
 };
 
@@ -19,11 +19,11 @@ inline constexpr const char* kInstallFileManagerActionsOption = "--install-file-
 inline constexpr const char* kRemoveFileManagerActionsOption = "--remove-file-manager-actions";
 TProgramTask ProgramTask(const std::vector<std::string>& args);
 
-// Whether format names one of the five output formats (any case).
+// Whether format names one of the output formats (engine/OutputFormats.h), in any case.
 bool IsOutputFormat(const std::string& format);
 
 // args[0] is the program. Without the automatic form every argument is a path to list, in the order
-// given; the automatic form with a format that is not one of the five gives its paths only, to be
+// given; the automatic form with a format that is not an output format gives its paths only, to be
 // listed and not converted.
 // Relative paths are made absolute against currentFolder: the tools run in their own folder,
 // where a relative name would name another file.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "app/ActivityIndicator.h"
 #include "app/CommandLine.h"
@@ -35,6 +37,7 @@
 #include "engine/FileFormat.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
+#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "settings/Config.h"
@@ -63,6 +66,10 @@ std::string TranslateKey(const std::string& key) { return TranslateText(key, std
 
 }  // namespace
 
+QString OutputFormatName(const TOutputFormat& format) {
+    return QString::fromLatin1(format.Name.data(), static_cast<qsizetype>(format.Name.size()));
+}
+
 TFrmOrnifex::TFrmOrnifex(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent),
       FRunner(std::make_unique<TBatchRunner>(static_cast<IRowSource&>(*this), static_cast<IBatchView&>(*this),
@@ -78,6 +85,28 @@ TFrmOrnifex::~TFrmOrnifex() {
     DragFile.reset();
 }
 
+QString TFrmOrnifex::FormatOf(QObject* control) const {
+    if (auto* action = qobject_cast<QAction*>(control))
+        return std::find(FormatActions.begin(), FormatActions.end(), action) != FormatActions.end()
+                   ? action->data().toString()
+                   : QString();
+    const int row = FormatButtons->id(qobject_cast<QAbstractButton*>(control));
+    return row >= 0 && static_cast<std::size_t>(row) < std::size(kOutputFormats)
+               ? OutputFormatName(kOutputFormats[static_cast<std::size_t>(row)])
+               : QString();
+}
+
+QAbstractButton* TFrmOrnifex::FormatButton(const QString& format) const {
+    const TOutputFormat* row = OutputFormatNamed(format.toStdString());
+    return row ? FormatButtons->button(static_cast<int>(row - kOutputFormats)) : nullptr;
+}
+
+QAction* TFrmOrnifex::FormatAction(const QString& format) const {
+    for (QAction* action : FormatActions)
+        if (action->data().toString() == format) return action;
+    return nullptr;
+}
+
 void TFrmOrnifex::ConnectHandlers() {
     connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
     connect(BtnStart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -86,10 +115,10 @@ void TFrmOrnifex::ConnectHandlers() {
     for (QPushButton* button : {static_cast<QPushButton*>(BtnHome), static_cast<QPushButton*>(BtnConfig),
                                 static_cast<QPushButton*>(BtnDonate)})
         connect(button, &QPushButton::clicked, this, [this, button] { BtnHomeClick(button); });
-    for (QAction* entry : {ChkJPG, ChkPNG, ChkGIF, ChkWEBP, ChkTIFF})
+    for (QAction* entry : FormatActions)
         connect(entry, &QAction::triggered, this, [this, entry] { ChkJPGClick(entry); });
-    for (QRadioButton* radio : {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF})
-        connect(radio, &QRadioButton::clicked, this, [this, radio] { ChkJPGClick(radio); });
+    connect(FormatButtons, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton* radio) { ChkJPGClick(radio); });
     for (QRadioButton* radio : {ChkPath_1, ChkPath_2})
         connect(radio, &QRadioButton::clicked, this, [this, radio] { ChkPath_1Click(radio); });
     connect(BtnSaveDir, &QPushButton::clicked, this, [this] { BtnSaveDirClick(); });
@@ -171,9 +200,9 @@ void TFrmOrnifex::ShowLeftOut(int count) {
     LblSummary->setText(
         QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
     LblSummary->setVisible(true);
-    const QString shown = LblSummary->text();
+    const unsigned shown = ++FSummaryShown;
     QTimer::singleShot(kLeftOutShownMs, LblSummary, [this, shown] {
-        if (LblSummary->text() == shown) LblSummary->hide();
+        if (FSummaryShown == shown) LblSummary->hide();
     });
 }
 
@@ -251,16 +280,11 @@ TBatchRequest TFrmOrnifex::BatchRequest() const {
 }
 
 void TFrmOrnifex::BtnHomeClick(QObject* sender) {
-    if (!sender) return;
-    const QString name = sender->objectName();
-    auto* button = qobject_cast<TStyledButton*>(sender);
-    if (name.compare(QStringLiteral("BtnHome"), Qt::CaseInsensitive) == 0) {
-        if (button) BtnHead->SetPressed(button);
-        PnlMain->setCurrentIndex(0);
-    } else if (name.compare(QStringLiteral("BtnConfig"), Qt::CaseInsensitive) == 0) {
-        if (button) BtnHead->SetPressed(button);
-        PnlMain->setCurrentIndex(1);
-    }
+    // The two page buttons by what they are; the donation button opens no page.
+    TStyledButton* button = sender == BtnHome ? BtnHome : sender == BtnConfig ? BtnConfig : nullptr;
+    if (!button) return;
+    BtnHead->SetPressed(button);
+    PnlMain->setCurrentWidget(button == BtnHome ? PnlHome : PnlSetting);
 }
 
 void TFrmOrnifex::EditInfoClick() {
@@ -386,6 +410,7 @@ void TFrmOrnifex::ShowSummary(int converted, int failed, int stopped) {
     const TWordsFunction words = CatalogueWords(TranslateKey);
     LblSummary->setText(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
     LblSummary->setVisible(true);
+    ++FSummaryShown;
 }
 
 void TFrmOrnifex::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {

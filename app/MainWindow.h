@@ -6,10 +6,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/BatchRunner.h"
 
+class QAbstractButton;
 class QAction;
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -31,6 +34,10 @@ class TFileListView;
 class TNumberBox;
 class TStyledButton;
 class TStyledToolbar;
+struct TOutputFormat;
+
+// An output format's name as the window shows and stores it.
+QString OutputFormatName(const TOutputFormat& format);
 
 // Room the start button keeps left of its caption while it stops a batch, for the activity indicator.
 inline constexpr int kStopCaptionIndent = 30;
@@ -54,6 +61,13 @@ public:
     bool SelectFolder(QString& path);
 
     TFileListModel* FileModel() const { return FModel; }
+
+    // The output format a format radio button or menu entry stands for, from its data; "" for any
+    // other control.
+    QString FormatOf(QObject* control) const;
+    // The radio button and the menu entry of the output format named format (exactly), or nullptr.
+    QAbstractButton* FormatButton(const QString& format) const;
+    QAction* FormatAction(const QString& format) const;
 
     // Test seams for the two modal dialogs. The folder chooser gets the start folder, the title
     // and the confirm label, and returns true with the chosen folder in path; the message gets
@@ -103,11 +117,9 @@ public:
     QPushButton* BtnSaveDir = nullptr;
     QGroupBox* GrpOption = nullptr;
     QLabel* Label1 = nullptr;
-    QRadioButton* BtnJPG = nullptr;
-    QRadioButton* BtnPNG = nullptr;
-    QRadioButton* BtnGIF = nullptr;
-    QRadioButton* BtnWEBP = nullptr;
-    QRadioButton* BtnTIFF = nullptr;
+    QWidget* PnlFormat = nullptr;  // the format radio buttons, in a row
+    // A radio button for each output format; its id is the format's row in kOutputFormats.
+    QButtonGroup* FormatButtons = nullptr;
     QLabel* LblResize = nullptr;
     QCheckBox* ChkWidth = nullptr;
     TNumberBox* EditWidth = nullptr;
@@ -120,11 +132,7 @@ public:
     QLineEdit* EditInfo = nullptr;
     QProgressBar* ProgressBar = nullptr;
     QMenu* PopSave = nullptr;
-    QAction* ChkJPG = nullptr;
-    QAction* ChkPNG = nullptr;
-    QAction* ChkGIF = nullptr;
-    QAction* ChkWEBP = nullptr;
-    QAction* ChkTIFF = nullptr;
+    std::vector<QAction*> FormatActions;  // PopSave's, one for each output format, its name as data
     QMenu* PopList = nullptr;
     QAction* BtnAddFiles = nullptr;
     QAction* BtnAddFolder = nullptr;
@@ -197,6 +205,8 @@ private:
     QuestionAsker FQuestionAsker;
     FileChooser FFileChooser;
     TFileListView* FListView = nullptr;
+    // Counts what LblSummary was given to show: a note's timer hides that note, never what followed it.
+    unsigned FSummaryShown = 0;
     std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads
 };
 

@@ -1,6 +1,7 @@
 // The window's control tree: names, captions (catalogue keys, translated at start-up), sizes.
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include "batch/Jobs.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
+#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
@@ -52,6 +54,11 @@ void Fill(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// The format radio buttons: the room between two of them, and the least distance from one's start
+// to the next one's, as the 96-dpi layout spaced them.
+constexpr int kFormatGap = 6;
+constexpr int kFormatPitch = 54;
 
 // Room kept free beside every caption, so that no text touches the edge of its control.
 constexpr int kCaptionMargin = 8;
@@ -233,16 +240,21 @@ void TFrmOrnifex::CreateSettingsPage() {
     GrpOption->setGeometry(8, 95, 413, 202);
     Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
     Label1->setGeometry(16, 36, 62, kControlHeight);
-    const std::pair<QRadioButton**, const char*> formats[] = {
-        {&BtnJPG, "JPG"}, {&BtnPNG, "PNG"}, {&BtnGIF, "GIF"}, {&BtnWEBP, "WEBP"}, {&BtnTIFF, "TIFF"}};
-    const int formatX[] = {80, 134, 188, 242, 301};
-    for (std::size_t i = 0; i < std::size(formats); ++i) {
-        const QString name = QStringLiteral("Btn") + QString::fromLatin1(formats[i].second);
-        auto* radio = new QRadioButton(QString::fromLatin1(formats[i].second), GrpOption);
-        radio->setObjectName(name);
-        radio->setGeometry(formatX[i], 35, 58, kControlHeight);
-        *formats[i].first = radio;
+    // One radio button for each row of the table, in a row of their own that FitCaptions widens.
+    PnlFormat = Named(new QWidget(GrpOption), "PnlFormat");
+    auto* formatRow = new QHBoxLayout(PnlFormat);
+    formatRow->setContentsMargins(0, 0, 0, 0);
+    formatRow->setSpacing(kFormatGap);
+    FormatButtons = new QButtonGroup(this);
+    for (std::size_t row = 0; row < std::size(kOutputFormats); ++row) {
+        const QString name = OutputFormatName(kOutputFormats[row]);
+        auto* radio = new QRadioButton(name, PnlFormat);
+        radio->setObjectName(QStringLiteral("Btn") + name);
+        radio->setFixedSize(kFormatPitch - kFormatGap, kControlHeight);
+        formatRow->addWidget(radio);
+        FormatButtons->addButton(radio, static_cast<int>(row));
     }
+    PnlFormat->setGeometry(80, 35, formatRow->sizeHint().width(), kControlHeight);
 
     LblResize = Named(new QLabel(QStringLiteral("크기조정 :"), GrpOption), "LblResize");
     LblResize->setGeometry(16, 68, 62, kControlHeight);
@@ -297,15 +309,14 @@ void TFrmOrnifex::FitCaptions() {
     for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs}) label->resize(labelWidth, label->height());
     const int shift = std::max(0, 16 + labelWidth + kGap - 80);
 
-    int nextX = 0;
-    const int formatX[] = {80, 134, 188, 242, 301};
-    QRadioButton* const formats[] = {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF};
-    for (std::size_t i = 0; i < std::size(formats); ++i) {
-        const int x = std::max(formatX[i] + shift, nextX);
-        const int width = TrailingFit(formats[i], formats[i]->text(), IndicatorRoom(formats[i]));
-        formats[i]->setGeometry(x, formats[i]->y(), width, formats[i]->height());
-        nextX = x + formats[i]->width() + kGap;
-    }
+    // The format names are no words to translate, but the style's indicator and font vary.
+    for (QAbstractButton* radio : FormatButtons->buttons())
+        radio->setFixedWidth(
+            std::max(kFormatPitch - kFormatGap, TrailingFit(radio, radio->text(), IndicatorRoom(radio))));
+    PnlFormat->setGeometry(80 + shift, PnlFormat->y(), PnlFormat->layout()->sizeHint().width(),
+                           PnlFormat->height());
+    // Laid out at once, not when the page is first shown: the row is read and measured before that.
+    PnlFormat->layout()->activate();
     ChkWidth->setGeometry(80 + shift, ChkWidth->y(),
                           TrailingFit(ChkWidth, ChkWidth->text(), IndicatorRoom(ChkWidth)),
                           ChkWidth->height());
@@ -344,9 +355,9 @@ void TFrmOrnifex::FitCaptions() {
     };
     const QString convertTo = TranslateText(QString::fromUtf8(keys::kConvertTo));
     const QString converted = TranslateText(QString::fromUtf8(keys::kConverted));
-    for (const QRadioButton* format : formats) {
-        fit(Filled(convertTo, format->text()), 0, true);
-        fit(Filled(converted, format->text()), 0, false);
+    for (const TOutputFormat& format : kOutputFormats) {
+        fit(Filled(convertTo, OutputFormatName(format)), 0, true);
+        fit(Filled(converted, OutputFormatName(format)), 0, false);
     }
     fit(TranslateText(QString::fromUtf8(keys::kStop)), kStopCaptionIndent, false);
     fit(TranslateText(QString::fromUtf8(keys::kClose)), 0, false);
@@ -357,13 +368,13 @@ void TFrmOrnifex::FitCaptions() {
 
 void TFrmOrnifex::CreateMenus() {
     PopSave = Named(new QMenu(this), "PopSave");
-    const std::pair<QAction**, const char*> entries[] = {
-        {&ChkJPG, "JPG"}, {&ChkPNG, "PNG"}, {&ChkGIF, "GIF"}, {&ChkWEBP, "WEBP"}, {&ChkTIFF, "TIFF"}};
-    for (const auto& [field, caption] : entries) {
-        auto* action = new QAction(QString::fromLatin1(caption), PopSave);
-        action->setObjectName(QStringLiteral("Chk") + QString::fromLatin1(caption));
+    for (const TOutputFormat& format : kOutputFormats) {
+        const QString name = OutputFormatName(format);
+        auto* action = new QAction(name, PopSave);
+        action->setObjectName(QStringLiteral("Chk") + name);
+        action->setData(name);
         PopSave->addAction(action);
-        *field = action;
+        FormatActions.push_back(action);
     }
 
     PopList = Named(new QMenu(this), "PopList");

@@ -56,12 +56,8 @@ void TFrmOrnifex::LoadSettings() {
 void TFrmOrnifex::ApplySaveFormat(bool save) {
     BtnStart->setText(QString::fromStdString(FillPlaceholder(
         TranslateText(std::string(keys::kConvertTo), std::string()), SaveFormat.toStdString())));
-    for (QRadioButton* radio : {BtnJPG, BtnPNG, BtnGIF, BtnWEBP, BtnTIFF}) {
-        if (radio->text() == SaveFormat) {
-            radio->setChecked(true);
-            break;
-        }
-    }
+    // Only a format named exactly: a stored "jpg" converts as JPG but is no choice the page offers.
+    if (QAbstractButton* radio = FormatButton(SaveFormat)) radio->setChecked(true);
     if (save) SaveString(Key(kFormatName), SaveFormat);
 }
 
@@ -76,12 +72,9 @@ void TFrmOrnifex::SaveString(const QString& name, const QString& value) {
 }
 
 void TFrmOrnifex::ChkJPGClick(QObject* sender) {
-    if (auto* action = qobject_cast<QAction*>(sender))
-        SaveFormat = action->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(sender))
-        SaveFormat = button->text();
-    else
-        return;
+    const QString format = FormatOf(sender);
+    if (format.isEmpty()) return;
+    SaveFormat = format;
     ApplySaveFormat(true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/Text.h"
 
@@ -53,7 +54,8 @@ std::string ShellQuoted(const std::string& word) {
 }
 
 std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string& format) {
-    if (EqualsIgnoringCase(s.SaveFormat, "JPG"))
+    const TOutputFormat* output = FindOutputFormat(s.SaveFormat);
+    if (output && output->Route == TConversionRoute::BitmapThenCjpeg)
         return {ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)),
                 ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)),
                 "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"", "rm -f \"$W/t.bmp\" \"$W/t.JPG\""};
@@ -75,7 +77,7 @@ bool Run(const std::vector<std::string>& argv) {
 std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
                       const std::string& pattern, const std::string& outFolder,
                       const std::string& workFolder) {
-    std::string ext = LowerAscii(s.SaveFormat);
+    const std::string ext = OutputExtension(s.SaveFormat);
     std::string body;
     for (const std::string& step : ShellSteps(s, format)) body += (body.empty() ? "" : "\n    ") + step;
     return "OUT=" + ShellQuoted(outFolder) + "; W=" + ShellQuoted(workFolder) + "; EXT=" + ext + "\n" +

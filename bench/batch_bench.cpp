@@ -36,6 +36,7 @@
 #include "engine/FileFormat.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
@@ -137,7 +138,7 @@ Corpus MakePhotos(const std::string& root, int count, int threads) {
 // commands as the loop, each file in a temporary folder of its own.
 std::string OneFileScript(const ConvertSettings& s, const std::string& format, const std::string& outFolder,
                           const std::string& scratch) {
-    std::string script = "OUT=" + ShellQuoted(outFolder) + "; EXT=" + LowerAscii(s.SaveFormat) +
+    std::string script = "OUT=" + ShellQuoted(outFolder) + "; EXT=" + OutputExtension(s.SaveFormat) +
                          "\nf=$1\nb=${f##*/}; b=${b%.*}\nW=" + ShellQuoted(scratch) +
                          "/$b\nmkdir -p \"$W\"\n";
     for (const std::string& step : ShellSteps(s, format)) script += step + "\n";

@@ -21,6 +21,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/FileFormat.h"
+#include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
 
@@ -38,7 +39,8 @@ void BenchConversions(const Corpus& corpus, const std::string& root) {
                 "engine s", "shell s", "ratio");
     int round = 0;
     const bool show = std::getenv("ORNIFEX_BENCH_SHOW") != nullptr;
-    for (const char* out : {"JPG", "PNG", "GIF", "WEBP", "TIFF"}) {
+    for (const TOutputFormat& format : kOutputFormats) {
+        const std::string out(format.Name);
         ConvertSettings s;
         s.SaveFormat = out;
         s.SavePath = outEngine + "/";
@@ -68,7 +70,7 @@ void BenchConversions(const Corpus& corpus, const std::string& root) {
         }
         std::size_t shellOutputs = 0;
         for (const auto& entry : fs::directory_iterator(outShell)) shellOutputs += entry.is_regular_file();
-        std::printf("%-6s %12.2f %12.2f %8.3f%s\n", out, engineSeconds, shellSeconds,
+        std::printf("%-6s %12.2f %12.2f %8.3f%s\n", out.c_str(), engineSeconds, shellSeconds,
                     engineSeconds / shellSeconds,
                     failures || shellOutputs != corpus.files.size() ? "  (some conversions failed)" : "");
         std::fflush(stdout);

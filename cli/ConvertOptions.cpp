@@ -4,7 +4,7 @@
 #include <climits>
 #include <optional>
 
-#include "app/CommandLine.h"
+#include "engine/OutputFormats.h"
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -49,13 +49,10 @@ const TOption* FindShort(char name) {
 std::string Apply(const TOption& option, const std::string& value, TConvertOptions& options) {
     const std::string name = option.longName;
     if (name == "format") {
-        std::string format = UpperAscii(value);
-        // The other names people type for two of them.
-        if (format == "JPEG") format = "JPG";
-        if (format == "TIF") format = "TIFF";
-        if (!IsOutputFormat(format))
-            return "unknown format '" + value + "' (jpg, png, gif, webp or tiff)";
-        options.Format = format;
+        // Its name or the other name people type for it ("jpeg"), in any case.
+        const TOutputFormat* format = OutputFormatTyped(value);
+        if (!format) return "unknown format '" + value + "' (" + OutputFormatList() + ")";
+        options.Format = std::string(format->Name);
     } else if (name == "output") {
         if (value.empty()) return "--output needs a folder";
         options.Output = value;
@@ -135,7 +132,7 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         parsed.Ok = true;
         return parsed;
     }
-    if (options.Format.empty()) return fail("the output format is missing (-f jpg, png, gif, webp or tiff)");
+    if (options.Format.empty()) return fail("the output format is missing (-f " + OutputFormatList() + ")");
     if (options.Paths.empty()) return fail("no files or folders to convert");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
     parsed.Ok = true;
@@ -148,7 +145,8 @@ Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
 overwrite a file: a taken name becomes "name (1).ext".
 
-  -f, --format FORMAT  jpg, png, gif, webp or tiff (any case); required
+  -f, --format FORMAT  )" +
+           OutputFormatList() + R"( (any case); required
   -o, --output DIR     put every output in DIR, created when missing
       --keep-folders   with --output: recreate each folder argument's
                        sub-folders under DIR/<folder name>/

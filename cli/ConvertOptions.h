@@ -6,7 +6,7 @@
 namespace ornifex {
 
 struct TConvertOptions {
-    std::string Format;  // upper case: "JPG", "PNG", "GIF", "WEBP" or "TIFF"
+    std::string Format;  // an output format's name as the table spells it: "JPG"
     std::string Output;  // "" = beside each source
     bool KeepFolders = false;
     int Width = 0;  // 0 = no scaling

@@ -2,6 +2,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/Text.h"
+#include "engine/OutputFormats.h"
 
 namespace ornifex {
 
@@ -18,8 +19,9 @@ MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::stri
 }
 
 std::string FrameSelector(const ConvertSettings& settings) {
-    // Only an exact match keeps every frame, as a lower-case name is no format the window offers.
-    return settings.SaveFormat == "GIF" || settings.SaveFormat == "WEBP" ? "" : "[0]";
+    // Only an exact name keeps every frame, as a lower-case name is no format the window offers.
+    const TOutputFormat* output = OutputFormatNamed(settings.SaveFormat);
+    return output && output->KeepsAllFrames ? "" : "[0]";
 }
 
 std::string MagickInputArg(const std::string& path, const std::string& selector) {
@@ -33,11 +35,13 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
                                const std::string& inputPath, const std::string& outputPath) {
     MagickOptions options = BaseMagickOptions(settings, format, percent);
     const std::string quality = std::to_string(settings.Quality);
-    if (EqualsIgnoringCase(settings.SaveFormat, "WEBP")) {
+    const TOutputFormat* output = FindOutputFormat(settings.SaveFormat);
+    if (output && output->Quality == TQualityRule::Webp) {
         options.output += "-coalesce ";
         options.output +=
             settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
     } else if (format == "GIF" || format == "JPG" || format == "RAW") {
+        // TQualityRule::ByInput, which any output but a WEBP meets here.
         options.output += "-quality " + quality + " ";
     }
     return options.input + MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +

@@ -16,7 +16,7 @@ struct MagickOptions {
 // Input and output options shared by both routes: SVG background and density, width or percentage.
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent);
 
-// The frame selector: "[0]" unless the output keeps every frame (GIF, WEBP).
+// The frame selector: "[0]" unless the output format keeps every frame (OutputFormats.h).
 std::string FrameSelector(const ConvertSettings& settings);
 
 // The input path with its selector, quoted. With a selector ImageMagick reads the name as a
@@ -26,7 +26,8 @@ std::string MagickInputArg(const std::string& path, const std::string& selector)
 // An output path, quoted; ImageMagick always expands '%' escapes in names it writes.
 std::string MagickOutputArg(const std::string& path);
 
-// The direct route's parameters: input options, input, output options (with the quality rules), output.
+// The direct route's parameters: input options, input, output options (with the output format's
+// quality rule), output.
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& outputPath);
 

@@ -10,6 +10,7 @@
 #include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
@@ -117,12 +118,13 @@ TConversionResult Committed(TOutputFile& output, TConversionResult result, const
 // ImageMagick's own copies differ (a PNG keeps the old EXIF preview, a WEBP loses its XMP, a TIFF
 // keeps the profile and XMP alone, the JPEG route's bitmap carries nothing), so each output gets
 // the source's, set upright. The colour profile ImageMagick carries itself, and drops only where the
-// format cannot take it (an RGB profile on a grey PNG); only the JPEG route's bitmap loses it. A GIF
-// holds only the profile, as ImageMagick leaves it.
+// format cannot take it (an RGB profile on a grey PNG); only the bitmap of the cjpeg route loses it.
+// A format that takes no metadata keeps the profile, as ImageMagick leaves it.
 bool CarryMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written) {
-    const std::string ext = LowerAscii(settings.SaveFormat);
-    if (ext == "gif") return true;
-    return CopyPhotoMetadata(source, written, settings.StripMetadata, ext == "jpg");
+    const TOutputFormat* output = FindOutputFormat(settings.SaveFormat);
+    if (output && !output->TakesMetadata) return true;
+    return CopyPhotoMetadata(source, written, settings.StripMetadata,
+                             output && output->Route == TConversionRoute::BitmapThenCjpeg);
 }
 
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
@@ -191,12 +193,13 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
                                int percent, const std::string& sourcePath) {
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    TOutputFile output(settings, AbsolutePath(namePath), settings.SaveFormat);
+    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));
     if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
     const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
-    TConversionResult result = EqualsIgnoringCase(settings.SaveFormat, "JPG")
+    const TOutputFormat* saveFormat = FindOutputFormat(settings.SaveFormat);
+    TConversionResult result = saveFormat && saveFormat->Route == TConversionRoute::BitmapThenCjpeg
                                    ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
                                    : ConvertDirect(settings, format, percent, input, output, scratch);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());

@@ -10,7 +10,7 @@ namespace ornifex {
 
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
-    std::string SaveFormat = "JPG";  // "JPG", "PNG", "GIF", "WEBP" or "TIFF"
+    std::string SaveFormat = "JPG";  // the name of one of kOutputFormats (OutputFormats.h)
     std::string SavePath;            // output folder with trailing delimiter; "" = beside the source
     int Quality = 75;
     bool UseWidth = false;

@@ -15,6 +15,7 @@
 #include "engine/CommandLine.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 
 namespace {
 
@@ -72,7 +73,12 @@ const std::string kFonts = "/plain/fonts";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
     ornifex::ConvertSettings settings;
-    settings.SaveFormat = provider.PickValueInArray({"JPG", "PNG", "GIF", "WEBP", "TIFF", "gif", "webp"});
+    // Each output format, and each in lower case, as a command line may give it.
+    const ornifex::TOutputFormat& output =
+        ornifex::kOutputFormats[provider.ConsumeIntegralInRange<std::size_t>(
+            0, std::size(ornifex::kOutputFormats) - 1)];
+    settings.SaveFormat = std::string(output.Name);
+    if (provider.ConsumeBool()) settings.SaveFormat = ornifex::LowerAscii(settings.SaveFormat);
     settings.Quality = provider.ConsumeIntegralInRange(0, 100);
     settings.UseWidth = provider.ConsumeBool();
     settings.Width = provider.ConsumeIntegralInRange(1, 20000);
@@ -88,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckAlone("MagickOutputArg", ornifex::MagickOutputArg(out), Doubled(out));
 
     // Only an output that keeps every frame reads the input without a selector, and then literally.
-    const bool allFrames = settings.SaveFormat == "GIF" || settings.SaveFormat == "WEBP";
+    const ornifex::TOutputFormat* named = ornifex::OutputFormatNamed(settings.SaveFormat);
+    const bool allFrames = named && named->KeepsAllFrames;
     Check("DirectMagickParams", ornifex::DirectMagickParams(settings, format, percent, in, out),
           ornifex::DirectMagickParams(settings, format, percent, kIn, kOut),
           {{allFrames ? kIn : kIn + "[0]", allFrames ? in : Doubled(in) + "[0]"}, {kOut, Doubled(out)}});

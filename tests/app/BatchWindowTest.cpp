@@ -57,7 +57,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     Store("jobs", 1);  // one row after the other, as the batch always ran
 
     TFrmOrnifex& w = MakeWindow();
-    w.ChkPNG->trigger();
+    w.FormatAction("PNG")->trigger();
     w.ChkPath_2->setText(QString::fromStdString(out));
     QTest::mouseClick(w.ChkPath_2, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
     QStringList drop;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <vector>
 
+#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
 #include "widgets/StyledButton.h"
@@ -68,7 +69,8 @@ struct StartCaption {
 // the menu mark while idle, the indicator's room beside the stop caption.
 std::vector<StartCaption> StartCaptions() {
     std::vector<StartCaption> captions;
-    for (const char* format : {"JPG", "PNG", "GIF", "WEBP", "TIFF"}) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const QString format = OutputFormatName(row);
         captions.push_back({Filled(TranslateText(QStringLiteral("%s 로 변환하기")), format), 0, true});
         captions.push_back({Filled(TranslateText(QStringLiteral("%s 로 변환완료")), format), 0, false});
     }
@@ -126,8 +128,8 @@ TEST_P(CaptionFitTest, EveryCaptionFitsItsControlWithAMargin) {
 TEST_P(CaptionFitTest, SettingsControlsStayApartAndInsideTheirBoxes) {
     TFrmOrnifex& w = MakeTranslatedWindow();
     w.PnlMain->setCurrentWidget(w.PnlSetting);
-    for (QWidget* parent :
-         {w.PnlSetting, static_cast<QWidget*>(w.GrpOutput), static_cast<QWidget*>(w.GrpOption)}) {
+    for (QWidget* parent : {w.PnlSetting, static_cast<QWidget*>(w.GrpOutput),
+                            static_cast<QWidget*>(w.GrpOption), w.PnlFormat}) {
         // A group box's frame is no room for its controls.
         const int frame = qobject_cast<QGroupBox*>(parent) ? 2 : 0;
         std::vector<QWidget*> controls;

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "app/ActivityIndicator.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "tests/app/WindowFixture.h"
@@ -43,13 +45,13 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     for (const char* name :
-         {"PnlHead",     "BtnHead",    "BtnHome",     "BtnConfig", "BtnDonate",  "PnlLogo",     "ImgLogo",
-          "PnlMain",     "PnlHome",    "ListFile",    "PnlMenu",   "PnlStart",   "BtnStart",    "Indicator",
-          "PnlSetting",  "GrpOutput",  "ChkPath_1",   "ChkPath_2", "BtnSaveDir", "GrpOption",   "Label1",
-          "BtnJPG",      "BtnPNG",     "BtnGIF",      "BtnWEBP",   "BtnTIFF",    "LblResize",   "ChkWidth",
-          "EditWidth",   "LblQuality", "EditQuality", "PnlInfo",   "EditInfo",   "ProgressBar", "PopSave",
-          "ChkJPG",      "ChkPNG",     "ChkGIF",      "ChkWEBP",   "ChkTIFF",    "PopList",     "BtnDelete",
-          "BtnDeleteAll"})
+         {"PnlHead",    "BtnHead",     "BtnHome",    "BtnConfig",   "BtnDonate",  "PnlLogo",   "ImgLogo",
+          "PnlMain",    "PnlHome",     "ListFile",   "PnlMenu",     "PnlStart",   "BtnStart",  "Indicator",
+          "PnlSetting", "GrpOutput",   "ChkPath_1",  "ChkPath_2",   "BtnSaveDir", "GrpOption", "Label1",
+          "PnlFormat",  "BtnJPG",      "BtnPNG",     "BtnGIF",      "BtnWEBP",    "BtnTIFF",   "LblResize",
+          "ChkWidth",   "EditWidth",   "LblQuality", "EditQuality", "PnlInfo",    "EditInfo",  "ProgressBar",
+          "PopSave",    "ChkJPG",      "ChkPNG",     "ChkGIF",      "ChkWEBP",    "ChkTIFF",   "PopList",
+          "BtnDelete",  "BtnDeleteAll"})
         EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 
     EXPECT_EQ(w.PnlHead->height(), 50);
@@ -92,7 +94,7 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
     TFrmOrnifex& w = MakeWindow();
     EXPECT_EQ(w.SaveFormat, "JPG");
-    EXPECT_TRUE(w.BtnJPG->isChecked());
+    EXPECT_TRUE(w.FormatButton("JPG")->isChecked());
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_TRUE(w.ChkPath_1->isChecked());
     EXPECT_FALSE(w.ChkPath_2->isChecked());
@@ -115,11 +117,11 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
 
     // The format from the start button's menu: the caption and the page's radio buttons follow.
-    w.ChkWEBP->trigger();
+    w.FormatAction("WEBP")->trigger();
     EXPECT_EQ(w.BtnStart->text(), "Convert to WEBP");
-    EXPECT_TRUE(w.BtnWEBP->isChecked());
+    EXPECT_TRUE(w.FormatButton("WEBP")->isChecked());
     EXPECT_EQ(Stored("format").toString(), "WEBP");
-    ClickRadio(w.BtnTIFF);
+    ClickRadio(w.FormatButton("TIFF"));
     EXPECT_EQ(Stored("format").toString(), "TIFF");
     EXPECT_EQ(w.BtnStart->text(), "Convert to TIFF");
 
@@ -212,7 +214,7 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     EXPECT_EQ(again.EditJobs->value(), 2);
     EXPECT_TRUE(again.ChkStrip->isChecked());
     EXPECT_EQ(again.SaveFormat, "TIFF");
-    EXPECT_TRUE(again.BtnTIFF->isChecked());
+    EXPECT_TRUE(again.FormatButton("TIFF")->isChecked());
     EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
     EXPECT_TRUE(again.ChkPath_2->isChecked());
     EXPECT_EQ(again.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
@@ -220,6 +222,41 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     EXPECT_TRUE(again.EditWidth->isEnabled());
     EXPECT_EQ(again.EditWidth->Value(), 5000);
     EXPECT_EQ(again.EditQuality->Value(), 100);
+}
+
+TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsName) {
+    TFrmOrnifex& w = MakeWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+    const QList<QAbstractButton*> radios = w.FormatButtons->buttons();
+    const QList<QAction*> entries = w.PopSave->actions();
+    ASSERT_EQ(radios.size(), static_cast<qsizetype>(std::size(kOutputFormats)));
+    ASSERT_EQ(entries.size(), radios.size());
+    for (qsizetype row = 0; row < radios.size(); ++row) {
+        const QString name = OutputFormatName(kOutputFormats[row]);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(radios[row]->text(), name);
+        EXPECT_EQ(radios[row]->parentWidget(), w.PnlFormat);
+        if (row > 0) {
+            EXPECT_GT(radios[row]->x(), radios[row - 1]->geometry().right()) << "in the table's order";
+        }
+        EXPECT_EQ(w.FormatOf(radios[row]), name);
+        EXPECT_EQ(entries[row]->text(), name);
+        EXPECT_EQ(entries[row]->data().toString(), name);
+        // The choice is the control's data, whatever its caption says.
+        entries[row]->setText(QStringLiteral("caption"));
+        entries[row]->trigger();
+        EXPECT_EQ(w.SaveFormat, name);
+        EXPECT_EQ(Stored("format").toString(), name);
+        EXPECT_TRUE(radios[row]->isChecked());
+        ClickRadio(radios[(row + 1) % radios.size()]);
+        radios[row]->setText(QStringLiteral("caption"));
+        ClickRadio(radios[row]);
+        EXPECT_EQ(Stored("format").toString(), name);
+    }
+    EXPECT_EQ(w.FormatOf(w.ChkPath_1), QString()) << "no other control is a format";
+    EXPECT_EQ(w.FormatOf(w.BtnDelete), QString());
 }
 
 TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
@@ -231,10 +268,10 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         QString shownFormat;
     };
     // A format that is not one of the five is a bad stored value: the default.
-    const Case cases[] = {{20, 1, "PNG", 40, false, "BtnPNG", "PNG"},
-                          {150, 0, "GIF", 100, false, "BtnGIF", "GIF"},
+    const Case cases[] = {{20, 1, "PNG", 40, false, "PNG", "PNG"},
+                          {150, 0, "GIF", 100, false, "GIF", "GIF"},
                           {60, 2, "jpg", 60, true, nullptr, "jpg"},
-                          {"junk", 7, "BMP", 75, false, "BtnJPG", "JPG"}};
+                          {"junk", 7, "BMP", 75, false, "JPG", "JPG"}};
     for (const Case& c : cases) {
         Store("quality", c.quality);
         Store("save", c.save);
@@ -245,9 +282,9 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         EXPECT_EQ(w.ChkPath_2->isChecked(), c.secondPlace);
         EXPECT_EQ(w.ChkPath_1->isChecked(), !c.secondPlace);
         EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.shownFormat);
-        for (QRadioButton* radio : {w.BtnJPG, w.BtnPNG, w.BtnGIF, w.BtnWEBP, w.BtnTIFF})
-            EXPECT_EQ(radio->isChecked(), c.checkedFormat && radio->objectName() == c.checkedFormat)
-                << radio->objectName().toStdString();
+        for (QAbstractButton* radio : w.FormatButtons->buttons())
+            EXPECT_EQ(radio->isChecked(), c.checkedFormat && w.FormatOf(radio) == c.checkedFormat)
+                << w.FormatOf(radio).toStdString();
     }
 }
 
@@ -426,7 +463,7 @@ TEST_P(WindowLanguageTest, CaptionsFollowTheLanguage) {
     EXPECT_EQ(w.BtnStart->text(), QString::fromUtf8(c.start));
     EXPECT_EQ(w.BtnDelete->text(), QString::fromUtf8(c.deleteEntry));
     EXPECT_EQ(w.BtnDeleteAll->text(), QString::fromUtf8(c.deleteAll));
-    EXPECT_EQ(w.ChkJPG->text(), "JPG");
+    EXPECT_EQ(w.FormatAction("JPG")->text(), "JPG");
     EXPECT_TRUE(w.EditInfo->text().startsWith(QString::fromUtf8(c.version) + ": "));
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("x.png"))});
     EXPECT_EQ(Cell(w, 0, 2), QString::fromUtf8(c.ready));

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGI
 TEST_F(ConvertCommandTest, GivesTheSameOutputsAsTheWindowsEngine) {
     test::MakeImage(dir_.file("photo.jpg"), {"-size", "120x90", "plasma:", "-quality", "92"});
     const test::ScopedEnv cache("XDG_CACHE_HOME", cache_.str());
-    for (const std::string format : {"JPG", "PNG", "GIF", "WEBP", "TIFF"}) {
+    for (const std::string& format : test::OutputFormatNames()) {
         SCOPED_TRACE(format);
         ConvertSettings settings;
         settings.SaveFormat = format;

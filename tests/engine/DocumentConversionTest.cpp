@@ -24,7 +24,7 @@ using test::Settings;
 // Pages of 144 x 108 points come out at 96 dots per inch on both routes: 192 x 144 pixels.
 constexpr int kPageWidth = 144, kPageHeight = 108, kPixelWidth = 192, kPixelHeight = 144;
 
-class EveryOutput : public test::ConversionSandbox, public ::testing::WithParamInterface<const char*> {};
+class EveryOutput : public test::ConversionSandbox, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryOutput, PdfGivesOneImagePerPageBesideTheDocument) {
     const std::string out = GetParam();
@@ -57,8 +57,8 @@ TEST_P(EveryOutput, IllustratorGivesOneImageNamedAfterTheDocument) {
     EXPECT_EQ(FolderEntries(dir_.str()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryOutput, ::testing::Values("JPG", "PNG", "GIF", "WEBP", "TIFF"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Formats, EveryOutput, ::testing::ValuesIn(test::OutputFormatNames()),
+                         [](const auto& info) { return info.param; });
 
 class DocumentConversion : public test::ConversionSandbox {};
 

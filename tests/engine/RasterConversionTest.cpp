@@ -23,8 +23,6 @@ using test::IdentifiedAs;
 using test::Probe;
 using test::Settings;
 
-const char* const kOutputs[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
-
 struct InputKind {
     std::string format;  // as detection names it
     std::string file;
@@ -42,7 +40,7 @@ const InputKind kInputs[] = {
 };
 
 class EveryInputToEveryOutput : public test::ConversionSandbox,
-                                public ::testing::WithParamInterface<std::tuple<InputKind, const char*>> {};
+                                public ::testing::WithParamInterface<std::tuple<InputKind, std::string>> {};
 
 TEST_P(EveryInputToEveryOutput, GivesAnImageOfThatFormat) {
     const auto& [input, out] = GetParam();
@@ -56,13 +54,14 @@ TEST_P(EveryInputToEveryOutput, GivesAnImageOfThatFormat) {
     EXPECT_EQ(image.width, 64);
     EXPECT_EQ(image.height, 48);
     // Only GIF and WEBP outputs keep every frame.
-    const bool keepsFrames = std::string(out) == "GIF" || std::string(out) == "WEBP";
+    const bool keepsFrames = out == "GIF" || out == "WEBP";
     EXPECT_EQ(image.frames, keepsFrames ? input.frames : 1);
     EXPECT_EQ(FolderEntries(dir_.str()).size(), 2u) << "only the source and its output";
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, EveryInputToEveryOutput,
-                         ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::ValuesIn(kOutputs)),
+                         ::testing::Combine(::testing::ValuesIn(kInputs),
+                                            ::testing::ValuesIn(test::OutputFormatNames())),
                          [](const auto& info) {
                              return std::get<0>(info.param).format + "To" + std::get<1>(info.param);
                          });

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/MagickParams.h"
+#include "engine/OutputFormats.h"
 #include "engine/RunFolder.h"
 #include "engine/Text.h"
 
@@ -213,6 +215,12 @@ ConvertSettings Settings(const std::string& saveFormat) {
     ConvertSettings s;
     s.SaveFormat = saveFormat;
     return s;
+}
+
+std::vector<std::string> OutputFormatNames() {
+    std::vector<std::string> names;
+    for (const TOutputFormat& format : kOutputFormats) names.emplace_back(format.Name);
+    return names;
 }
 
 std::string IdentifiedAs(const std::string& saveFormat) { return saveFormat == "JPG" ? "JPEG" : saveFormat; }

@@ -65,6 +65,8 @@ protected:
 
 // Default settings with saveFormat as the output format.
 ConvertSettings Settings(const std::string& saveFormat);
+// Every output format's name, in the table's order: the tests that cover each format cover a new one.
+std::vector<std::string> OutputFormatNames();
 // What identify calls each output format, and the extension it gets.
 std::string IdentifiedAs(const std::string& saveFormat);
 std::string Extension(const std::string& saveFormat);
