@@ -122,11 +122,7 @@ void TFrmOrnifex::ConnectHandlers() {
     for (QRadioButton* radio : {ChkPath_1, ChkPath_2})
         connect(radio, &QRadioButton::clicked, this, [this, radio] { ChkPath_1Click(radio); });
     connect(BtnSaveDir, &QPushButton::clicked, this, [this] { BtnSaveDirClick(); });
-    connect(ChkWidth, &QCheckBox::clicked, this, [this] { ChkWidthClick(); });
-    connect(EditWidth, &TNumberBox::Changed, this, [this] { EditWidthChange(); });
-    connect(EditQuality, &TNumberBox::Changed, this, [this] { EditQualityChange(); });
-    connect(EditJobs, &QSpinBox::valueChanged, this, [this] { EditJobsChange(); });
-    connect(ChkStrip, &QCheckBox::clicked, this, [this] { ChkStripClick(); });
+    BindSettings();
     connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
     connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
     connect(BtnAddFiles, &QAction::triggered, this, [this] { BtnAddFilesClick(); });
@@ -211,8 +207,7 @@ void TFrmOrnifex::BtnAddFolderClick() { AddChosen(true); }
 
 void TFrmOrnifex::AddChosen(bool folder) {
     if (FRunner->Busy()) return;
-    TConfig config(QString::fromLatin1(kSettingsPath));
-    const QString start = ExistingFolderFor(config.ReadString(QString::fromLatin1(kLastFolderName), QString()));
+    const QString start = ExistingFolderFor(TConfig().Read(TSetting::LastFolder).toString());
     QStringList chosen;
     if (FFileChooser) {
         chosen = FFileChooser(folder, start);
@@ -225,19 +220,17 @@ void TFrmOrnifex::AddChosen(bool folder) {
     }
     if (chosen.isEmpty()) return;
     const QString last = folder ? chosen.first() : QFileInfo(chosen.first()).absolutePath();
-    TConfig(QString::fromLatin1(kSettingsPath)).WriteString(QString::fromLatin1(kLastFolderName), last);
+    TConfig().Write(TSetting::LastFolder, last);
     AddFile(chosen);
 }
 
 void TFrmOrnifex::RestoreGeometry() {
-    TConfig config(QString::fromLatin1(kSettingsPath));
-    const QString stored = config.ReadString(QString::fromLatin1(kGeometryName), QString());
+    const QString stored = TConfig().Read(TSetting::Geometry).toString();
     if (!stored.isEmpty()) restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
 }
 
 void TFrmOrnifex::StoreGeometry() {
-    TConfig(QString::fromLatin1(kSettingsPath))
-        .WriteString(QString::fromLatin1(kGeometryName), QString::fromLatin1(saveGeometry().toBase64()));
+    TConfig().Write(TSetting::Geometry, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void TFrmOrnifex::BtnDeleteClick() {

@@ -55,9 +55,6 @@ public:
 
     void LoadSettings();
     void ApplySaveFormat(bool save);
-    void SaveInteger(const QString& name, int value);
-    void SaveBoolean(const QString& name, bool value);
-    void SaveString(const QString& name, const QString& value);
     bool SelectFolder(QString& path);
 
     TFileListModel* FileModel() const { return FModel; }
@@ -145,11 +142,6 @@ public:
     void ChkJPGClick(QObject* sender);
     void ChkPath_1Click(QObject* sender);
     void BtnSaveDirClick();
-    void ChkWidthClick();
-    void EditWidthChange();
-    void EditQualityChange();
-    void EditJobsChange();
-    void ChkStripClick();
     void EditInfoClick();
     void BtnDeleteClick();
     void BtnDeleteAllClick();
@@ -168,6 +160,9 @@ private:
     void CreateMenus();
     void FitCaptions();
     void ConnectHandlers();
+    // Gives the output-place buttons their stored values and stores every change the user makes
+    // to the page's other controls, each under its setting.
+    void BindSettings();
     void FormCreate(const std::vector<std::string>& arguments);
     void ReadCommandLine(const std::vector<std::string>& arguments);
     bool FormCloseQuery();

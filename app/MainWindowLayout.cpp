@@ -30,6 +30,7 @@
 #include "i18n/CatalogueKeys.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
+#include "settings/SettingsKeys.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 
@@ -263,15 +264,16 @@ void TFrmOrnifex::CreateSettingsPage() {
     ChkWidth->setFocusPolicy(Qt::ClickFocus);
     EditWidth = Named(new TNumberBox(0, 0, GrpOption), "EditWidth");
     EditWidth->setGeometry(154, 66, 65, 22);
-    EditWidth->SetValue(540);
+    EditWidth->SetValue(SettingSpec(TSetting::Width).NumberDefault);
     EditWidth->setEnabled(false);
     EditWidth->setFocusPolicy(Qt::ClickFocus);
 
     LblQuality = Named(new QLabel(QStringLiteral("품질조정 :"), GrpOption), "LblQuality");
     LblQuality->setGeometry(16, 102, 62, kControlHeight);
-    EditQuality = Named(new TNumberBox(40, 100, GrpOption), "EditQuality");
+    constexpr TSettingRange kQuality = *SettingSpec(TSetting::Quality).Range;
+    EditQuality = Named(new TNumberBox(kQuality.Least, kQuality.Most, GrpOption), "EditQuality");
     EditQuality->setGeometry(80, 100, 54, 22);
-    EditQuality->SetValue(75);
+    EditQuality->SetValue(SettingSpec(TSetting::Quality).NumberDefault);
     EditQuality->setToolTip(QStringLiteral("손실 압축시 적용"));
     EditQuality->setFocusPolicy(Qt::ClickFocus);
 
@@ -279,7 +281,8 @@ void TFrmOrnifex::CreateSettingsPage() {
     LblJobs->setGeometry(16, 136, 62, kControlHeight);
     EditJobs = Named(new QSpinBox(GrpOption), "EditJobs");
     EditJobs->setGeometry(80, 134, 72, 22);
-    EditJobs->setRange(0, kMostJobs);
+    constexpr TSettingRange kJobs = *SettingSpec(TSetting::Jobs).Range;
+    EditJobs->setRange(kJobs.Least, kJobs.Most);
     // 0 reads as the word, so the box says what it does; the word is translated with the window.
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     EditJobs->setFocusPolicy(Qt::ClickFocus);

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <array>
+#include <functional>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -21,35 +23,77 @@ namespace ornifex {
 
 namespace {
 
-const QString kSettingsKey = QString::fromLatin1(kSettingsPath);
+// Each output-place radio button carries the "save" value that selects it.
+constexpr char kSaveValue[] = "saveValue";
 
-QString Key(const char* name) { return QString::fromLatin1(name); }
+// A page control that shows one stored choice: check box (Boolean), number box or spin box (integer).
+struct TShownSetting {
+    TSetting Key;
+    QWidget* Control;
+};
+
+std::array<TShownSetting, 5> ShownSettings(const TFrmOrnifex& w) {
+    return {{{TSetting::ResizeWidth, w.ChkWidth},
+             {TSetting::Width, w.EditWidth},
+             {TSetting::Quality, w.EditQuality},
+             {TSetting::Jobs, w.EditJobs},
+             {TSetting::StripMetadata, w.ChkStrip}}};
+}
+
+void Show(QWidget* control, const QVariant& value) {
+    // Showing the stored values is no change by the user: nothing is written back.
+    const QSignalBlocker block(control);
+    if (auto* number = qobject_cast<TNumberBox*>(control))
+        number->SetValue(value.toInt());
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        spin->setValue(value.toInt());
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        check->setChecked(value.toBool());
+}
+
+QVariant Shown(const QWidget* control) {
+    if (auto* number = qobject_cast<const TNumberBox*>(control)) return number->Value();
+    if (auto* spin = qobject_cast<const QSpinBox*>(control)) return spin->value();
+    if (auto* check = qobject_cast<const QCheckBox*>(control)) return check->isChecked();
+    return {};
+}
+
+// Calls changed on every change the user makes: each keystroke in a number box, each click.
+void OnUserChange(QWidget* control, QObject* context, const std::function<void()>& changed) {
+    if (auto* number = qobject_cast<TNumberBox*>(control))
+        QObject::connect(number, &TNumberBox::Changed, context, changed);
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        QObject::connect(spin, &QSpinBox::valueChanged, context, changed);
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        QObject::connect(check, &QCheckBox::clicked, context, changed);
+}
+
+void Save(TSetting key, const QVariant& value) { TConfig(SettingSpec(key).Place).Write(key, value); }
 
 }  // namespace
 
+void TFrmOrnifex::BindSettings() {
+    ChkPath_1->setProperty(kSaveValue, kSaveBesideSource);
+    ChkPath_2->setProperty(kSaveValue, kSaveChosenFolder);
+    for (const TShownSetting& shown : ShownSettings(*this))
+        OnUserChange(shown.Control, this,
+                     [key = shown.Key, control = shown.Control] { Save(key, Shown(control)); });
+    connect(ChkWidth, &QCheckBox::toggled, EditWidth, &QWidget::setEnabled);
+}
+
 void TFrmOrnifex::LoadSettings() {
-    {
-        // Showing the stored values is no change by the user: nothing is written back.
-        const QSignalBlocker blockWidth(EditWidth);
-        const QSignalBlocker blockQuality(EditQuality);
-        TConfig config(kSettingsKey);
-        SaveFormat = config.ReadString(Key(kFormatName), QString::fromLatin1(kFormatDefault));
-        // A stored format that is not one of ours is a bad stored value like any other.
-        if (!IsOutputFormat(SaveFormat.toStdString())) SaveFormat = QString::fromLatin1(kFormatDefault);
-        ChkPath_2->setText(config.ReadString(
-            Key(kSavePathName), DefaultSavePath(QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP)))));
-        ChkWidth->setChecked(config.ReadBoolean(Key(kResizeWidthName), kResizeWidthDefault));
-        EditWidth->setEnabled(ChkWidth->isChecked());
-        EditWidth->SetValue(config.ReadInteger(Key(kWidthName), kWidthDefault));
-        EditQuality->SetValue(config.ReadInteger(Key(kQualityName), kQualityDefault));
-        const QSignalBlocker blockJobs(EditJobs);
-        EditJobs->setValue(config.ReadInteger(Key(kJobsName), kJobsDefault));
-        ChkStrip->setChecked(config.ReadBoolean(Key(kStripMetadataName), kStripMetadataDefault));
-        if (config.ReadInteger(Key(kSaveName), kSaveDefault) == kSaveChosenFolder)
-            ChkPath_2->setChecked(true);
-        else
-            ChkPath_1->setChecked(true);
-    }
+    TConfig config;
+    SaveFormat = config.Read(TSetting::Format).toString();
+    // A stored format that is not one of ours is a bad stored value like any other.
+    if (!IsOutputFormat(SaveFormat.toStdString()))
+        SaveFormat = QString::fromLatin1(SettingSpec(TSetting::Format).TextDefault);
+    const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
+    ChkPath_2->setText(config.Read(TSetting::SavePath, DefaultSavePath(desktop)).toString());
+    for (const TShownSetting& shown : ShownSettings(*this)) Show(shown.Control, config.Read(shown.Key));
+    EditWidth->setEnabled(ChkWidth->isChecked());
+    // Beside the sources unless the stored value is the other button's.
+    const QVariant place = config.Read(TSetting::Save);
+    (ChkPath_2->property(kSaveValue) == place ? ChkPath_2 : ChkPath_1)->setChecked(true);
     ApplySaveFormat(false);
 }
 
@@ -58,17 +102,7 @@ void TFrmOrnifex::ApplySaveFormat(bool save) {
         TranslateText(std::string(keys::kConvertTo), std::string()), SaveFormat.toStdString())));
     // Only a format named exactly: a stored "jpg" converts as JPG but is no choice the page offers.
     if (QAbstractButton* radio = FormatButton(SaveFormat)) radio->setChecked(true);
-    if (save) SaveString(Key(kFormatName), SaveFormat);
-}
-
-void TFrmOrnifex::SaveInteger(const QString& name, int value) {
-    TConfig(kSettingsKey).WriteInteger(name, value);
-}
-void TFrmOrnifex::SaveBoolean(const QString& name, bool value) {
-    TConfig(kSettingsKey).WriteBoolean(name, value);
-}
-void TFrmOrnifex::SaveString(const QString& name, const QString& value) {
-    TConfig(kSettingsKey).WriteString(name, value);
+    if (save) Save(TSetting::Format, SaveFormat);
 }
 
 void TFrmOrnifex::ChkJPGClick(QObject* sender) {
@@ -80,17 +114,18 @@ void TFrmOrnifex::ChkJPGClick(QObject* sender) {
 
 void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
     if (!sender) return;
-    SaveInteger(Key(kSaveName), sender->objectName().mid(8).toInt());
+    const QVariant value = sender->property(kSaveValue);
+    if (value.isValid()) Save(TSetting::Save, value);
 }
 
 void TFrmOrnifex::BtnSaveDirClick() {
     QString path = ExistingFolderFor(ChkPath_2->text());
     if (!SelectFolder(path)) return;
-    SaveString(Key(kSavePathName), path);
+    Save(TSetting::SavePath, path);
     ChkPath_2->setText(path);
     // Picking a folder is choosing to put the outputs there.
     ChkPath_2->setChecked(true);
-    SaveInteger(Key(kSaveName), kSaveChosenFolder);
+    Save(TSetting::Save, kSaveChosenFolder);
 }
 
 bool TFrmOrnifex::SelectFolder(QString& path) {
@@ -112,15 +147,5 @@ bool TFrmOrnifex::SelectFolder(QString& path) {
     path = chosen.first();
     return true;
 }
-
-void TFrmOrnifex::ChkWidthClick() {
-    SaveBoolean(Key(kResizeWidthName), ChkWidth->isChecked());
-    EditWidth->setEnabled(ChkWidth->isChecked());
-}
-
-void TFrmOrnifex::EditWidthChange() { SaveInteger(Key(kWidthName), EditWidth->Value()); }
-void TFrmOrnifex::EditQualityChange() { SaveInteger(Key(kQualityName), EditQuality->Value()); }
-void TFrmOrnifex::EditJobsChange() { SaveInteger(Key(kJobsName), EditJobs->value()); }
-void TFrmOrnifex::ChkStripClick() { SaveBoolean(Key(kStripMetadataName), ChkStrip->isChecked()); }
 
 }  // namespace ornifex

@@ -2,24 +2,11 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QSettings>
-#include <memory>
+
+#include "settings/Config.h"
 
 namespace ornifex {
 namespace {
-
-constexpr char kKey[] = "VUID";
-
-std::unique_ptr<QSettings> MakersSettings() {
-#ifdef Q_OS_WIN
-    // The organisation-only form would add a sub-key; the identity sits on the key itself.
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane"),
-                                       QSettings::NativeFormat);
-#else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Morvane"));
-#endif
-}
 
 QString Hex(quint32 value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
@@ -38,14 +25,11 @@ QString NewInstallId() {
 }
 
 QString InstallId() {
-    auto settings = MakersSettings();
-    if (settings->status() != QSettings::NoError) return {};
-    if (!settings->contains(kKey)) {
-        settings->setValue(kKey, NewInstallId());
-        settings->sync();
-        if (settings->status() != QSettings::NoError) return {};
-    }
-    return settings->value(kKey).toString();
+    TConfig store(SettingSpec(TSetting::InstallId).Place);
+    if (!store.Readable()) return {};
+    // A refused write leaves the value absent, which reads as empty.
+    if (!store.Contains(TSetting::InstallId)) store.Write(TSetting::InstallId, NewInstallId());
+    return store.Read(TSetting::InstallId).toString();
 }
 
 }  // namespace ornifex

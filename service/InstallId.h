@@ -1,6 +1,7 @@
 #pragma once
-// The per-user installation identity sent with every service request, stored as VUID under the
-// maker's settings key ($XDG_CONFIG_HOME/Morvane.conf on Linux). Any thread.
+// The per-user installation identity sent with every service request, stored as the setting
+// TSetting::InstallId ("VUID" under the maker's key, $XDG_CONFIG_HOME/Morvane.conf on Linux). Any
+// thread.
 #include <QString>
 
 namespace ornifex {

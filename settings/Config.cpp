@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -79,9 +80,17 @@ TConfig::TConfig(const QString& path) {
     try {
         QStringList parts = QString(path).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
         const QString organisation = parts.isEmpty() ? QString() : parts.takeFirst();
-        FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
-                                           parts.join(u'/'));
-        // No fallbacks: the organisation's own settings (which hold VUID) and the
+        const QString application = parts.join(u'/');
+#ifdef Q_OS_WIN
+        // The organisation-only form would add a sub-key: the maker's values sit on its key itself.
+        if (application.isEmpty())
+            FReg = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + organisation,
+                                               QSettings::NativeFormat);
+        else
+#endif
+            FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
+                                               application);
+        // No fallbacks: the organisation's own settings (which holds VUID) and the
         // system-wide files must not fill in values.
         FReg->setFallbacksEnabled(false);
 #ifndef Q_OS_WIN
@@ -97,6 +106,9 @@ TConfig::TConfig(const QString& path) {
         FReg.reset();
     }
 }
+
+TConfig::TConfig(TSettingPlace place)
+    : TConfig(QString::fromLatin1(place == TSettingPlace::Maker ? kMakerPath : kSettingsPath)) {}
 
 TConfig::~TConfig() = default;
 
@@ -129,7 +141,7 @@ QString TConfig::ReadString(const QString& name, const QString& defaultValue) {
     }
 }
 
-void TConfig::Write(const QString& name, const QVariant& stored) {
+void TConfig::Store(const QString& name, const QVariant& stored) {
     try {
         if (!FReg) return;
 #ifndef Q_OS_WIN
@@ -151,18 +163,61 @@ void TConfig::Write(const QString& name, const QVariant& stored) {
 }
 
 int TConfig::WriteInteger(const QString& name, int value) {
-    Write(name, QVariant(value));
+    Store(name, QVariant(value));
     return value;
 }
 
 bool TConfig::WriteBoolean(const QString& name, bool value) {
-    Write(name, QVariant(value ? 1 : 0));
+    Store(name, QVariant(value ? 1 : 0));
     return value;
 }
 
 QString TConfig::WriteString(const QString& name, const QString& value) {
-    Write(name, QVariant(value));
+    Store(name, QVariant(value));
     return value;
 }
+
+QVariant TConfig::Read(TSetting key, const QVariant& computedDefault) {
+    const TSettingSpec& spec = SettingSpec(key);
+    const QString name = QString::fromLatin1(spec.Name);
+    switch (spec.Type) {
+        case TSettingType::Integer: {
+            const int value = ReadInteger(name, spec.NumberDefault);
+            return spec.Range ? std::clamp(value, spec.Range->Least, spec.Range->Most) : value;
+        }
+        case TSettingType::Boolean:
+            return ReadBoolean(name, spec.NumberDefault != 0);
+        case TSettingType::String:
+            return ReadString(
+                name, spec.TextDefault ? QString::fromUtf8(spec.TextDefault) : computedDefault.toString());
+    }
+    return {};
+}
+
+void TConfig::Write(TSetting key, const QVariant& value) {
+    const TSettingSpec& spec = SettingSpec(key);
+    const QString name = QString::fromLatin1(spec.Name);
+    switch (spec.Type) {
+        case TSettingType::Integer:
+            WriteInteger(name, value.toInt());
+            break;
+        case TSettingType::Boolean:
+            WriteBoolean(name, value.toBool());
+            break;
+        case TSettingType::String:
+            WriteString(name, value.toString());
+            break;
+    }
+}
+
+bool TConfig::Contains(TSetting key) const {
+    try {
+        return FReg && FReg->contains(SettingName(key));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TConfig::Readable() const { return FReg && FReg->status() == QSettings::NoError; }
 
 }  // namespace ornifex

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QSettings>
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "settings/Config.h"
@@ -61,12 +63,13 @@ protected:
 };
 
 void ExpectDefaults(TConfig& config) {
-    EXPECT_EQ(config.ReadString(kFormatName, kFormatDefault), QStringLiteral("JPG"));
-    EXPECT_EQ(config.ReadString(kSavePathName, QStringLiteral("/d/Ornifex")), QStringLiteral("/d/Ornifex"));
-    EXPECT_EQ(config.ReadBoolean(kResizeWidthName, kResizeWidthDefault), false);
-    EXPECT_EQ(config.ReadInteger(kWidthName, kWidthDefault), 540);
-    EXPECT_EQ(config.ReadInteger(kQualityName, kQualityDefault), 75);
-    EXPECT_EQ(config.ReadInteger(kSaveName, kSaveDefault), -1);
+    EXPECT_EQ(config.Read(TSetting::Format).toString(), QStringLiteral("JPG"));
+    EXPECT_EQ(config.Read(TSetting::SavePath, QStringLiteral("/d/Ornifex")).toString(),
+              QStringLiteral("/d/Ornifex"));
+    EXPECT_EQ(config.Read(TSetting::ResizeWidth).toBool(), false);
+    EXPECT_EQ(config.Read(TSetting::Width).toInt(), 540);
+    EXPECT_EQ(config.Read(TSetting::Quality).toInt(), 75);
+    EXPECT_EQ(config.Read(TSetting::Save).toInt(), -1);
 }
 
 TEST_F(ConfigTest, EmptyStoreGivesDefaultsAndCreatesTheKey) {
@@ -91,22 +94,25 @@ TEST_F(ConfigTest, OrganisationFileFillsNothingIn) {
 TEST_F(ConfigTest, ValuesSurviveARestart) {
     const QString savePath = QString::fromUtf8("%USERPROFILE%\\바탕화면\\Ornifex, \"2\" = [x]");
     // One TConfig per write, as the window does.
-    EXPECT_EQ(TConfig(kPath).WriteString(kFormatName, QStringLiteral("PNG")), QStringLiteral("PNG"));
-    EXPECT_EQ(TConfig(kPath).WriteString(kSavePathName, savePath), savePath);
-    EXPECT_EQ(TConfig(kPath).WriteBoolean(kResizeWidthName, true), true);
-    EXPECT_EQ(TConfig(kPath).WriteInteger(kWidthName, 1200), 1200);
-    EXPECT_EQ(TConfig(kPath).WriteInteger(kQualityName, 40), 40);
-    EXPECT_EQ(TConfig(QStringLiteral("Morvane/Ornifex")).WriteInteger(kSaveName, kSaveChosenFolder), 2);
+    EXPECT_EQ(TConfig(kPath).WriteString(SettingName(TSetting::Format), QStringLiteral("PNG")),
+              QStringLiteral("PNG"));
+    EXPECT_EQ(TConfig(kPath).WriteString(SettingName(TSetting::SavePath), savePath), savePath);
+    EXPECT_EQ(TConfig(kPath).WriteBoolean(SettingName(TSetting::ResizeWidth), true), true);
+    EXPECT_EQ(TConfig(kPath).WriteInteger(SettingName(TSetting::Width), 1200), 1200);
+    EXPECT_EQ(TConfig(kPath).WriteInteger(SettingName(TSetting::Quality), 40), 40);
+    EXPECT_EQ(TConfig(QStringLiteral("Morvane/Ornifex"))
+                  .WriteInteger(SettingName(TSetting::Save), kSaveChosenFolder),
+              2);
     TConfig(kPath).WriteInteger(QStringLiteral("low"), INT_MIN);
-    TConfig(kPath).WriteInteger(kQualityName, 41);  // replaces
+    TConfig(kPath).WriteInteger(SettingName(TSetting::Quality), 41);  // replaces
 
     TConfig config(kPath);
-    EXPECT_EQ(config.ReadString(kFormatName, kFormatDefault), QStringLiteral("PNG"));
-    EXPECT_EQ(config.ReadString(kSavePathName, QString()), savePath);  // nothing expanded
-    EXPECT_TRUE(config.ReadBoolean(kResizeWidthName, false));
-    EXPECT_EQ(config.ReadInteger(kWidthName, kWidthDefault), 1200);
-    EXPECT_EQ(config.ReadInteger(kQualityName, kQualityDefault), 41);
-    EXPECT_EQ(config.ReadInteger(kSaveName, kSaveDefault), 2);
+    EXPECT_EQ(config.Read(TSetting::Format).toString(), QStringLiteral("PNG"));
+    EXPECT_EQ(config.ReadString(SettingName(TSetting::SavePath), QString()), savePath);  // nothing expanded
+    EXPECT_TRUE(config.ReadBoolean(SettingName(TSetting::ResizeWidth), false));
+    EXPECT_EQ(config.Read(TSetting::Width).toInt(), 1200);
+    EXPECT_EQ(config.Read(TSetting::Quality).toInt(), 41);
+    EXPECT_EQ(config.Read(TSetting::Save).toInt(), 2);
     EXPECT_EQ(config.ReadInteger(QStringLiteral("low"), 0), INT_MIN);
 
     // Numbers are stored as numbers, Booleans as 0 and 1.
@@ -114,7 +120,7 @@ TEST_F(ConfigTest, ValuesSurviveARestart) {
     EXPECT_NE(text.find("resize_w=1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("width=1200\n"), std::string::npos) << text;
     EXPECT_NE(text.find("save=2\n"), std::string::npos) << text;
-    TConfig(kPath).WriteBoolean(kResizeWidthName, false);
+    TConfig(kPath).WriteBoolean(SettingName(TSetting::ResizeWidth), false);
     EXPECT_NE(ReadFile(File()).find("resize_w=0\n"), std::string::npos);
 }
 
@@ -190,9 +196,10 @@ TEST_P(BlockedStore, GivesDefaultsAndDropsWritesSilently) {
         TConfig config(kPath);
         ExpectDefaults(config);
     }
-    EXPECT_EQ(TConfig(kPath).WriteInteger(kWidthName, 800), 800);
-    EXPECT_EQ(TConfig(kPath).WriteBoolean(kResizeWidthName, true), true);
-    EXPECT_EQ(TConfig(kPath).WriteString(kFormatName, QStringLiteral("GIF")), QStringLiteral("GIF"));
+    EXPECT_EQ(TConfig(kPath).WriteInteger(SettingName(TSetting::Width), 800), 800);
+    EXPECT_EQ(TConfig(kPath).WriteBoolean(SettingName(TSetting::ResizeWidth), true), true);
+    EXPECT_EQ(TConfig(kPath).WriteString(SettingName(TSetting::Format), QStringLiteral("GIF")),
+              QStringLiteral("GIF"));
     TConfig config(kPath);
     ExpectDefaults(config);
     EXPECT_EQ(Snapshot(), before);
@@ -253,19 +260,19 @@ std::string ReadOnlyFileKeepsItsValues() {
     const std::string before = ReadFile(box.File());
     fs::permissions(box.File(), fs::perms::owner_read);
     fs::permissions(box.dir.path() / "Morvane", fs::perms::owner_read | fs::perms::owner_exec);
-    CHECK_EQ(TConfig(kPath).WriteInteger(kWidthName, 800), 800);
-    CHECK_EQ(TConfig(kPath).WriteInteger(kQualityName, 50), 50);
+    CHECK_EQ(TConfig(kPath).WriteInteger(SettingName(TSetting::Width), 800), 800);
+    CHECK_EQ(TConfig(kPath).WriteInteger(SettingName(TSetting::Quality), 50), 50);
     CHECK_EQ(ReadFile(box.File()), before);
     // A later TConfig of the same run neither sees nor stores the refused values.
-    CHECK_EQ(TConfig(kPath).ReadInteger(kWidthName, 540), 300);
-    CHECK_EQ(TConfig(kPath).ReadInteger(kQualityName, 75), 75);
+    CHECK_EQ(TConfig(kPath).ReadInteger(SettingName(TSetting::Width), 540), 300);
+    CHECK_EQ(TConfig(kPath).ReadInteger(SettingName(TSetting::Quality), 75), 75);
     fs::permissions(box.dir.path() / "Morvane", fs::perms::owner_all);
     fs::permissions(box.File(), fs::perms::owner_read | fs::perms::owner_write);
-    TConfig(kPath).WriteInteger(kSaveName, 1);
+    TConfig(kPath).WriteInteger(SettingName(TSetting::Save), 1);
     TConfig config(kPath);
-    CHECK_EQ(config.ReadInteger(kWidthName, 540), 300);
-    CHECK_EQ(config.ReadInteger(kQualityName, 75), 75);
-    CHECK_EQ(config.ReadInteger(kSaveName, -1), 1);
+    CHECK_EQ(config.ReadInteger(SettingName(TSetting::Width), 540), 300);
+    CHECK_EQ(config.ReadInteger(SettingName(TSetting::Quality), 75), 75);
+    CHECK_EQ(config.ReadInteger(SettingName(TSetting::Save), -1), 1);
     return errors;
 }
 
@@ -275,10 +282,10 @@ std::string UnreadableFileGivesDefaults() {
     box.Store("[General]\nwidth=300\nformat=PNG\n");
     fs::permissions(box.File(), fs::perms::none);
     TConfig config(kPath);
-    CHECK_EQ(config.ReadInteger(kWidthName, 540), 540);
-    CHECK_EQ(config.ReadString(kFormatName, kFormatDefault), QStringLiteral("JPG"));
-    CHECK_EQ(config.WriteInteger(kWidthName, 800), 800);
-    CHECK_EQ(TConfig(kPath).ReadInteger(kWidthName, 540), 540);
+    CHECK_EQ(config.ReadInteger(SettingName(TSetting::Width), 540), 540);
+    CHECK_EQ(config.Read(TSetting::Format).toString(), QStringLiteral("JPG"));
+    CHECK_EQ(config.WriteInteger(SettingName(TSetting::Width), 800), 800);
+    CHECK_EQ(TConfig(kPath).ReadInteger(SettingName(TSetting::Width), 540), 540);
     fs::permissions(box.File(), fs::perms::owner_read);
     CHECK_EQ(ReadFile(box.File()), "[General]\nwidth=300\nformat=PNG\n");
     return errors;
@@ -300,15 +307,125 @@ TEST_F(ConfigTest, CorruptedFileGivesDefaultsAndTheNextWriteMendsIt) {
         TConfig config(kPath);
         ExpectDefaults(config);
     }
-    TConfig(kPath).WriteInteger(kWidthName, 800);
+    TConfig(kPath).WriteInteger(SettingName(TSetting::Width), 800);
     TConfig config(kPath);
-    EXPECT_EQ(config.ReadInteger(kWidthName, 540), 800);
-    EXPECT_EQ(config.ReadInteger(kQualityName, 75), 75);
+    EXPECT_EQ(config.ReadInteger(SettingName(TSetting::Width), 540), 800);
+    EXPECT_EQ(config.ReadInteger(SettingName(TSetting::Quality), 75), 75);
     // The file now reads cleanly on its own.
     QSettings check(QString::fromStdString(File()), QSettings::IniFormat);
     EXPECT_EQ(check.status(), QSettings::NoError);
-    EXPECT_EQ(check.value(kWidthName).toString(), QStringLiteral("800"));
+    EXPECT_EQ(check.value(SettingName(TSetting::Width)).toString(), QStringLiteral("800"));
 }
+
+// Each row of the table as users' files hold it: the file, the stored name, the default, a value
+// and its stored text, and the range where there is one. These must never change.
+struct RowCase {
+    TSetting key;
+    const char* file;
+    QVariant absent;  // what a read of an absent value gives (savepath: the computed default given)
+    QVariant sample;
+    std::string storedLine;
+    std::optional<TSettingRange> range;
+};
+void PrintTo(const RowCase& c, std::ostream* os) { *os << SettingSpec(c.key).Name; }
+
+const QString kComputedSavePath = QStringLiteral("/d/Ornifex");
+const RowCase kRows[] = {
+    {TSetting::Format,
+     "Morvane/Ornifex.conf",
+     QStringLiteral("JPG"),
+     QStringLiteral("WEBP"),
+     "format=WEBP",
+     {}},
+    {TSetting::SavePath,
+     "Morvane/Ornifex.conf",
+     kComputedSavePath,
+     QStringLiteral("/srv/out"),
+     "savepath=/srv/out",
+     {}},
+    {TSetting::ResizeWidth, "Morvane/Ornifex.conf", false, true, "resize_w=1", {}},
+    {TSetting::Width, "Morvane/Ornifex.conf", 540, 1200, "width=1200", {}},
+    {TSetting::Quality, "Morvane/Ornifex.conf", 75, 90, "quality=90", TSettingRange{40, 100}},
+    {TSetting::Jobs, "Morvane/Ornifex.conf", 0, 3, "jobs=3", TSettingRange{0, 64}},
+    {TSetting::StripMetadata, "Morvane/Ornifex.conf", false, true, "strip_metadata=1", {}},
+    {TSetting::LastFolder,
+     "Morvane/Ornifex.conf",
+     QString(),
+     QStringLiteral("/srv/in"),
+     "lastfolder=/srv/in",
+     {}},
+    {TSetting::Geometry, "Morvane/Ornifex.conf", QString(), QStringLiteral("AdnQyw"), "geometry=AdnQyw", {}},
+    {TSetting::Save, "Morvane/Ornifex.conf", -1, 2, "save=2", {}},
+    {TSetting::InstallId, "Morvane.conf", QString(), QStringLiteral("0123ABCD"), "VUID=0123ABCD", {}},
+};
+
+TEST(SettingTable, EveryRowIsPinned) {
+    for (const TSettingSpec& spec : kSettingTable)
+        EXPECT_TRUE(std::any_of(std::begin(kRows), std::end(kRows), [&](const RowCase& c) {
+            return c.key == spec.Key;
+        })) << spec.Name;
+}
+
+class SettingRows : public ConfigTest, public ::testing::WithParamInterface<RowCase> {
+protected:
+    QVariant ReadBack() {
+        return TConfig(SettingSpec(GetParam().key).Place).Read(GetParam().key, kComputedSavePath);
+    }
+    void Write(const QVariant& value) {
+        TConfig(SettingSpec(GetParam().key).Place).Write(GetParam().key, value);
+    }
+    std::string Text() const { return ReadFile(box_.dir.file(GetParam().file)); }
+};
+
+TEST_P(SettingRows, AbsentReadsTheDefaultAndAWriteReadsBack) {
+    const RowCase& c = GetParam();
+    EXPECT_EQ(ReadBack(), c.absent);
+    EXPECT_EQ(ReadBack().typeId(), c.absent.typeId());
+    EXPECT_EQ(Text(), "");  // reads create no values
+    EXPECT_FALSE(TConfig(SettingSpec(c.key).Place).Contains(c.key));
+
+    Write(c.sample);
+    EXPECT_TRUE(TConfig(SettingSpec(c.key).Place).Contains(c.key));
+    EXPECT_EQ(ReadBack(), c.sample);
+    EXPECT_EQ(Text(), "[General]\n" + c.storedLine + "\n");
+    // The other place's file holds none of it.
+    const char* other = std::string(c.file) == "Morvane.conf" ? "Morvane/Ornifex.conf" : "Morvane.conf";
+    if (fs::exists(box_.dir.file(other))) {
+        EXPECT_EQ(ReadFile(box_.dir.file(other)), "");
+    }
+}
+
+TEST_P(SettingRows, AStoredValueOutsideTheRangeReadsAsTheNearerEnd) {
+    const RowCase& c = GetParam();
+    EXPECT_EQ(SettingSpec(c.key).Range.has_value(), c.range.has_value());
+    if (!c.range) {
+        // No range: any number reads as stored.
+        if (SettingSpec(c.key).Type != TSettingType::Integer) return;
+        for (const int value : {INT_MIN, INT_MAX}) {
+            Write(value);
+            EXPECT_EQ(ReadBack(), value);
+        }
+        return;
+    }
+    const struct {
+        int stored, read;
+    } cases[] = {{c.range->Least - 1, c.range->Least},
+                 {c.range->Least, c.range->Least},
+                 {c.range->Most, c.range->Most},
+                 {c.range->Most + 1, c.range->Most},
+                 {INT_MIN, c.range->Least},
+                 {INT_MAX, c.range->Most}};
+    for (const auto& [stored, read] : cases) {
+        Write(stored);
+        // Stored as given: only the read brings it into the range.
+        EXPECT_NE(Text().find(std::string(SettingSpec(c.key).Name) + "=" + std::to_string(stored) + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(ReadBack(), read) << stored;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingRows, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(SettingSpec(info.param.key).Name); });
 
 TEST(DefaultSavePath, IsTheDesktopFolderThenOrnifex) {
     EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop")), QStringLiteral("/home/u/Desktop/Ornifex"));
