@@ -1,13 +1,12 @@
 #include "desktop/FileManagerActions.h"
 
+#include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "i18n/Catalogue.h"
 
 namespace ornifex {
 
 namespace {
-
-constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
 
 constexpr const char* kConvertToKey = "%s 로 변환하기";
 constexpr const char* kSubmenuKey = "Ornifex 로 변환";
@@ -47,15 +46,31 @@ std::string ConvertToTooltip(const std::string& format, const std::string& langu
 
 std::string AutoCommand(const std::string& format) { return "ornifex /auto " + format + " %F"; }
 
+TActionFile ProgramDesktopEntry(const std::string& main) {
+    std::string text = main;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += "Actions=";
+    for (const TOutputFormat& row : kOutputFormats) text += "Convert" + std::string(row.Name) + ";";
+    text += "\n";
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string name(row.Name);
+        text += "\n[Desktop Action Convert" + name + "]\n";
+        text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
+        text += "Exec=" + AutoCommand(name) + "\n";
+    }
+    return {"ornifex.desktop", text};
+}
+
 TActionFile DolphinServiceMenu() {
     std::string actions;
-    for (const std::string format : kFormats) actions += "Convert" + format + ";";
+    for (const TOutputFormat& row : kOutputFormats) actions += "Convert" + std::string(row.Name) + ";";
     std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
     text += std::string("MimeType=") + kActionMimeTypes + "\n";
     text += "Actions=" + actions + "\n";
     text += Localised("X-KDE-Submenu", [](const char* lang) { return SubmenuName(lang); });
     text += "Icon=ornifex\n";
-    for (const std::string name : kFormats) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string name(row.Name);
         text += "\n[Desktop Action Convert" + name + "]\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += "Icon=ornifex\n";
@@ -66,14 +81,15 @@ TActionFile DolphinServiceMenu() {
 
 std::vector<TActionFile> FileManagerActionFiles() {
     std::string items;
-    for (const std::string format : kFormats) items += ActionId(format) + ";";
+    for (const TOutputFormat& row : kOutputFormats) items += ActionId(std::string(row.Name)) + ";";
     std::string menu = "[Desktop Entry]\nType=Menu\n";
     menu += Localised("Name", [](const char* lang) { return SubmenuName(lang); });
     menu += Localised("Tooltip", [](const char* lang) { return SubmenuName(lang); });
     menu += "Icon=ornifex\n";
     menu += "ItemsList=" + items + "\n";
     std::vector<TActionFile> files{{"ornifex-convert.desktop", menu}};
-    for (const std::string name : kFormats) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string name(row.Name);
         std::string text = "[Desktop Entry]\nType=Action\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         // pcmanfm labels an entry with its tooltip, so the two say the same.
@@ -90,7 +106,8 @@ std::vector<TActionFile> FileManagerActionFiles() {
 
 std::vector<TActionFile> NemoActionFiles() {
     std::vector<TActionFile> files;
-    for (const std::string name : kFormats) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string name(row.Name);
         std::string text = "[Nemo Action]\nActive=true\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += Localised("Comment", [&](const char* lang) { return ConvertToTooltip(name, lang); });

@@ -34,6 +34,10 @@ std::string ConvertToTooltip(const std::string& format, const std::string& langu
 // selected paths, each as an argument of its own: "ornifex /auto PNG %F".
 std::string AutoCommand(const std::string& format);
 
+// The program's desktop entry: main, its [Desktop Entry] group without Actions, then the
+// "Convert to …" actions that launchers and docks offer.
+TActionFile ProgramDesktopEntry(const std::string& main);
+
 // KDE Dolphin's service menu (share/kio/servicemenus/): a submenu with one entry per format.
 TActionFile DolphinServiceMenu();
 

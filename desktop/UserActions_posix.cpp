@@ -12,13 +12,13 @@
 #include "desktop/UserActions.h"
 #include "engine/ConversionPaths.h"
 #include "engine/SpecialFolders.h"
+#include "engine/OutputFormats.h"
 #include "engine/Text.h"
 
 namespace ornifex {
 
 namespace {
 
-constexpr const char* kFormats[] = {"JPG", "PNG", "GIF", "WEBP", "TIFF"};
 constexpr const char* kUniqueIdPrefix = "<unique-id>ornifex-convert-to-";
 
 // Thunar matches a file by name and by kind together; PDF and Illustrator are neither image nor
@@ -199,7 +199,8 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program) {
 std::vector<TActionFile> NautilusScripts(const std::string& program) {
     std::vector<TActionFile> scripts;
     const std::string submenu = SubmenuName();
-    for (const std::string format : kFormats) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string format(row.Name);
         std::string text = "#!/bin/sh\n";
         text += std::string(kScriptMark) + "\n";
         text += "exec " + ShellWord(program) + " /auto " + format + " \"$@\"\n";
@@ -213,7 +214,8 @@ std::string ThunarActionElements(const std::string& program) {
     for (const std::string ext : kThunarExtensions) patterns += "*." + ext + ";*." + UpperAscii(ext) + ";";
     patterns.pop_back();
     std::string text;
-    for (const std::string format : kFormats) {
+    for (const TOutputFormat& row : kOutputFormats) {
+        const std::string format(row.Name);
         text += "<action>\n\t<icon>ornifex</icon>\n";
         text += "\t<name>" + XmlText(ConvertToName(format, "en")) + "</name>\n";
         for (const TActionLanguage& language : ActionLanguages())

@@ -1,6 +1,7 @@
-// Build step: writes the system-wide file-manager entries from the catalogue, laid out as they
+// Build step: writes the desktop entry's actions and the system-wide file-manager entries from the
+// output formats and the catalogue, laid out as they
 // are installed under share/.
-// write-file-manager-actions CATALOGUE EXTRA-CATALOGUE OUTPUT-FOLDER
+// write-file-manager-actions CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,8 @@ bool WriteAll(const std::filesystem::path& folder, const ornifex::TActionFile& f
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE OUTPUT-FOLDER\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER\n", argv[0]);
         return 2;
     }
     ornifex::LoadCatalogue(ReadAll(argv[1]));
@@ -38,11 +39,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read the catalogue %s\n", argv[0], argv[1]);
         return 1;
     }
-    const std::filesystem::path out = argv[3];
-    bool ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu());
+    const std::string main = ReadAll(argv[3]);
+    if (main.empty()) {
+        std::fprintf(stderr, "%s: cannot read the desktop entry %s\n", argv[0], argv[3]);
+        return 1;
+    }
+    const std::filesystem::path out = argv[4];
+    bool ok = WriteAll(out / "applications", ornifex::ProgramDesktopEntry(main));
+    ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu()) && ok;
     for (const ornifex::TActionFile& file : ornifex::FileManagerActionFiles())
         ok = WriteAll(out / "file-manager/actions", file) && ok;
     for (const ornifex::TActionFile& file : ornifex::NemoActionFiles()) ok = WriteAll(out / "nemo/actions", file) && ok;
-    if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[3]);
+    if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[4]);
     return ok ? 0 : 1;
 }
