@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/FileList.h"
+#include "appcore/FileList.h"
 
 namespace ornifex {
 

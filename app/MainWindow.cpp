@@ -25,9 +25,9 @@
 #include <algorithm>
 
 #include "app/ActivityIndicator.h"
-#include "app/CommandLine.h"
+#include "appcore/ProgramArguments.h"
 #include "app/DragFile.h"
-#include "app/FileIntake.h"
+#include "appcore/FileIntake.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
@@ -35,6 +35,7 @@
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
 #include "engine/OutputFormats.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/BatchRunner.h"
+#include "appcore/BatchRunner.h"
 
 class QAbstractButton;
 class QAction;

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "app/CommandLine.h"
+#include "appcore/ProgramArguments.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "engine/ProcessRunner.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "appcore/ProgramArguments.h"
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
 #include "desktop/UserActions.h"

@@ -14,7 +14,7 @@
 
 #include "batch/RowStatus.h"
 #include "engine/DocumentConversion.h"
-#include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 #include "engine/RasterConversion.h"
 #include "engine/ToolControl.h"
 

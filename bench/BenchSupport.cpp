@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"

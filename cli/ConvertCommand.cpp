@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "app/FileIntake.h"
+#include "appcore/FileIntake.h"
 #include "batch/BatchEngine.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
@@ -18,6 +18,7 @@
 #include "cli/ProgressLine.h"
 #include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 #include "engine/Termination.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,13 @@
 # ornifex_add_gtest(name [QT] SOURCES ... LIBS ...)
 # Each test binary gets its own HOME and XDG folders in the build tree, so no
 # test reads or writes the user's settings, desktop or cache. QT binaries get a
-# main that creates a QApplication on the offscreen platform.
+# main that creates a QApplication on the offscreen platform, and are left out of a build
+# without Qt.
 function(ornifex_add_gtest name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(T_QT AND NOT ORNIFEX_WITH_QT)
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ornifex_test_support GTest::gtest GTest::gmock)
   if(T_QT)

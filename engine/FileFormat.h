@@ -5,13 +5,6 @@
 
 namespace ornifex {
 
-// One file-list row's record.
-struct TFileInfo {
-    std::string FileName;  // full path as offered to the list
-    std::string Title;     // name without its folder (FileNameOf)
-    std::string Format;    // format name, never empty for a listed file
-};
-
 // Returns the format name ("JPG", "PDF", "UltraHDR", ...) or "" when the file has none.
 // Never throws.
 std::string DetectFileFormat(const std::string& path);

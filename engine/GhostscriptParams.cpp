@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 
 namespace ornifex {
 

@@ -1,6 +1,6 @@
 #include "engine/MagickParams.h"
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/Text.h"
 #include "engine/OutputFormats.h"
 

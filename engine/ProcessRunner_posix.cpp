@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
 #include "engine/ToolControl.h"

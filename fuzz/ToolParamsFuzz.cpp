@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"

@@ -9,6 +9,7 @@
 #include "batch/StepQueue.h"
 #include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 #include "engine/RunFolder.h"
 #include "engine/ToolControl.h"
 

@@ -14,6 +14,7 @@
 
 #include "batch/BatchEngine.h"
 #include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 #include "tests/batch/support/Processes.h"
 #include "tests/engine/support/Images.h"
 

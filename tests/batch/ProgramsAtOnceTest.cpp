@@ -115,6 +115,10 @@ TEST_F(ProgramsTest, TwoProgramsOverOneFolderLoseNoOutput) {
     fs::remove(dir_.file("../two-report.txt"));
 }
 
+// The window program is left out of a build without the toolkit.
+#define SKIP_WITHOUT_WINDOW() \
+    if (!ORNIFEX_WITH_WINDOW) GTEST_SKIP() << "built without the window program"
+
 class EndedProgramTest : public ProgramsTest, public ::testing::WithParamInterface<int> {
 protected:
     // The program converting two documents that Ghostscript runs for ever.
@@ -129,6 +133,7 @@ protected:
 };
 
 TEST_P(EndedProgramTest, ItsToolsEndAndNothingIsLeft) {
+    SKIP_WITHOUT_WINDOW();
     const int sig = GetParam();
     const pid_t program = StartBusyProgram();
     ::kill(program, sig);
@@ -149,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedProgramTest, ::testing::Values(SIGTERM, S
                          });
 
 TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {
+    SKIP_WITHOUT_WINDOW();
     // Names the toolkit would take for its own options, and a Latin-1 name, legal on Linux.
     const std::vector<std::string> names{"-reverse", "-style=fusion.png", "-platform", "x.png", "caf\xE9.png"};
     for (const std::string& name : names) test::MakePng(dir_.file(name), 30 + static_cast<int>(name.size()), 20);
@@ -168,6 +174,7 @@ TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {
 }
 
 TEST_F(ProgramsTest, AStaleRunFolderIsRemovedAtStart) {
+    SKIP_WITHOUT_WINDOW();
     // A run folder whose program is gone: its lock is free.
     const std::string stale = Work() + "/run-gone00";
     fs::create_directories(stale + "/c-abc123");

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/ProcessRunner.h"
 #include "engine/ToolControl.h"
 #include "tests/support/TempDir.h"

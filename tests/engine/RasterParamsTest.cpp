@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"

@@ -9,7 +9,7 @@
 
 #include "batch/RowStatus.h"
 #include "engine/ConversionResult.h"
-#include "engine/FileFormat.h"
+#include "engine/FileInfo.h"
 
 namespace ornifex {
 

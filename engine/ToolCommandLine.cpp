@@ -1,4 +1,4 @@
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "app/BatchRunner.h"
+#include "appcore/BatchRunner.h"
 
 #include <cerrno>
 #include <cstring>

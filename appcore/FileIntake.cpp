@@ -1,4 +1,4 @@
-#include "app/FileIntake.h"
+#include "appcore/FileIntake.h"
 
 #include "engine/ConversionPaths.h"
 

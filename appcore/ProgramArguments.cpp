@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "appcore/ProgramArguments.h"
 
 #include "engine/ConversionPaths.h"
 #include "engine/OutputFormats.h"

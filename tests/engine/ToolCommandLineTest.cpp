@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 
 namespace ornifex {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: the program, "/auto", an output format, then files or folders.
+// The program's own arguments: the program, "/auto", an output format, then files or folders;
+// or one option that edits the file-manager entries.
 // No toolkit here.
 #include <string>
 #include <vector>

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/FileList.h"
-#include "app/Folders.h"
+#include "appcore/FileList.h"
+#include "appcore/Folders.h"
 
 namespace ornifex {
 

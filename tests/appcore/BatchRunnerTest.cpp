@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/BatchRunner.h"
+#include "appcore/BatchRunner.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/FileIntake.h"
+#include "appcore/FileIntake.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "engine/ToolCommandLine.h"
 
 namespace {
 

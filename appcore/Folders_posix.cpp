@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/Folders.h"
+#include "appcore/Folders.h"
 
 namespace ornifex {
 
