@@ -264,7 +264,7 @@ TBatchRequest TFrmOrnifex::BatchRequest() const {
     request.Format = SaveFormat.toStdString();
     request.AutoMode = AutoMode;
     request.ToChosenFolder = ChkPath_2->isChecked();
-    request.ChosenFolder = ChkPath_2->text().toStdString();
+    request.ChosenFolder = ChosenFolder.toStdString();
     request.Options.Quality = EditQuality->Value();
     request.Options.UseWidth = ChkWidth->isChecked();
     request.Options.Width = EditWidth->Value();

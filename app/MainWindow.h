@@ -88,6 +88,7 @@ public:
     // Fields other parts read.
     QString SavePath;
     QString SaveFormat;
+    QString ChosenFolder;  // where outputs go when ChkPath_2 is checked; its caption shows it
     bool AutoMode = false;
     std::unique_ptr<TDragFile> DragFile;
 

@@ -88,7 +88,8 @@ void TFrmOrnifex::LoadSettings() {
     if (!IsOutputFormat(SaveFormat.toStdString()))
         SaveFormat = QString::fromLatin1(SettingSpec(TSetting::Format).TextDefault);
     const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
-    ChkPath_2->setText(config.Read(TSetting::SavePath, DefaultSavePath(desktop)).toString());
+    ChosenFolder = config.Read(TSetting::SavePath, DefaultSavePath(desktop)).toString();
+    ChkPath_2->setText(ChosenFolder);
     for (const TShownSetting& shown : ShownSettings(*this)) Show(shown.Control, config.Read(shown.Key));
     EditWidth->setEnabled(ChkWidth->isChecked());
     // Beside the sources unless the stored value is the other button's.
@@ -119,10 +120,11 @@ void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
 }
 
 void TFrmOrnifex::BtnSaveDirClick() {
-    QString path = ExistingFolderFor(ChkPath_2->text());
+    QString path = ExistingFolderFor(ChosenFolder);
     if (!SelectFolder(path)) return;
     Save(TSetting::SavePath, path);
-    ChkPath_2->setText(path);
+    ChosenFolder = path;
+    ChkPath_2->setText(ChosenFolder);
     // Picking a folder is choosing to put the outputs there.
     ChkPath_2->setChecked(true);
     Save(TSetting::Save, kSaveChosenFolder);

@@ -29,7 +29,7 @@ protected:
         WriteFile(files.file("plain"), "a file, not a folder");
         TFrmOrnifex& w = MakeWindow();
         DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-        w.ChkPath_2->setText(QString::fromStdString(files.file("plain/out")));
+        w.ChosenFolder = QString::fromStdString(files.file("plain/out"));
         w.ChkPath_2->setChecked(true);
         return w;
     }
@@ -58,7 +58,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 
     TFrmOrnifex& w = MakeWindow();
     w.FormatAction("PNG")->trigger();
-    w.ChkPath_2->setText(QString::fromStdString(out));
+    w.ChosenFolder = QString::fromStdString(out);
     QTest::mouseClick(w.ChkPath_2, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
     QStringList drop;
     for (const char* name : {"photo.jpg", "logo.png", "anim.gif", "doc.pdf", "empty.png"})
