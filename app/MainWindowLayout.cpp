@@ -313,11 +313,26 @@ void TFrmOrnifex::FitCaptions() {
     const int shift = std::max(0, 16 + labelWidth + kGap - 80);
 
     // The format names are no words to translate, but the style's indicator and font vary.
-    for (QAbstractButton* radio : FormatButtons->buttons())
+    int formatsWidth = 0;
+    for (QAbstractButton* radio : FormatButtons->buttons()) {
         radio->setFixedWidth(
             std::max(kFormatPitch - kFormatGap, TrailingFit(radio, radio->text(), IndicatorRoom(radio))));
-    PnlFormat->setGeometry(80 + shift, PnlFormat->y(), PnlFormat->layout()->sizeHint().width(),
-                           PnlFormat->height());
+        formatsWidth += radio->width();
+    }
+    // More formats than the row was drawn for close up their gaps rather than leave the group box,
+    // and then start right after their own label instead of the column the others share.
+    const int gaps = static_cast<int>(FormatButtons->buttons().size()) - 1;
+    const int rowEnd = GrpOption->width() - kGap;
+    int formatsX = 80 + shift;
+    if (gaps > 0 && formatsX + formatsWidth + gaps * kFormatGap > rowEnd) {
+        if (formatsX + formatsWidth > rowEnd) {
+            Label1->resize(TrailingFit(Label1, Label1->text(), 0), Label1->height());
+            formatsX = std::max(Label1->geometry().right() + 1 + kGap, rowEnd - formatsWidth);
+        }
+        const int spacing = std::min(kFormatGap, std::max(0, (rowEnd - formatsX - formatsWidth) / gaps));
+        static_cast<QBoxLayout*>(PnlFormat->layout())->setSpacing(spacing);
+    }
+    PnlFormat->setGeometry(formatsX, PnlFormat->y(), PnlFormat->layout()->sizeHint().width(), PnlFormat->height());
     // Laid out at once, not when the page is first shown: the row is read and measured before that.
     PnlFormat->layout()->activate();
     ChkWidth->setGeometry(80 + shift, ChkWidth->y(),
