@@ -54,5 +54,17 @@ TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
     EXPECT_EQ(line.Paths[0], "/a.png");
 }
 
+// The file-manager options count only alone: a file the file manager passes with them, or a file of
+// that name, is a file.
+TEST(CommandLine, FileManagerOptionsOnlyAlone) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(ProgramTask({"ornifex", "--install-file-manager-actions"}), TProgramTask::InstallFileManagerActions);
+    EXPECT_EQ(ProgramTask({"ornifex", "--remove-file-manager-actions"}), TProgramTask::RemoveFileManagerActions);
+    for (const Args& args : {Args{"ornifex"}, Args{"ornifex", "--install-file-manager-actions", "x.jpg"},
+                             Args{"ornifex", "/auto", "PNG", "--remove-file-manager-actions"},
+                             Args{"ornifex", "--Install-File-Manager-Actions"}, Args{"ornifex", "x.jpg"}})
+        EXPECT_EQ(ProgramTask(args), TProgramTask::Window) << args.back();
+}
+
 }  // namespace
 }  // namespace ornifex
