@@ -80,14 +80,7 @@ TActionFile DolphinServiceMenu() {
 }
 
 std::vector<TActionFile> FileManagerActionFiles() {
-    std::string items;
-    for (const TOutputFormat& row : kOutputFormats) items += ActionId(std::string(row.Name)) + ";";
-    std::string menu = "[Desktop Entry]\nType=Menu\n";
-    menu += Localised("Name", [](const char* lang) { return SubmenuName(lang); });
-    menu += Localised("Tooltip", [](const char* lang) { return SubmenuName(lang); });
-    menu += "Icon=ornifex\n";
-    menu += "ItemsList=" + items + "\n";
-    std::vector<TActionFile> files{{"ornifex-convert.desktop", menu}};
+    std::vector<TActionFile> files;
     for (const TOutputFormat& row : kOutputFormats) {
         const std::string name(row.Name);
         std::string text = "[Desktop Entry]\nType=Action\n";

@@ -41,8 +41,8 @@ TActionFile ProgramDesktopEntry(const std::string& main);
 // KDE Dolphin's service menu (share/kio/servicemenus/): a submenu with one entry per format.
 TActionFile DolphinServiceMenu();
 
-// File-manager actions as pcmanfm, pcmanfm-qt and Caja read them (share/file-manager/actions/):
-// the submenu, then one action per format.
+// File-manager actions as pcmanfm, pcmanfm-qt and Caja read them (share/file-manager/actions/): one
+// per format. No submenu: Caja puts into one only the actions it happens to read after it.
 std::vector<TActionFile> FileManagerActionFiles();
 
 // Nemo's actions (share/nemo/actions/): one per format; Nemo has no system-wide submenus.

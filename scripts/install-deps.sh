@@ -13,7 +13,7 @@ packages=(
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
   xvfb x11-apps xauth desktop-file-utils
-  pcmanfm nemo thunar xdotool dbus-daemon
+  pcmanfm caja caja-actions nemo thunar xdotool dbus-daemon
 )
 
 missing=()

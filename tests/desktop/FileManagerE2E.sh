@@ -2,7 +2,7 @@
 # FileManagerE2E.sh BUILD_DIR WORK MANAGER
 # Installs the build into WORK/stage and, under a private X server, picks "Convert to PNG" from a
 # real file manager's context menu on an image whose name holds spaces, quotes, '%', '$' and '`';
-# passes when the PNG appears beside it. MANAGER: pcmanfm, nemo, thunar, or nautilus (whose scripts
+# passes when the PNG appears beside it. MANAGER: pcmanfm, caja, nemo, thunar, or nautilus (whose scripts
 # are run the way Nautilus runs them: in the folder, with the selected names as arguments).
 set -euo pipefail
 build=$1 work=$2 manager=$3
@@ -61,7 +61,16 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
 # Keys from the menu's end: the entries that depend on installed programs come first in each menu.
 case $manager in
-  pcmanfm) title='^pics$' keys=(Up Up Right Down Return) ;;
+  pcmanfm)
+    # Above Properties, in the order the folder lists its files.
+    title='^pics$' keys=(Up)
+    mapfile -t listed < <(ls -U "$work/stage/usr/share/file-manager/actions")
+    for ((i = ${#listed[@]} - 1; i >= 0; i--)); do
+      keys+=(Up)
+      [ "${listed[i]}" = ornifex-convert-to-png.desktop ] && break
+    done
+    keys+=(Return) ;;
+  caja) title='^pics$' keys=(Up Up Right Down Down Return) ;;
   thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); ornifex --install-file-manager-actions ;;
   nemo) title='^pics$' keys=(Up Up Up Up Up Up Up Up Up Up Up Return) ;;
   *) echo "unknown file manager $manager"; exit 2 ;;
