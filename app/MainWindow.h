@@ -118,6 +118,7 @@ public:
     QWidget* PnlFormat = nullptr;  // the format radio buttons, in a row
     // A radio button for each output format; its id is the format's row in kOutputFormats.
     QButtonGroup* FormatButtons = nullptr;
+    int FormatRowsExtra = 0;  // how far further rows of formats moved the options below them
     QLabel* LblResize = nullptr;
     QCheckBox* ChkWidth = nullptr;
     TNumberBox* EditWidth = nullptr;
@@ -160,6 +161,7 @@ private:
     void CreateSettingsPage();
     void CreateMenus();
     void FitCaptions();
+    void PlaceFormatButtons(int x, int formatsWidth);
     void ConnectHandlers();
     // Gives the output-place buttons their stored values and stores every change the user makes
     // to the page's other controls, each under its setting.

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +61,8 @@ void Fill(QWidget* widget, const QColor& colour) {
 // to the next one's, as the 96-dpi layout spaced them.
 constexpr int kFormatGap = 6;
 constexpr int kFormatPitch = 54;
+// From one row of options to the next.
+constexpr int kOptionRowPitch = 32;
 
 // Room kept free beside every caption, so that no text touches the edge of its control.
 constexpr int kCaptionMargin = 8;
@@ -241,18 +244,20 @@ void TFrmOrnifex::CreateSettingsPage() {
     GrpOption->setGeometry(8, 95, 413, 202);
     Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
     Label1->setGeometry(16, 36, 62, kControlHeight);
-    // One radio button for each row of the table, in a row of their own that FitCaptions widens.
+    // One radio button for each row of the table, in a row of their own that FitCaptions widens and,
+    // when they are more than one row holds, wraps.
     PnlFormat = Named(new QWidget(GrpOption), "PnlFormat");
-    auto* formatRow = new QHBoxLayout(PnlFormat);
+    auto* formatRow = new QGridLayout(PnlFormat);
     formatRow->setContentsMargins(0, 0, 0, 0);
-    formatRow->setSpacing(kFormatGap);
+    formatRow->setHorizontalSpacing(kFormatGap);
+    formatRow->setVerticalSpacing(kOptionRowPitch - kControlHeight);
     FormatButtons = new QButtonGroup(this);
     for (std::size_t row = 0; row < std::size(kOutputFormats); ++row) {
         const QString name = OutputFormatName(kOutputFormats[row]);
         auto* radio = new QRadioButton(name, PnlFormat);
         radio->setObjectName(QStringLiteral("Btn") + name);
         radio->setFixedSize(kFormatPitch - kFormatGap, kControlHeight);
-        formatRow->addWidget(radio);
+        formatRow->addWidget(radio, 0, static_cast<int>(row));
         FormatButtons->addButton(radio, static_cast<int>(row));
     }
     PnlFormat->setGeometry(80, 35, formatRow->sizeHint().width(), kControlHeight);
@@ -302,6 +307,39 @@ void TFrmOrnifex::CreateSettingsPage() {
     EditInfo->installEventFilter(this);
 }
 
+// More formats than the row was drawn for first close up their gaps, then wrap into further rows;
+// the options below move down with them and the group box grows, so nothing leaves it.
+void TFrmOrnifex::PlaceFormatButtons(int x, int formatsWidth) {
+    auto* grid = static_cast<QGridLayout*>(PnlFormat->layout());
+    const QList<QAbstractButton*> buttons = FormatButtons->buttons();
+    const int count = static_cast<int>(buttons.size());
+    const int room = GrpOption->width() - kFormatGap - x;
+    int perRow = count;
+    int spacing = kFormatGap;
+    if (count > 1 && formatsWidth + (count - 1) * kFormatGap > room) {
+        spacing = std::max(0, (room - formatsWidth) / (count - 1));
+        if (formatsWidth > room) {
+            int widest = 0;
+            for (const QAbstractButton* radio : buttons) widest = std::max(widest, radio->width());
+            spacing = kFormatGap;
+            perRow = std::max(1, (room + spacing) / (widest + spacing));
+        }
+    }
+    grid->setHorizontalSpacing(spacing);
+    for (int i = 0; i < count; ++i) {
+        grid->removeWidget(buttons[i]);
+        grid->addWidget(buttons[i], i / perRow, i % perRow);
+    }
+    const int rows = (count + perRow - 1) / perRow;
+    const int extra = (rows - 1) * kOptionRowPitch;
+    const int height = kControlHeight + extra;
+    for (QWidget* control : GrpOption->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->y() > PnlFormat->y()) control->move(control->x(), control->y() + extra - FormatRowsExtra);
+    GrpOption->resize(GrpOption->width(), GrpOption->height() + extra - FormatRowsExtra);
+    FormatRowsExtra = extra;
+    PnlFormat->setGeometry(x, PnlFormat->y(), grid->sizeHint().width(), height);
+}
+
 void TFrmOrnifex::FitCaptions() {
     // Translated captions differ in length: widen what needs it and move its neighbours along,
     // never closer than the 96-dpi layout put them.
@@ -319,20 +357,7 @@ void TFrmOrnifex::FitCaptions() {
             std::max(kFormatPitch - kFormatGap, TrailingFit(radio, radio->text(), IndicatorRoom(radio))));
         formatsWidth += radio->width();
     }
-    // More formats than the row was drawn for close up their gaps rather than leave the group box,
-    // and then start right after their own label instead of the column the others share.
-    const int gaps = static_cast<int>(FormatButtons->buttons().size()) - 1;
-    const int rowEnd = GrpOption->width() - kGap;
-    int formatsX = 80 + shift;
-    if (gaps > 0 && formatsX + formatsWidth + gaps * kFormatGap > rowEnd) {
-        if (formatsX + formatsWidth > rowEnd) {
-            Label1->resize(TrailingFit(Label1, Label1->text(), 0), Label1->height());
-            formatsX = std::max(Label1->geometry().right() + 1 + kGap, rowEnd - formatsWidth);
-        }
-        const int spacing = std::min(kFormatGap, std::max(0, (rowEnd - formatsX - formatsWidth) / gaps));
-        static_cast<QBoxLayout*>(PnlFormat->layout())->setSpacing(spacing);
-    }
-    PnlFormat->setGeometry(formatsX, PnlFormat->y(), PnlFormat->layout()->sizeHint().width(), PnlFormat->height());
+    PlaceFormatButtons(80 + shift, formatsWidth);
     // Laid out at once, not when the page is first shown: the row is read and measured before that.
     PnlFormat->layout()->activate();
     ChkWidth->setGeometry(80 + shift, ChkWidth->y(),

@@ -239,7 +239,10 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
         EXPECT_EQ(radios[row]->text(), name);
         EXPECT_EQ(radios[row]->parentWidget(), w.PnlFormat);
         if (row > 0) {
-            EXPECT_GT(radios[row]->x(), radios[row - 1]->geometry().right()) << "in the table's order";
+            // Along the row, or first on the next one when the row is full.
+            const QRect before = radios[row - 1]->geometry();
+            EXPECT_TRUE(radios[row]->x() > before.right() || radios[row]->y() > before.bottom())
+                << "in the table's order";
         }
         EXPECT_EQ(w.FormatOf(radios[row]), name);
         EXPECT_EQ(entries[row]->text(), name);
