@@ -169,7 +169,9 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_FALSE(w.ProgressBar->isVisible());
     EXPECT_FALSE(w.Indicator->isVisible());
-    QTest::qWait(200);
+    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
+    // That nothing starts later either can only be watched for a while.
+    Serve(200);
     EXPECT_EQ(Cell(w, 0, 2), "Ready");
     EXPECT_FALSE(fs::exists(files.file("cat.jpg")));
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <cstdlib>
 
 #include "tests/support/TempDir.h"
@@ -42,17 +41,6 @@ bool DropPaths(QWidget* target, const QStringList& paths) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return enter.isAccepted();
-}
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 }  // namespace ornifex::test

@@ -1,14 +1,15 @@
 #pragma once
-// Shared pieces of the window tests: real images made by the real tools, drops, waiting.
+// Shared pieces of the window tests: real images made by the real tools, drops. Waiting comes from
+// tests/support.
 #include <QApplication>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
-#include <functional>
 #include <string>
+
+#include "tests/support/QtWait.h"
 
 namespace ornifex::test {
 
@@ -21,8 +22,5 @@ void MakePdf(const std::string& path, int pages);
 
 // Delivers paths as a desktop drop would: drag-enter, then drop. Returns whether the enter was accepted.
 bool DropPaths(QWidget* target, const QStringList& paths);
-
-// Serves the event loop until condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 
 }  // namespace ornifex::test
