@@ -25,7 +25,7 @@ class BatchWindowTest : public WindowTest {
 protected:
     // A listed image, and the chosen-folder option pointing below a plain file, where no folder can be made.
     TFrmOrnifex& WindowWithUncreatableFolder() {
-        MakeImage(files.file("cat.png"));
+        MakeSolidImage(files.file("cat.png"));
         WriteFile(files.file("plain"), "a file, not a folder");
         TFrmOrnifex& w = MakeWindow();
         DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
@@ -48,10 +48,10 @@ bool Idle(TFrmOrnifex& w) {
 
 TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder) {
     fs::create_directories(files.path() / "in");
-    MakeImage(files.file("in/photo.jpg"), "120x80", "orange");
-    MakeImage(files.file("in/logo.png"), "60x60", "navy");
-    MakeAnimatedGif(files.file("in/anim.gif"));
-    MakePdf(files.file("in/doc.pdf"), 2);
+    MakeSolidImage(files.file("in/photo.jpg"), "120x80", "orange");
+    MakeSolidImage(files.file("in/logo.png"), "60x60", "navy");
+    MakeAnimatedGif(files.file("in/anim.gif"), 40, 30, 3);
+    MakePdf(files.file("in/doc.pdf"), 2, 612, 792);
     WriteFile(files.file("in/empty.png"), "");
     const std::string out = files.file("out/deeper");
     Store("jobs", 1);  // one row after the other, as the batch always ran
@@ -96,7 +96,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     w.ListFile->selectAll();
     w.BtnDelete->trigger();
     w.BtnDeleteAll->trigger();
-    MakeImage(files.file("in/late.png"));
+    MakeSolidImage(files.file("in/late.png"));
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("in/late.png"))});
     EXPECT_EQ(w.FileModel()->rowCount(), 5);
 
@@ -135,7 +135,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 }
 
 TEST_F(BatchWindowTest, OutputBesideTheSourcesByDefault) {
-    MakeImage(files.file("cat.png"));
+    MakeSolidImage(files.file("cat.png"));
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
@@ -211,9 +211,9 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
 
 TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     fs::create_directories(files.path() / "a" / "b");
-    MakeImage(files.file("a/x.jpg"));
-    MakeImage(files.file("a/b/y.gif"));
-    MakeImage(files.file("a/b/z.jpg"));
+    MakeSolidImage(files.file("a/x.jpg"));
+    MakeSolidImage(files.file("a/b/y.gif"));
+    MakeSolidImage(files.file("a/b/z.jpg"));
     // The stored folder choice does not apply to an automatic batch.
     Store("save", 2);
     Store("savepath", QString::fromStdString(files.file("elsewhere")));
@@ -247,7 +247,7 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     EXPECT_FALSE(w.BtnConfig->isEnabled());
 
     // No drop target in automatic mode.
-    MakeImage(files.file("late.png"));
+    MakeSolidImage(files.file("late.png"));
     EXPECT_FALSE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("late.png"))}));
     EXPECT_EQ(w.FileModel()->rowCount(), 3);
 
@@ -262,7 +262,7 @@ QStringList EndlessBatch(const TempDir& files) {
         WriteFile(files.file(name), "\n{ } loop\n");
         paths << QString::fromStdString(files.file(name));
     }
-    MakeImage(files.file("later.png"));
+    MakeSolidImage(files.file("later.png"));
     paths << QString::fromStdString(files.file("later.png"));
     return paths;
 }
@@ -297,7 +297,7 @@ TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
 }
 
 TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
-    MakeImage(files.file("good.png"));
+    MakeSolidImage(files.file("good.png"));
     WriteFile(files.file("fake.png"), "just text, named like a picture");
     TranslateComponent(nullptr, QStringLiteral("it"));
     TFrmOrnifex& w = MakeWindow();
@@ -327,7 +327,7 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
 }
 
 TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConvertsNothing) {
-    MakeImage(files.file("cat.png"));
+    MakeSolidImage(files.file("cat.png"));
     for (const QString& format : {QStringLiteral("HTML"), QString()}) {
         TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
         EXPECT_FALSE(w.AutoMode) << format.toStdString();
@@ -353,7 +353,7 @@ TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
 }
 
 TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
-    for (int i = 0; i < 3; ++i) MakeImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
+    for (int i = 0; i < 3; ++i) MakeSolidImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
     ASSERT_EQ(w.FileModel()->rowCount(), 3);
