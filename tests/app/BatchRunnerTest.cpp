@@ -418,16 +418,26 @@ TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     EXPECT_TRUE(w.closed);
 }
 
-TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
+TEST(BatchRunner, RunnerGoingAwayMidBatchStopsItAndWaitsForItsWorkers) {
     FakeWindow w;
     for (int i = 1; i <= 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
+    w.request.Jobs = 2;
     Holding held;
     {
         TBatchRunner runner(w, w, w, UntilStopped(held), English);
         runner.BtnStartClick(w.request);
-        ASSERT_TRUE(test::WaitUntil([&] { return held.started == 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
     }  // nobody runs the steps; the destructor must not hang
-    SUCCEED();
+    // The running conversions were stopped and had returned before the runner was gone, and no
+    // further row started.
+    EXPECT_EQ(held.started, 2);
+    EXPECT_EQ(held.ended, 2);
+    EXPECT_EQ(held.endedByStop, 2);
+    // Nothing reached the view but through the window thread's steps, which nobody ran here (they
+    // name the runner, so a real window drops them with itself).
+    EXPECT_EQ(w.phases, std::vector<TBatchPhase>{TBatchPhase::Running});
+    EXPECT_TRUE(w.history.empty());
+    EXPECT_TRUE(w.positions.empty());
 }
 
 TEST(FormatCaption, FillsThePlaceholderOnce) {

@@ -9,13 +9,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "app/ActivityIndicator.h"
+#include "engine/RunFolder.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/batch/support/Processes.h"
 #include "widgets/StyledButton.h"
 
 namespace ornifex::test {
@@ -352,15 +355,51 @@ TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
+TEST_F(BatchWindowTest, WindowDestroyedMidBatchEndsItsToolsAndLeavesNothingUnfinished) {
+    // Pictures that convert while Ghostscript runs for ever on the documents: the batch cannot end
+    // by itself, and the pictures are wherever they are when the window goes.
     for (int i = 0; i < 3; ++i) MakeSolidImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
+    for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(files.file(name), "\n{ } loop\n");
+    const std::set<std::string> sources{"loop1.ai", "loop2.ai", "p0.png", "p1.png", "p2.png"};
+    Store("jobs", 3);
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
-    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    ASSERT_EQ(w.FileModel()->rowCount(), 5);
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    const auto tools = [] {
+        std::size_t count = 0;
+        for (const std::string& name : DescendantsOf(::getpid()))
+            count += name == "gs" || name == "magick" || name == "cjpeg";
+        return count;
+    };
+    const auto ghostscripts = [] {
+        const auto names = DescendantsOf(::getpid());
+        return std::count(names.begin(), names.end(), "gs");
+    };
+    ASSERT_TRUE(WaitFor([&] { return ghostscripts() == 2; })) << "the documents' tools did not start";
+
     DestroyWindow();
-    SUCCEED();
+
+    // Its tools were ended and reaped before it was gone.
+    EXPECT_EQ(tools(), 0u) << "a tool outlived the window";
+    // Beside the sources only whole outputs: a picture converted in time, none cut short.
+    for (const std::string& name : FilesIn(files.path())) {
+        if (sources.count(name)) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(name == "p0.jpg" || name == "p1.jpg" || name == "p2.jpg");
+        const ImageProbe output = Probe(files.file(name));
+        EXPECT_EQ(output.format, "JPEG");
+        EXPECT_EQ(output.width, 400);
+    }
+    // The conversions' own folders went with them; the run folder holds its lock and a journal that
+    // lists nothing unfinished.
+    const fs::path run = RunFolder();
+    for (const std::string& name : FilesIn(run))
+        if (name != "lock" && !(name == "journal" && fs::file_size(run / name) == 0))
+            ADD_FAILURE() << name << " left in the run folder";
+    // The steps the workers posted went with the window: serving the queue now must run none of them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
