@@ -71,6 +71,11 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 
     std::vector<int> positions;
     QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    // How many rows say "Convert" at once, at every change of the list (not as often as a wait looks).
+    qsizetype mostConverting = 0;
+    const QObject watching;
+    QObject::connect(w.FileModel(), &QAbstractItemModel::dataChanged, &watching,
+                     [&] { mostConverting = std::max(mostConverting, Column(w, 2).count("Convert")); });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
 
     // Running: the start button has become the stop control beside the turning indicator.
@@ -103,13 +108,9 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("in/late.png"))});
     EXPECT_EQ(w.FileModel()->rowCount(), 5);
 
-    QStringList seenConverting;
-    ASSERT_TRUE(WaitFor([&] {
-        if (Column(w, 2).contains("Convert")) seenConverting = Column(w, 2);
-        return Idle(w);
-    })) << Column(w, 2).join(",").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); })) << Column(w, 2).join(",").toStdString();
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
-    EXPECT_EQ(seenConverting.count("Convert"), 1);
+    EXPECT_EQ(mostConverting, 1);
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(w.ProgressBar->isVisible());
     EXPECT_FALSE(w.Indicator->isVisible());
@@ -289,10 +290,11 @@ TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
 }
 
 TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
+    Store("jobs", 2);  // the picture waits behind the documents, so the batch is surely under way
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), EndlessBatch(files));
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
     w.SetQuestionAsker([](const QString&, const QString&) { return true; });
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
