@@ -26,9 +26,15 @@ using test::WaitUntil;
 
 class ProgramsTest : public ::testing::Test {
 protected:
+    // The programs' own cache and settings folders, and no service to reach.
     std::vector<std::string> Environment() const {
-        return {"XDG_CACHE_HOME=" + cache_.str(), "ORNIFEX_SERVICE_URL=https://127.0.0.1:9/api.init.php",
-                "QT_QPA_PLATFORM=offscreen"};
+        return {"XDG_CACHE_HOME=" + cache_.str(), "XDG_CONFIG_HOME=" + config_.str(),
+                "ORNIFEX_SERVICE_URL=https://127.0.0.1:9/api.init.php", "QT_QPA_PLATFORM=offscreen"};
+    }
+    // What the window would store when the user sets the conversions at once.
+    void StoreJobs(int jobs) const {
+        fs::create_directories(config_.file("Morvane"));
+        test::WriteFile(config_.file("Morvane/Ornifex.conf"), "[General]\njobs=" + std::to_string(jobs) + "\n");
     }
     std::string Work() const { return cache_.file("Ornifex"); }
     // Runs batch_driver over files and returns its report lines.
@@ -42,6 +48,7 @@ protected:
     }
 
     test::TempDir cache_;
+    test::TempDir config_;
     test::TempDir dir_;
 };
 
@@ -108,8 +115,10 @@ TEST_F(ProgramsTest, TwoProgramsOverOneFolderLoseNoOutput) {
 
 class EndedProgramTest : public ProgramsTest, public ::testing::WithParamInterface<int> {
 protected:
-    // The program converting two documents that Ghostscript runs for ever.
+    // The program converting two documents that Ghostscript runs for ever, both at once whatever
+    // the machine's cores.
     pid_t StartBusyProgram() {
+        StoreJobs(2);
         for (const char* name : {"loop1.ai", "loop2.ai"}) test::WriteFile(dir_.file(name), "\n{ } loop\n");
         const pid_t program = StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
                                            Environment(), "/dev/null");
