@@ -12,6 +12,7 @@
 #include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/Text.h"
+#include "tests/support/Images.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,24 @@ std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string&
     return {ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut))};
 }
 
+void MakeSample(const std::string& path, const std::vector<std::string>& args) {
+    try {
+        test::MakeImage(path, args);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        std::exit(1);
+    }
+}
+
+void MakeSampleDocument(const std::string& path, const std::string& postScript) {
+    try {
+        test::MakePdfFromPostScript(path, postScript);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        std::exit(1);
+    }
+}
+
 double Seconds(const std::function<void()>& work) {
     const auto start = Clock::now();
     work();
@@ -69,9 +88,11 @@ double Seconds(const std::function<void()>& work) {
 }
 
 bool Run(const std::vector<std::string>& argv) {
-    std::string line;
-    for (const std::string& a : argv) line += ShellQuoted(a) + " ";
-    return std::system((line + ">/dev/null 2>&1").c_str()) == 0;
+    try {
+        return test::Execute(argv).status == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
@@ -96,11 +117,7 @@ Corpus MakeCorpus(const std::string& root, const std::string& label, const std::
     fs::create_directories(c.folder);
     const std::string first = c.folder + "/img00000." + ext;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (!Run({"/usr/bin/convert", "-size", size, look, "-attenuate", "0.3", "+noise", "Gaussian", "-quality",
-              "90", first})) {
-        std::cerr << "could not make " << first << "\n";
-        std::exit(1);
-    }
+    MakeSample(first, {"-size", size, look, "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
     c.files.push_back(first);
     for (int i = 1; i < count; ++i) {
         char name[32];

@@ -12,8 +12,13 @@ namespace ornifex::bench {
 
 double Seconds(const std::function<void()>& work);
 
-// Runs argv through the shell with its output discarded; true when it exited 0.
+// Runs argv directly (no shell in between) with its output discarded; true when it exited 0.
 bool Run(const std::vector<std::string>& argv);
+
+// A sample picture made by the tests' image maker; the benchmark ends when it cannot be made.
+void MakeSample(const std::string& path, const std::vector<std::string>& args);
+// A sample PDF written by Ghostscript from postScript, likewise.
+void MakeSampleDocument(const std::string& path, const std::string& postScript);
 
 // A word for the shell, quoted so that it stands for itself.
 std::string ShellQuoted(const std::string& word);

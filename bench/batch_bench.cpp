@@ -23,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,18 +120,11 @@ Corpus MakePhotos(const std::string& root, int count, int threads) {
         std::snprintf(name, sizeof name, "/img%05d.jpg", i);
         c.files.push_back(c.folder + name);
     }
-    std::atomic<bool> failed{false};
     OnThreads(count, threads, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
-        if (!Run({"/usr/bin/convert", "-size", sizes[k % 4], "-seed", std::to_string(i + 1),
-                  looks[(k / 4) % 4], "-blur", "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality",
-                  "90", c.files[k]}))
-            failed = true;
+        MakeSample(c.files[k], {"-size", sizes[k % 4], "-seed", std::to_string(i + 1), looks[(k / 4) % 4], "-blur",
+                                "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
     });
-    if (failed) {
-        std::cerr << "could not make the photos in " << c.folder << "\n";
-        std::exit(1);
-    }
     return c;
 }
 
@@ -241,9 +235,9 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
 
 // A document of so many A4 pages of text and drawing, as an office program would print it.
 std::string MakeDocument(const std::string& root, int pages) {
-    const std::string ps = root + "/report.ps", pdf = root + "/report.pdf";
-    std::ofstream(ps)
-        << "%!PS-Adobe-3.0\n"
+    const std::string pdf = root + "/report.pdf";
+    std::ostringstream ps;
+    ps << "%!PS-Adobe-3.0\n"
            "<< /PageSize [595 842] >> setpagedevice\n"
            "/heading /Helvetica-Bold findfont 26 scalefont def\n"
            "/body /Times-Roman findfont 11 scalefont def\n"
@@ -267,11 +261,7 @@ std::string MakeDocument(const std::string& root, int pages) {
            "    ( ) show l p mul 5 string cvs show } for\n"
            "  showpage\n"
            "} for\n";
-    if (!Run({"/usr/bin/gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-              "-sOutputFile=" + pdf, ps})) {
-        std::cerr << "could not make " << pdf << "\n";
-        std::exit(1);
-    }
+    MakeSampleDocument(pdf, ps.str());
     return pdf;
 }
 
@@ -393,11 +383,8 @@ void BenchMemory(const std::string& root) {
     fs::create_directories(folder);
     const std::string photo = folder + "/photo.jpg", png = folder + "/photo.png",
                       bitmap = folder + "/bitmap.bmp", jpeg = folder + "/photo-out.jpg";
-    if (!Run({"/usr/bin/convert", "-size", "4000x3000", "-seed", "12", "plasma:#4060a0-#e0c080", "-blur",
-              "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90", photo})) {
-        std::cerr << "could not make " << photo << "\n";
-        std::exit(1);
-    }
+    MakeSample(photo, {"-size", "4000x3000", "-seed", "12", "plasma:#4060a0-#e0c080", "-blur", "0x0.7",
+                       "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
     ConvertSettings pngSettings, jpgSettings;
     pngSettings.SaveFormat = "PNG";
     jpgSettings.SaveFormat = "JPG";

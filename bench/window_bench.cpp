@@ -60,10 +60,7 @@ std::size_t BareWalk(const std::string& dir) {
 std::string MakeTree(const std::string& root, int count) {
     const std::string tree = root + "/tree";
     const std::string seed = root + "/seed.png";
-    if (!Run({"/usr/bin/convert", "-size", "8x8", "xc:#3d84dd", seed})) {
-        std::fprintf(stderr, "could not make %s\n", seed.c_str());
-        std::exit(1);
-    }
+    MakeSample(seed, {"-size", "8x8", "xc:#3d84dd"});
     const std::string bytes = [&] {
         std::ifstream in(seed, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -9,13 +9,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "app/ActivityIndicator.h"
+#include "engine/RunFolder.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/batch/support/Processes.h"
 #include "widgets/StyledButton.h"
 
 namespace ornifex::test {
@@ -25,7 +28,7 @@ class BatchWindowTest : public WindowTest {
 protected:
     // A listed image, and the chosen-folder option pointing below a plain file, where no folder can be made.
     TFrmOrnifex& WindowWithUncreatableFolder() {
-        MakeImage(files.file("cat.png"));
+        MakeSolidImage(files.file("cat.png"));
         WriteFile(files.file("plain"), "a file, not a folder");
         TFrmOrnifex& w = MakeWindow();
         DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
@@ -48,10 +51,10 @@ bool Idle(TFrmOrnifex& w) {
 
 TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder) {
     fs::create_directories(files.path() / "in");
-    MakeImage(files.file("in/photo.jpg"), "120x80", "orange");
-    MakeImage(files.file("in/logo.png"), "60x60", "navy");
-    MakeAnimatedGif(files.file("in/anim.gif"));
-    MakePdf(files.file("in/doc.pdf"), 2);
+    MakeSolidImage(files.file("in/photo.jpg"), "120x80", "orange");
+    MakeSolidImage(files.file("in/logo.png"), "60x60", "navy");
+    MakeAnimatedGif(files.file("in/anim.gif"), 40, 30, 3);
+    MakePdf(files.file("in/doc.pdf"), 2, 612, 792);
     WriteFile(files.file("in/empty.png"), "");
     const std::string out = files.file("out/deeper");
     Store("jobs", 1);  // one row after the other, as the batch always ran
@@ -68,6 +71,11 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 
     std::vector<int> positions;
     QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    // How many rows say "Convert" at once, at every change of the list (not as often as a wait looks).
+    qsizetype mostConverting = 0;
+    const QObject watching;
+    QObject::connect(w.FileModel(), &QAbstractItemModel::dataChanged, &watching,
+                     [&] { mostConverting = std::max(mostConverting, Column(w, 2).count("Convert")); });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
 
     // Running: the start button has become the stop control beside the turning indicator.
@@ -96,17 +104,13 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     w.ListFile->selectAll();
     w.BtnDelete->trigger();
     w.BtnDeleteAll->trigger();
-    MakeImage(files.file("in/late.png"));
+    MakeSolidImage(files.file("in/late.png"));
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("in/late.png"))});
     EXPECT_EQ(w.FileModel()->rowCount(), 5);
 
-    QStringList seenConverting;
-    ASSERT_TRUE(WaitFor([&] {
-        if (Column(w, 2).contains("Convert")) seenConverting = Column(w, 2);
-        return Idle(w);
-    })) << Column(w, 2).join(",").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); })) << Column(w, 2).join(",").toStdString();
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
-    EXPECT_EQ(seenConverting.count("Convert"), 1);
+    EXPECT_EQ(mostConverting, 1);
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(w.ProgressBar->isVisible());
     EXPECT_FALSE(w.Indicator->isVisible());
@@ -135,7 +139,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 }
 
 TEST_F(BatchWindowTest, OutputBesideTheSourcesByDefault) {
-    MakeImage(files.file("cat.png"));
+    MakeSolidImage(files.file("cat.png"));
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
@@ -169,7 +173,9 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_FALSE(w.ProgressBar->isVisible());
     EXPECT_FALSE(w.Indicator->isVisible());
-    QTest::qWait(200);
+    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
+    // That nothing starts later either can only be watched for a while.
+    Serve(200);
     EXPECT_EQ(Cell(w, 0, 2), "Ready");
     EXPECT_FALSE(fs::exists(files.file("cat.jpg")));
 }
@@ -209,9 +215,9 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
 
 TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     fs::create_directories(files.path() / "a" / "b");
-    MakeImage(files.file("a/x.jpg"));
-    MakeImage(files.file("a/b/y.gif"));
-    MakeImage(files.file("a/b/z.jpg"));
+    MakeSolidImage(files.file("a/x.jpg"));
+    MakeSolidImage(files.file("a/b/y.gif"));
+    MakeSolidImage(files.file("a/b/z.jpg"));
     // The stored folder choice does not apply to an automatic batch.
     Store("save", 2);
     Store("savepath", QString::fromStdString(files.file("elsewhere")));
@@ -245,7 +251,7 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     EXPECT_FALSE(w.BtnConfig->isEnabled());
 
     // No drop target in automatic mode.
-    MakeImage(files.file("late.png"));
+    MakeSolidImage(files.file("late.png"));
     EXPECT_FALSE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("late.png"))}));
     EXPECT_EQ(w.FileModel()->rowCount(), 3);
 
@@ -260,7 +266,7 @@ QStringList EndlessBatch(const TempDir& files) {
         WriteFile(files.file(name), "\n{ } loop\n");
         paths << QString::fromStdString(files.file(name));
     }
-    MakeImage(files.file("later.png"));
+    MakeSolidImage(files.file("later.png"));
     paths << QString::fromStdString(files.file("later.png"));
     return paths;
 }
@@ -284,10 +290,11 @@ TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
 }
 
 TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
+    Store("jobs", 2);  // the picture waits behind the documents, so the batch is surely under way
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), EndlessBatch(files));
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
     w.SetQuestionAsker([](const QString&, const QString&) { return true; });
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
@@ -295,7 +302,7 @@ TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
 }
 
 TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
-    MakeImage(files.file("good.png"));
+    MakeSolidImage(files.file("good.png"));
     WriteFile(files.file("fake.png"), "just text, named like a picture");
     TranslateComponent(nullptr, QStringLiteral("it"));
     TFrmOrnifex& w = MakeWindow();
@@ -325,7 +332,7 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
 }
 
 TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConvertsNothing) {
-    MakeImage(files.file("cat.png"));
+    MakeSolidImage(files.file("cat.png"));
     for (const QString& format : {QStringLiteral("HTML"), QString()}) {
         TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
         EXPECT_FALSE(w.AutoMode) << format.toStdString();
@@ -350,15 +357,51 @@ TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(BatchWindowTest, WindowDestroyedMidBatchDoesNotHang) {
-    for (int i = 0; i < 3; ++i) MakeImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
+TEST_F(BatchWindowTest, WindowDestroyedMidBatchEndsItsToolsAndLeavesNothingUnfinished) {
+    // Pictures that convert while Ghostscript runs for ever on the documents: the batch cannot end
+    // by itself, and the pictures are wherever they are when the window goes.
+    for (int i = 0; i < 3; ++i) MakeSolidImage(files.file("p" + std::to_string(i) + ".png"), "400x400");
+    for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(files.file(name), "\n{ } loop\n");
+    const std::set<std::string> sources{"loop1.ai", "loop2.ai", "p0.png", "p1.png", "p2.png"};
+    Store("jobs", 3);
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
-    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    ASSERT_EQ(w.FileModel()->rowCount(), 5);
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Column(w, 2).contains("Convert"); }));
+    const auto tools = [] {
+        std::size_t count = 0;
+        for (const std::string& name : DescendantsOf(::getpid()))
+            count += name == "gs" || name == "magick" || name == "cjpeg";
+        return count;
+    };
+    const auto ghostscripts = [] {
+        const auto names = DescendantsOf(::getpid());
+        return std::count(names.begin(), names.end(), "gs");
+    };
+    ASSERT_TRUE(WaitFor([&] { return ghostscripts() == 2; })) << "the documents' tools did not start";
+
     DestroyWindow();
-    SUCCEED();
+
+    // Its tools were ended and reaped before it was gone.
+    EXPECT_EQ(tools(), 0u) << "a tool outlived the window";
+    // Beside the sources only whole outputs: a picture converted in time, none cut short.
+    for (const std::string& name : FilesIn(files.path())) {
+        if (sources.count(name)) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(name == "p0.jpg" || name == "p1.jpg" || name == "p2.jpg");
+        const ImageProbe output = Probe(files.file(name));
+        EXPECT_EQ(output.format, "JPEG");
+        EXPECT_EQ(output.width, 400);
+    }
+    // The conversions' own folders went with them; the run folder holds its lock and a journal that
+    // lists nothing unfinished.
+    const fs::path run = RunFolder();
+    for (const std::string& name : FilesIn(run))
+        if (name != "lock" && !(name == "journal" && fs::file_size(run / name) == 0))
+            ADD_FAILURE() << name << " left in the run folder";
+    // The steps the workers posted went with the window: serving the queue now must run none of them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

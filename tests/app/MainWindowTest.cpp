@@ -293,9 +293,9 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
 
 TEST_F(MainWindowTest, DroppedFolderListsItsImagesOnly) {
     std::filesystem::create_directories(files.path() / "pics" / "sub");
-    MakeImage(files.file("pics/a.jpg"));
-    MakeImage(files.file("pics/.hidden.png"));
-    MakeImage(files.file("pics/sub/b.png"));
+    MakeSolidImage(files.file("pics/a.jpg"));
+    MakeSolidImage(files.file("pics/.hidden.png"));
+    MakeSolidImage(files.file("pics/sub/b.png"));
     WriteFile(files.file("pics/notes.txt"), "not an image\n");
 
     TFrmOrnifex& w = MakeWindow();
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, DroppedFolderListsItsImagesOnly) {
     EXPECT_EQ(w.FileModel()->rowCount(), 3);
 
     // Another letter case is another path.
-    MakeImage(files.file("pics/A.JPG"));
+    MakeSolidImage(files.file("pics/A.JPG"));
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics/A.JPG"))});
     EXPECT_EQ(w.FileModel()->rowCount(), 4);
     EXPECT_EQ(Cell(w, 3, 0), "A.JPG");
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAndDeleteAllEverything) {
     QStringList paths;
     for (int i = 1; i <= 5; ++i) {
         const std::string path = files.file("p" + std::to_string(i) + ".png");
-        MakeImage(path, "8x8");
+        MakeSolidImage(path, "8x8");
         paths << QString::fromStdString(path);
     }
     TFrmOrnifex& w = MakeWindow();
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAndDeleteAllEverything) {
 }
 
 TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
-    MakeImage(files.file("x.jpg"));
+    MakeSolidImage(files.file("x.jpg"));
     WriteFile(files.file("notes.txt"), "text");
     const QString x = QString::fromStdString(files.file("x.jpg"));
     for (const QStringList& arguments :
@@ -366,10 +366,10 @@ TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
 
 TEST_F(MainWindowTest, TheEmptyListSaysWhatToDoAndTheMenuAddsFilesAndFolders) {
     std::filesystem::create_directories(files.path() / "album");
-    MakeImage(files.file("album/a.png"));
-    MakeImage(files.file("album/b.png"));
+    MakeSolidImage(files.file("album/a.png"));
+    MakeSolidImage(files.file("album/b.png"));
     WriteFile(files.file("album/notes.txt"), "no picture");
-    MakeImage(files.file("single.jpg"));
+    MakeSolidImage(files.file("single.jpg"));
     TFrmOrnifex& w = MakeWindow();
     auto* view = qobject_cast<TFileListView*>(w.ListFile);
     ASSERT_NE(view, nullptr);
@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, TheEmptyListSaysWhatToDoAndTheMenuAddsFilesAndFolders) {
 }
 
 TEST_F(MainWindowTest, DeleteAndBackspaceRemoveTheSelectedRowsOnly) {
-    for (const char* name : {"p1.png", "p2.png", "p3.png"}) MakeImage(files.file(name));
+    for (const char* name : {"p1.png", "p2.png", "p3.png"}) MakeSolidImage(files.file(name));
     TFrmOrnifex& w = MakeWindow();
     DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
     ASSERT_EQ(w.FileModel()->rowCount(), 3);
@@ -454,7 +454,7 @@ class WindowLanguageTest : public WindowTest, public testing::WithParamInterface
 TEST_P(WindowLanguageTest, CaptionsFollowTheLanguage) {
     const LanguageCase& c = GetParam();
     TranslateComponent(nullptr, QString::fromLatin1(c.language));
-    MakeImage(files.file("x.png"));
+    MakeSolidImage(files.file("x.png"));
     TFrmOrnifex& w = MakeWindow();
     EXPECT_EQ(w.windowTitle(), "Ornifex");
     QStringList headers;

@@ -12,6 +12,7 @@
 
 #include "appcore/BatchRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 namespace ornifex {
 namespace {
@@ -274,28 +275,36 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     EXPECT_EQ(calls.log.size(), 1u);
 }
 
-// Conversions that take a while and count how many run at once.
+// Conversions that count how many run at once. The first ones hold until as many run together as
+// the batch should allow, so that the count shows what the batch allows, not how fast its threads
+// happen to start; each then runs on a little, as a tool would, so that a batch allowing more shows
+// that too.
 struct Overlap {
+    explicit Overlap(int allowed) : allowed(allowed) {}
     std::mutex mutex;
+    std::condition_variable changed;
+    const int allowed;
     int now = 0, most = 0;
     std::vector<std::string> started;
     void Enter(const std::string& what) {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         most = std::max(most, ++now);
         started.push_back(what);
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return most >= allowed; });
     }
     void Leave() {
+        std::this_thread::sleep_for(20ms);
         std::lock_guard lock(mutex);
         --now;
     }
 };
 
-TBatchConverters Slow(Overlap& overlap, std::chrono::milliseconds time) {
+TBatchConverters Slow(Overlap& overlap) {
     TBatchConverters c;
-    c.ConvertImage = [&overlap, time](const ConvertSettings&, const std::string& p, const std::string&, int,
-                                      const std::string&) {
+    c.ConvertImage = [&overlap](const ConvertSettings&, const std::string& p, const std::string&, int,
+                                const std::string&) {
         overlap.Enter(p);
-        std::this_thread::sleep_for(time);
         overlap.Leave();
         return p.find("bad") == std::string::npos;
     };
@@ -306,10 +315,8 @@ TBatchConverters Slow(Overlap& overlap, std::chrono::milliseconds time) {
         pages.pages.resize(6);
         return pages;
     };
-    c.ConvertPdfPage = [&overlap, time](const ConvertSettings&, const std::string& p, int page,
-                                        const TPageBox&) {
+    c.ConvertPdfPage = [&overlap](const ConvertSettings&, const std::string& p, int page, const TPageBox&) {
         overlap.Enter(p + "#" + std::to_string(page));
-        std::this_thread::sleep_for(time);
         overlap.Leave();
         return !(p.find("bad") != std::string::npos && page == 4);
     };
@@ -320,8 +327,8 @@ TEST(BatchRunner, SeveralConversionsRunAtOnceAndResultsLandOnTheirRows) {
     FakeWindow w;
     for (int i = 0; i < 8; ++i) w.AddRow((i == 5 ? "bad" : "ok") + std::to_string(i), "PNG");
     w.request.Jobs = 4;
-    Overlap overlap;
-    TBatchRunner runner(w, w, w, Slow(overlap, 100ms), English);
+    Overlap overlap(4);
+    TBatchRunner runner(w, w, w, Slow(overlap), English);
     runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 4);
@@ -341,8 +348,8 @@ TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
     w.AddRow("good.pdf", "PDF");
     w.AddRow("bad.pdf", "PDF");
     w.request.Jobs = 3;
-    Overlap overlap;
-    TBatchRunner runner(w, w, w, Slow(overlap, 60ms), English);
+    Overlap overlap(3);
+    TBatchRunner runner(w, w, w, Slow(overlap), English);
     runner.BtnStartClick(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 3);
@@ -356,30 +363,34 @@ TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
 }
 
 // Conversions that run, as a tool would, until the batch's stop ends them; "row0" converts at once.
-TBatchConverters UntilStopped(std::atomic<int>& running) {
+struct Holding {
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+    std::atomic<int> endedByStop{0};  // rather than by the test's time limit
+};
+
+TBatchConverters UntilStopped(Holding& held) {
     TBatchConverters c;
-    c.ConvertImage = [&running](const ConvertSettings&, const std::string& p, const std::string&, int,
-                                const std::string&) {
+    c.ConvertImage = [&held](const ConvertSettings&, const std::string& p, const std::string&, int,
+                             const std::string&) {
         if (p == "row0") return true;
-        ++running;
-        while (!CurrentJob().Stop->StopRequested()) std::this_thread::sleep_for(1ms);
+        ++held.started;
+        const TStopSource* stop = CurrentJob().Stop;
+        if (test::WaitUntil([stop] { return stop->StopRequested(); })) ++held.endedByStop;
+        ++held.ended;
         return false;
     };
     return c;
-}
-
-void WaitUntil(const std::atomic<int>& running, int count) {
-    while (running < count) std::this_thread::sleep_for(1ms);
 }
 
 TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     FakeWindow w;
     for (int i = 0; i < 6; ++i) w.AddRow("row" + std::to_string(i), "PNG");
     w.request.Jobs = 2;
-    std::atomic<int> running{0};
-    TBatchRunner runner(w, w, w, UntilStopped(running), English);
+    Holding held;
+    TBatchRunner runner(w, w, w, UntilStopped(held), English);
     runner.BtnStartClick(w.request);
-    WaitUntil(running, 2);
+    ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
     runner.BtnStartClick(w.request);  // the start button stops while a batch runs
     EXPECT_EQ(w.phase, TBatchPhase::Stopping);
     ASSERT_TRUE(w.Pump());
@@ -388,16 +399,17 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     EXPECT_EQ(w.Statuses(),
               (std::vector<S>{S::Success, S::Stopped, S::Stopped, S::Stopped, S::Stopped, S::Stopped}));
     EXPECT_EQ(w.summary, (std::vector<int>{1, 0, 5}));
+    EXPECT_EQ(held.endedByStop, 2);
 }
 
 TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     FakeWindow w;
     w.request.AutoMode = true;
     for (int i = 1; i <= 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
-    std::atomic<int> running{0};
-    TBatchRunner runner(w, w, w, UntilStopped(running), English);
+    Holding held;
+    TBatchRunner runner(w, w, w, UntilStopped(held), English);
     runner.BtnStartClick(w.request);
-    WaitUntil(running, 1);
+    ASSERT_TRUE(test::WaitUntil([&] { return held.started == 1; }));
     runner.Stop();
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
@@ -406,16 +418,26 @@ TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     EXPECT_TRUE(w.closed);
 }
 
-TEST(BatchRunner, RunnerGoingAwayMidBatchEndsTheWorkersQuietly) {
+TEST(BatchRunner, RunnerGoingAwayMidBatchStopsItAndWaitsForItsWorkers) {
     FakeWindow w;
     for (int i = 1; i <= 4; ++i) w.AddRow("row" + std::to_string(i), "PNG");
-    std::atomic<int> running{0};
+    w.request.Jobs = 2;
+    Holding held;
     {
-        TBatchRunner runner(w, w, w, UntilStopped(running), English);
+        TBatchRunner runner(w, w, w, UntilStopped(held), English);
         runner.BtnStartClick(w.request);
-        WaitUntil(running, 1);
+        ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
     }  // nobody runs the steps; the destructor must not hang
-    SUCCEED();
+    // The running conversions were stopped and had returned before the runner was gone, and no
+    // further row started.
+    EXPECT_EQ(held.started, 2);
+    EXPECT_EQ(held.ended, 2);
+    EXPECT_EQ(held.endedByStop, 2);
+    // Nothing reached the view but through the window thread's steps, which nobody ran here (they
+    // name the runner, so a real window drops them with itself).
+    EXPECT_EQ(w.phases, std::vector<TBatchPhase>{TBatchPhase::Running});
+    EXPECT_TRUE(w.history.empty());
+    EXPECT_TRUE(w.positions.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/FileInfo.h"
 #include "tests/batch/support/Processes.h"
 #include "tests/engine/support/Images.h"
+#include "tests/support/Wait.h"
 
 namespace ornifex {
 namespace {
@@ -86,13 +87,11 @@ protected:
     // A document that Ghostscript runs for ever.
     void MakeLoopingDocument(const std::string& name) { test::WriteFile(dir_.file(name), "\n{ } loop\n"); }
     // Waits until count tools of that name run below this process.
-    bool WaitForTools(const std::string& name, std::size_t count) {
-        for (int i = 0; i < 3000; ++i) {
+    static bool WaitForTools(const std::string& name, std::size_t count) {
+        return test::WaitUntil([&] {
             const auto children = ChildrenOf(::getpid());
-            if (static_cast<std::size_t>(std::count(children.begin(), children.end(), name)) >= count) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+            return static_cast<std::size_t>(std::count(children.begin(), children.end(), name)) >= count;
+        });
     }
 
     Front front;
@@ -118,6 +117,8 @@ TEST_F(BatchEngineTest, SeveralToolsRunAtOnceAndEachResultLandsOnItsRow) {
             const auto children = ChildrenOf(::getpid());
             // A process is named after the vendor link it was started through.
             most = std::max<long>(most, std::count(children.begin(), children.end(), "magick"));
+            // A sample every few milliseconds: the real tools cannot be held, and these pictures
+            // are made big enough that each runs far longer than that.
             std::this_thread::sleep_for(2ms);
         }
     });

@@ -6,30 +6,35 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/batch/support/Processes.h"
 #include "tests/engine/support/Images.h"
+#include "tests/support/Wait.h"
 
 namespace ornifex {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using test::AnyProcessMentions;
 using test::DescendantsOf;
 using test::FolderEntries;
 using test::Probe;
 using test::StartProgram;
 using test::WaitProgram;
+using test::WaitUntil;
 
 class ProgramsTest : public ::testing::Test {
 protected:
+    // The programs' own cache and settings folders, and no service to reach.
     std::vector<std::string> Environment() const {
-        return {"XDG_CACHE_HOME=" + cache_.str(), "ORNIFEX_SERVICE_URL=https://127.0.0.1:9/api.init.php",
-                "QT_QPA_PLATFORM=offscreen"};
+        return {"XDG_CACHE_HOME=" + cache_.str(), "XDG_CONFIG_HOME=" + config_.str(),
+                "ORNIFEX_SERVICE_URL=https://127.0.0.1:9/api.init.php", "QT_QPA_PLATFORM=offscreen"};
+    }
+    // What the window would store when the user sets the conversions at once.
+    void StoreJobs(int jobs) const {
+        fs::create_directories(config_.file("Morvane"));
+        test::WriteFile(config_.file("Morvane/Ornifex.conf"), "[General]\njobs=" + std::to_string(jobs) + "\n");
     }
     std::string Work() const { return cache_.file("Ornifex"); }
     // Runs batch_driver over files and returns its report lines.
@@ -38,19 +43,12 @@ protected:
         args.insert(args.end(), files.begin(), files.end());
         return StartProgram("batch_driver", args, Environment(), report);
     }
-    static bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return condition();
-    }
     static long Count(const std::vector<std::string>& names, const std::string& name) {
         return std::count(names.begin(), names.end(), name);
     }
 
     test::TempDir cache_;
+    test::TempDir config_;
     test::TempDir dir_;
 };
 
@@ -121,12 +119,14 @@ TEST_F(ProgramsTest, TwoProgramsOverOneFolderLoseNoOutput) {
 
 class EndedProgramTest : public ProgramsTest, public ::testing::WithParamInterface<int> {
 protected:
-    // The program converting two documents that Ghostscript runs for ever.
+    // The program converting two documents that Ghostscript runs for ever, both at once whatever
+    // the machine's cores.
     pid_t StartBusyProgram() {
+        StoreJobs(2);
         for (const char* name : {"loop1.ai", "loop2.ai"}) test::WriteFile(dir_.file(name), "\n{ } loop\n");
         const pid_t program = StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
                                            Environment(), "/dev/null");
-        EXPECT_TRUE(Eventually([&] { return Count(DescendantsOf(program), "gs") == 2; }))
+        EXPECT_TRUE(WaitUntil([&] { return Count(DescendantsOf(program), "gs") == 2; }))
             << "the program's two tools did not start";
         return program;
     }
@@ -143,8 +143,8 @@ TEST_P(EndedProgramTest, ItsToolsEndAndNothingIsLeft) {
     else
         EXPECT_EQ(status, 0) << "ended cleanly";
     // Ghostscript's command line names the documents, in the test's own folder.
-    EXPECT_TRUE(Eventually([&] { return !AnyProcessMentions(dir_.str()); })) << "a tool outlived the program";
-    EXPECT_TRUE(Eventually([&] { return FolderEntries(Work()).empty(); })) << "its run folder was left";
+    EXPECT_TRUE(WaitUntil([&] { return !AnyProcessMentions(dir_.str()); })) << "a tool outlived the program";
+    EXPECT_TRUE(WaitUntil([&] { return FolderEntries(Work()).empty(); })) << "its run folder was left";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"loop1.ai", "loop2.ai"}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {
             if (std::error_code ec; fs::file_size(dir_.file(name), ec) == 0 || ec) return false;
         return true;
     };
-    EXPECT_TRUE(Eventually(converted)) << "a name was lost on the way in";
+    EXPECT_TRUE(WaitUntil(converted)) << "a name was lost on the way in";
     EXPECT_EQ(Probe(dir_.file("caf\xE9.gif")).width, 30 + 8) << "the very file, by its bytes";
     ::kill(program, SIGTERM);
     EXPECT_EQ(WaitProgram(program), 0) << "the program did not take -platform for its own";
@@ -181,7 +181,7 @@ TEST_F(ProgramsTest, AStaleRunFolderIsRemovedAtStart) {
     test::WriteFile(stale + "/lock", "");
     test::WriteFile(stale + "/c-abc123/page-001.bmp", "a page of a killed run");
     const pid_t program = StartProgram("ornifex", {}, Environment(), "/dev/null");
-    EXPECT_TRUE(Eventually([&] { return !fs::exists(stale); }));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(stale); }));
     ::kill(program, SIGTERM);
     EXPECT_EQ(WaitProgram(program), 0);
 }

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "engine/RasterConversion.h"
 #include "engine/RunFolder.h"
 #include "tests/batch/support/Processes.h"
 #include "tests/engine/support/Images.h"
+#include "tests/support/Wait.h"
 
 extern char** environ;
 
@@ -181,11 +181,10 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(dir_.file(name), "\n{ } loop\n");
     test::MakePng(dir_.file("later.png"), 40, 30);
     const pid_t pid = Start({"-f", "png", "-j", "2", "loop1.ai", "loop2.ai", "later.png"});
-    for (int i = 0; i < 2000; ++i) {
+    EXPECT_TRUE(test::WaitUntil([pid] {
         const auto tools = test::DescendantsOf(pid);
-        if (std::count(tools.begin(), tools.end(), "gs") == 2) break;
-        std::this_thread::sleep_for(5ms);
-    }
+        return std::count(tools.begin(), tools.end(), "gs") == 2;
+    })) << "the two documents' tools did not start";
     const auto asked = std::chrono::steady_clock::now();
     ::kill(pid, GetParam());
     const TCommandRun run = Finish(pid);

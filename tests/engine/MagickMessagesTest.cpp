@@ -16,9 +16,9 @@
 namespace ornifex {
 namespace {
 
-using test::kGhostscript;
+using test::GhostscriptTool;
 using test::kIdentify;
-using test::kImageMagick;
+using test::MagickTool;
 using test::RunProgram;
 
 struct PrintedCase {
@@ -424,7 +424,7 @@ std::string PixelsOf(const std::string& path) {
 
 // The direct route's command line for a PNG output.
 std::string ConvertToPng(const std::string& input, const std::string& output) {
-    return RunProgram({kImageMagick, input + "[0]", "-auto-orient", output});
+    return RunProgram({MagickTool(), input + "[0]", "-auto-orient", output});
 }
 
 class RealTool : public ::testing::Test {
@@ -477,7 +477,7 @@ TEST_F(RealTool, TruncatedJpegFailsTheBitmapPass) {
     const std::string bitmap = dir_.file("out.bmp");
 
     // The JPEG route's first step; ImageMagick writes the bitmap regardless, grey below the cut.
-    const std::string printed = RunProgram({kImageMagick, input + "[0]", "-auto-orient", "-colorspace",
+    const std::string printed = RunProgram({MagickTool(), input + "[0]", "-auto-orient", "-colorspace",
                                             "sRGB", "-compress", "none", "BMP3:" + bitmap});
     const TMagickVerdict verdict = JudgeMagickOutput(printed);
 
@@ -488,7 +488,7 @@ TEST_F(RealTool, TruncatedJpegFailsTheBitmapPass) {
 
 TEST_F(RealTool, EpsIsRefusedByThePolicy) {
     const std::string input = dir_.file("in.eps");
-    RunProgram({kGhostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=eps2write",
+    RunProgram({GhostscriptTool(), "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=eps2write",
                 "-sOutputFile=" + input, "-c", "0 0 1 setrgbcolor 10 10 50 50 rectfill showpage"});
     ASSERT_TRUE(std::filesystem::file_size(input) > 0);
 

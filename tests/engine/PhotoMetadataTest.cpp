@@ -49,7 +49,7 @@ protected:
     }
     // The colour a colour-managed viewer shows at a pixel: the file's numbers through its profile to sRGB.
     static std::string ShownColour(const std::string& path, int x, int y) {
-        return RunProgram({test::kImageMagick, path + "[0]", "-profile", kSrgb, "-format",
+        return RunProgram({test::MagickTool(), path + "[0]", "-profile", kSrgb, "-format",
                            "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.r)] %[fx:int(255*p{" +
                                std::to_string(x) + "," + std::to_string(y) + "}.b)]",
                            "info:"});

@@ -18,6 +18,7 @@
 #include "engine/ProcessRunner.h"
 #include "engine/ToolControl.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 namespace ornifex {
 namespace {
@@ -25,10 +26,13 @@ namespace {
 using namespace std::chrono_literals;
 using test::ReadFile;
 using test::TempDir;
+using test::WaitUntil;
 using test::WriteFile;
 using ::testing::ElementsAreArray;
 
-// Stand-in tools are small shell scripts, started directly through their #! line.
+// Stand-in tools are small shell scripts, started directly through their #! line: how the runner
+// treats a program's arguments, streams, children and end is what these tests are about, and a
+// script shows each case plainly. Their sleeps are a tool busy for a while, on purpose.
 std::string MakeTool(const std::string& path, const std::string& body) {
     WriteFile(path, "#!/bin/sh\n" + body + "\n");
     ::chmod(path.c_str(), 0755);
@@ -162,8 +166,7 @@ TEST_F(ProcessRunnerTest, TimeLimitEndsTheToolAndEverythingItStarted) {
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.output, "started\n");
     const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
-    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the time limit";
+    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); })) << "the tool's child outlived the time limit";
 }
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnded) {
@@ -173,8 +176,7 @@ TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnd
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.output, "gone\n");
     const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
-    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the time limit";
+    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); })) << "the tool's child outlived the time limit";
 }
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAToolThatClosedItsOutput) {
@@ -273,7 +275,8 @@ TEST_F(ProcessRunnerTest, AStopEndsTheToolAndItsGroupAtOnce) {
         const TJobScope scope(TJobContext{&stop, 0});
         run = RunTool(tool, "");
     });
-    while (!std::filesystem::exists(dir.file("child.pid"))) std::this_thread::sleep_for(5ms);
+    // The tool has started its child once it names it.
+    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(dir.file("child.pid")).empty(); })) << "the tool did not start";
     const auto asked = std::chrono::steady_clock::now();
     stop.RequestStop();
     worker.join();
@@ -282,8 +285,7 @@ TEST_F(ProcessRunnerTest, AStopEndsTheToolAndItsGroupAtOnce) {
     EXPECT_TRUE(run.Unfinished());
     EXPECT_FALSE(run.timedOut);
     const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
-    for (int i = 0; i < 100 && !ProcessEnded(child); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(ProcessEnded(child)) << "the tool's child outlived the stop";
+    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); })) << "the tool's child outlived the stop";
 
     // Once stopped, a tool is not even started.
     const TJobScope scope(TJobContext{&stop, 0});
@@ -321,13 +323,12 @@ TEST_F(ProcessRunnerTest, ToolsDieWithTheThreadThatStartedThem) {
         RunTool(tool, "");
         ::_exit(0);
     }
-    while (!std::filesystem::exists(dir.file("tool.pid")) || ReadFile(dir.file("tool.pid")).empty())
-        std::this_thread::sleep_for(5ms);
+    const bool started = WaitUntil([&] { return !ReadFile(dir.file("tool.pid")).empty(); });
     ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, 0);
+    ASSERT_TRUE(started) << "the tool did not start";
     const pid_t toolPid = std::stoi(ReadFile(dir.file("tool.pid")));
-    for (int i = 0; i < 100 && !ProcessEnded(toolPid); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(ProcessEnded(toolPid)) << "the tool outlived the program";
+    EXPECT_TRUE(WaitUntil([toolPid] { return ProcessEnded(toolPid); })) << "the tool outlived the program";
 }
 
 TEST(ToolPathTest, IsBesideTheExecutable) {

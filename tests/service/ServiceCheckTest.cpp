@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -23,7 +26,7 @@
 #include "service/UpdateDialog.h"
 #include "service/UpdateStatus.h"
 #include "tests/service/support/HttpsServer.h"
-#include "tests/service/support/Wait.h"
+#include "tests/support/QtWait.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -31,7 +34,7 @@ namespace {
 
 using test::HttpsServer;
 using test::Pki;
-using test::WaitUntil;
+using test::WaitFor;
 
 struct Outcome {
     bool accepted = false;
@@ -89,7 +92,7 @@ protected:
                 outcome = Outcome{accepted, reply, Notice() != nullptr};
             },
             0);
-        WaitUntil([&outcome] { return outcome.has_value(); }, timeoutMs);
+        WaitFor([&outcome] { return outcome.has_value(); }, timeoutMs);
         return outcome;
     }
 
@@ -263,14 +266,14 @@ TEST_F(ServiceCheckTest, TickedHoldSendsTheHoldCommandAlthoughAnsweredNo) {
     EXPECT_EQ(hold.header("User-Agent"), "Mozilla/5.0 (Windows NT 10.0; Win64; x64)");
     for (const char* absent : {"User-Language", "User-Debug", "User-Union"})
         EXPECT_FALSE(hold.names().contains(absent)) << absent;
-    EXPECT_TRUE(WaitUntil([] { return RunningServiceThreads() == 0; }));
+    EXPECT_TRUE(WaitFor([] { return RunningServiceThreads() == 0; }));
 }
 
 TEST_F(ServiceCheckTest, UntickedHoldSendsNothing) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u","info":{"style":"hold","text":"Later"}})");
     ASSERT_TRUE(Check(server.url()));
-    test::Serve(200);
+    test::Serve(200);  // no hold request follows
     EXPECT_EQ(server.requests().size(), 1);
 }
 
@@ -353,8 +356,9 @@ TEST_F(ServiceCheckTest, ClosingDuringAPauseIsPrompt) {
     HttpsServer server(Pki().untrusted);  // every attempt fails
     CheckUpdate(
         server.url(), [&called](bool, const QString&) { called = true; }, 0);
-    ASSERT_TRUE(WaitUntil([&server] { return server.handshakes() >= 1; }));
-    test::Serve(100);  // into the pause
+    ASSERT_TRUE(WaitFor([&server] { return server.handshakes() >= 1; }));
+    // Into the pause, which cannot be seen from outside; a stop just before it must be as prompt.
+    test::Serve(100);
     QElapsedTimer clock;
     clock.start();
     ShutdownUpdateService();
@@ -362,7 +366,7 @@ TEST_F(ServiceCheckTest, ClosingDuringAPauseIsPrompt) {
     std::cout << "[ figure ] close during a 10 s pause took " << ms << " ms\n";
     EXPECT_LT(ms, 5000) << "the pause was waited out";
     EXPECT_EQ(RunningServiceThreads(), 0);
-    test::Serve(100);
+    test::Serve(100);  // nothing comes later either
     EXPECT_FALSE(called);
     EXPECT_EQ(server.handshakes(), 1);
 }
@@ -381,25 +385,47 @@ TEST_F(ServiceCheckTest, ClosingDuringARequestAbortsIt) {
     std::cout << "[ figure ] close during a request under way took " << ms << " ms\n";
     EXPECT_LT(ms, 1000);
     EXPECT_EQ(RunningServiceThreads(), 0);
-    test::Serve(100);
+    test::Serve(100);  // nothing comes later either
     EXPECT_FALSE(called);
     EXPECT_EQ(server.requests().size(), 1);
 }
+
+// Runs act on the window thread each time a queued call to the application is about to be
+// served, until act says it has done its part.
+class BeforeQueuedCall : public QObject {
+public:
+    explicit BeforeQueuedCall(std::function<bool()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+    ~BeforeQueuedCall() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (act_ && watched == qApp && event->type() == QEvent::MetaCall && act_()) act_ = nullptr;
+        return false;  // the call itself is served as ever
+    }
+
+private:
+    std::function<bool()> act_;
+};
 
 // The reply came, but the window thread closes before it serves the hand-over: nothing is shown.
 TEST_F(ServiceCheckTest, ClosingBeforeDeliveryShowsNothing) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
     bool called = false;
+    // The hand-over is a call queued to the application once the reply is in: closing comes just
+    // before the window thread would serve it.
+    bool closed = false;
+    const BeforeQueuedCall closing([&] {
+        if (server.requests().isEmpty()) return false;
+        ShutdownUpdateService();
+        closed = true;
+        return true;
+    });
     CheckUpdate(
         server.url(), [&called](bool, const QString&) { called = true; }, 0);
-    // Not serving events here, so the hand-over waits.
-    QDeadlineTimer deadline(10000);
-    while (server.requests().isEmpty() && !deadline.hasExpired()) QThread::msleep(5);
-    QThread::msleep(200);
-    ShutdownUpdateService();
+    ASSERT_TRUE(WaitFor([&closed] { return closed; }));
     EXPECT_EQ(RunningServiceThreads(), 0);
-    test::Serve(100);
+    test::Serve(100);  // nothing comes later either
     EXPECT_FALSE(called);
     EXPECT_EQ(prompts_, 0);
     EXPECT_EQ(Notice(), nullptr);

@@ -1,7 +1,6 @@
 #pragma once
-// Making small images with the real tools and reading back what a conversion wrote.
-// Also a sandbox for conversion tests: its own output folder and work folder, the latter checked
-// empty at the end.
+// Conversion tests: a sandbox with its own work folder, checked empty at the end, and what the
+// outputs are called. The sample files themselves come from tests/support/Images.h.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,39 +8,10 @@
 #include <vector>
 
 #include "engine/RasterConversion.h"
+#include "tests/support/Images.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex::test {
-
-inline constexpr const char* kImageMagick = "/usr/bin/convert";
-inline constexpr const char* kIdentify = "/usr/bin/identify";
-inline constexpr const char* kGhostscript = "/usr/bin/gs";
-
-// Runs a program directly (no shell) and returns what it printed on both streams.
-std::string RunProgram(const std::vector<std::string>& argv);
-
-// A fresh image made by ImageMagick: "args" describe the picture, path is written literally.
-void MakeImage(const std::string& path, const std::vector<std::string>& args);
-void MakePng(const std::string& path, int width, int height);
-void MakeJpg(const std::string& path, int width, int height);
-void MakeAnimatedGif(const std::string& path, int width, int height, int frames);
-void MakeSvg(const std::string& path, int width, int height);
-// A PDF of pages pages of width x height points, written by Ghostscript from PostScript.
-void MakePdf(const std::string& path, int pages, int width, int height);
-// The bytes of a hand-made PDF with one page per MediaBox ("[0 0 200 100]"), each a filled square.
-std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes);
-// Runs Ghostscript's pdfwrite on a PostScript program of our own.
-void MakePdfFromPostScript(const std::string& path, const std::string& postScript);
-
-// What ImageMagick sees in a file: its format of the first frame, the first frame's size and the
-// number of frames. format is "" when the file is not an image.
-struct ImageProbe {
-    std::string format;
-    int width = 0;
-    int height = 0;
-    int frames = 0;
-};
-ImageProbe Probe(const std::string& path);
 
 // Runs check in a child process that has given up root (when the tests run as root), so that file
 // permissions hold. Returns 0 when check was true, 1 when false, 2 when root could not be given up.

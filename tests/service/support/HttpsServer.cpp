@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QThread>
+
+#include "tests/support/QtWait.h"
 
 namespace ornifex::test {
 
@@ -181,13 +181,7 @@ int HttpsServer::handshakes() const {
 }
 
 bool HttpsServer::waitForRequests(int count, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (requests().size() >= count) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return requests().size() >= count;
+    return WaitFor([&] { return requests().size() >= count; }, timeoutMs);
 }
 
 }  // namespace ornifex::test
