@@ -130,13 +130,13 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     std::ofstream(script) << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell, shellWork);
     const double shell = Seconds([&] { Run({"/bin/sh", script}); });
 
-    // The automatic start presses Start while the window is being made; the batch is over when the
-    // start button is enabled again.
+    // The automatic start presses Start while the window is being made; the batch is over when its
+    // phase says so (the start button stays enabled throughout, as the stop control).
     bool finished = false;
     const double window = Seconds([&] {
         TFrmOrnifex form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
         form.show();
-        while (!form.BtnStart->isEnabled())
+        while (form.BatchPhase() != TBatchPhase::Finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         finished = true;
     });
