@@ -3,12 +3,12 @@
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "i18n/Catalogue.h"
+#include "i18n/CatalogueKeys.h"
 
 namespace ornifex {
 
 namespace {
 
-constexpr const char* kConvertToKey = "%s 로 변환하기";
 constexpr const char* kSubmenuKey = "Ornifex 로 변환";
 constexpr const char* kTooltipKey = "Ornifex 로 선택한 파일을 %s 파일로 변환합니다";
 
@@ -35,7 +35,7 @@ const std::vector<TActionLanguage>& ActionLanguages() {
 }
 
 std::string ConvertToName(const std::string& format, const std::string& language) {
-    return FillPlaceholder(TranslateText(kConvertToKey, language), format);
+    return FillPlaceholder(TranslateText(keys::kConvertTo, language), format);
 }
 
 std::string SubmenuName(const std::string& language) { return TranslateText(kSubmenuKey, language); }

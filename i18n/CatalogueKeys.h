@@ -5,8 +5,8 @@
 
 namespace ornifex::keys {
 
-// The start button's captions: idle with the chosen format, after an automatic batch, stopping a
-// batch, and closing after a stopped automatic batch.
+// The start button's captions: idle with the chosen format (also the file managers' entries),
+// after an automatic batch, stopping a batch, and closing after a stopped automatic batch.
 inline constexpr char kConvertTo[] = "%s 로 변환하기";
 inline constexpr char kConverted[] = "%s 로 변환완료";
 inline constexpr char kStop[] = "중지";
