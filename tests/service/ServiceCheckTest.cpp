@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"info":{"style":"note","text":"}","url":"https://x/"},"notify":"https://example.org/n"})", 0,
             "https://example.org/n", true},
         BadReply{"EmptyBody", "", 0, "", true}),
-    [](const testing::TestParamInfo<BadReply>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadReply>& test) { return std::string(test.param.name); });
 
 // A reply beyond any real one fails its attempt instead of filling the memory.
 TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
