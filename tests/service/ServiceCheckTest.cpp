@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <iostream>
 #include <optional>
 
@@ -418,6 +419,20 @@ TEST_F(ServiceCheckTest, ClosingDuringTheHoldRequestIsPrompt) {
     clock.start();
     ShutdownUpdateService();
     EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(RunningServiceThreads(), 0);
+}
+
+// Closing does not wait for a step that ignores the stop; the toolkit's end waits for it all the same.
+TEST(ServiceThreads, OneBusyPastClosingIsJoinedAtTheEnd) {
+    std::atomic<bool> finished = false;
+    StartServiceThread([&finished](const std::shared_ptr<ServiceStop>&) {
+        QThread::msleep(300);
+        finished = true;
+    });
+    EXPECT_EQ(StopServiceThreads(std::chrono::milliseconds(10)), 1);
+    EXPECT_EQ(RunningServiceThreads(), 1);
+    EndServiceThreads();
+    EXPECT_TRUE(finished);
     EXPECT_EQ(RunningServiceThreads(), 0);
 }
 
