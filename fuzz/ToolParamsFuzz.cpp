@@ -16,6 +16,7 @@
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
+#include "engine/Text.h"
 
 namespace {
 

@@ -31,6 +31,22 @@ bool Take(QThread* thread) {
     return true;
 }
 
+// Stops every service thread and joins those that end by deadline; returns how many did not.
+int StopAndJoin(QDeadlineTimer deadline) {
+    std::vector<Entry> stopping = Running();
+    for (const Entry& e : stopping) e.stop->Stop();
+    int left = 0;
+    for (const Entry& e : stopping) {
+        if (e.thread->wait(deadline)) {
+            Take(e.thread);
+            delete e.thread;
+        } else {
+            ++left;
+        }
+    }
+    return left;
+}
+
 }  // namespace
 
 void StartServiceThread(std::function<void(const std::shared_ptr<ServiceStop>& stop)> body) {
@@ -45,21 +61,9 @@ void StartServiceThread(std::function<void(const std::shared_ptr<ServiceStop>& s
     thread->start();
 }
 
-int StopServiceThreads(std::chrono::milliseconds limit) {
-    std::vector<Entry> stopping = Running();
-    for (const Entry& e : stopping) e.stop->Stop();
-    const QDeadlineTimer deadline(limit.count());
-    int left = 0;
-    for (const Entry& e : stopping) {
-        if (e.thread->wait(deadline)) {
-            Take(e.thread);
-            delete e.thread;
-        } else {
-            ++left;
-        }
-    }
-    return left;
-}
+int StopServiceThreads(std::chrono::milliseconds limit) { return StopAndJoin(QDeadlineTimer(limit.count())); }
+
+void EndServiceThreads() { StopAndJoin(QDeadlineTimer(QDeadlineTimer::Forever)); }
 
 int RunningServiceThreads() { return static_cast<int>(Running().size()); }
 

@@ -19,6 +19,10 @@ void StartServiceThread(std::function<void(const std::shared_ptr<ServiceStop>& s
 // Returns how many were left.
 int StopServiceThreads(std::chrono::milliseconds limit);
 
+// Stops every service thread and waits for all of them to end, however long that takes: for the
+// toolkit's own end, after which whatever a thread still running used would be gone under it.
+void EndServiceThreads();
+
 // Service threads not yet ended.
 int RunningServiceThreads();
 

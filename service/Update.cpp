@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kAttempts = 6;
 // How long closing waits for the service threads once they have been woken; they normally end
-// within milliseconds, and one that does not is left behind rather than held up for.
+// within milliseconds, and one that does not is left behind rather than held up for, until the
+// toolkit itself ends.
 constexpr std::chrono::milliseconds kShutdownLimit{500};
 
 QPointer<QWidget> g_mainWindow;
@@ -37,8 +38,10 @@ void EnsureShutdownAtExit() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Covers a program or test that ends without closing the service first.
-    qAddPostRoutine([] { StopServiceThreads(kShutdownLimit); });
+    // Covers a program or test that ends without closing the service first. The window is gone by
+    // then, and a thread still in a step that does not give way to its stop (loading the TLS
+    // library, say) would otherwise run on into the toolkit's and the libraries' teardown.
+    qAddPostRoutine([] { EndServiceThreads(); });
 }
 
 // Window thread: prompt, shell hand-off, notice bar, then proc, in that order.

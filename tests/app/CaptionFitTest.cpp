@@ -227,8 +227,8 @@ TEST_P(CaptionFitTest, MenuMarkIsASmallArrowInTheCaptionsColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, testing::Values("ko", "en", "ja", "zh", "ru", "it", "fr"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param);
                          });
 
 TEST(CaptionMenuMarkTest, AClickOnTheMarkIsAnOrdinaryClick) {

@@ -492,8 +492,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest,
                                                       "선택된 목록 삭제",
                                                       "모든 목록 삭제",
                                                       "버전"}),
-                         [](const testing::TestParamInfo<LanguageCase>& info) {
-                             return std::string(info.param.language);
+                         [](const testing::TestParamInfo<LanguageCase>& test) {
+                             return std::string(test.param.language);
                          });
 
 }  // namespace

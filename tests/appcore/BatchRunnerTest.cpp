@@ -280,7 +280,7 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
 // happen to start; each then runs on a little, as a tool would, so that a batch allowing more shows
 // that too.
 struct Overlap {
-    explicit Overlap(int allowed) : allowed(allowed) {}
+    explicit Overlap(int allowedAtOnce) : allowed(allowedAtOnce) {}
     std::mutex mutex;
     std::condition_variable changed;
     const int allowed;

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"SwitchInCapitals", {"ornifex", "/Auto", "PNG", "x.jpg"}, false, "", {"/Auto", "/home/user/pics/PNG", "/home/user/pics/x.jpg"}},
                     CommandLineCase{"SwitchNotFirst", {"ornifex", "PNG", "/auto", "x.jpg"}, false, "", {"/home/user/pics/PNG", "/auto", "/home/user/pics/x.jpg"}},
                     CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.name); });
 
 TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
     TCommandLine line = ParseCommandLine({"ornifex", "/auto", "GIF", "a.png"}, "/");

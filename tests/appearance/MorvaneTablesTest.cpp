@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Appearances, MorvaneTableTest,
                                          Named(kOutlineTable, "outline"), Named(kHeaderTable, "hEADER"),
                                          Named(kNormalTable, "Primary"), Named(kNormalTable, ""),
                                          Named(kNormalTable, "Outlined"), Named(kNormalTable, "normal")),
-                         [](const testing::TestParamInfo<TableCase>& info) {
-                             std::string name = std::to_string(info.index) + "_" + info.param.Appearance;
+                         [](const testing::TestParamInfo<TableCase>& test) {
+                             std::string name = std::to_string(test.index) + "_" + test.param.Appearance;
                              return name;
                          });
 

@@ -149,8 +149,8 @@ TEST_P(EndedProgramTest, ItsToolsEndAndNothingIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                         [](const ::testing::TestParamInfo<int>& test) {
+                             return std::string(sigabbrev_np(test.param));
                          });
 
 TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {

@@ -199,7 +199,7 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& test) { return std::string(sigabbrev_np(test.param)); });
 
 TEST_F(ConvertCommandTest, GivesTheSameOutputsAsTheWindowsEngine) {
     test::MakeImage(dir_.file("photo.jpg"), {"-size", "120x90", "plasma:", "-quality", "92"});

@@ -58,7 +58,7 @@ TEST_P(EveryOutput, IllustratorGivesOneImageNamedAfterTheDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryOutput, ::testing::ValuesIn(test::OutputFormatNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 class DocumentConversion : public test::ConversionSandbox {};
 
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       BadDocument{"Folder", [](const std::string& p) { fs::create_directory(p); }},
                       BadDocument{"Missing", [](const std::string&) {}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 TEST_F(DocumentConversion, RendererEndedByTheTimeLimitLeavesNothing) {
     // A document that renders its first page and then never ends.

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Head("\0\0\0\x1C"
                         "ftypavif"s),
                    "AVIF"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     OrderAndReach, DetectFileFormatTest,
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"PsdWhateverFollows", "f.psb", Head("8BPS\x00\x02"s), "PSD"},
                       DetectCase{"JpegBytesWinOverExtension", "photo.png", Head("\xFF\xD8\xFF\xE0"), "JPG"},
                       DetectCase{"PngNamedJpg", "photo.jpg", Head("\x89PNG\r\n\x1A\n"), "PNG"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     LengthRule, DetectFileFormatTest,
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"Jpg17BytesUnknownExtension", "x.bin", Head("\xFF\xD8\xFF", 17), ""},
                       DetectCase{"EmptyFileByExtension", "empty.gif", "", "GIF"},
                       DetectCase{"EmptyFileUnknownExtension", "empty.xyz", "", ""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, DetectFileFormatTest,
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"PdfBytesNamedPdf", "drawing.pdf", Head("%PDF-1.5"), "PDF"},
                       DetectCase{"PostScriptNamedAiIsEps", "drawing.ai", Head("%!PS-Adobe-3.0"), "EPS"},
                       DetectCase{"AiWithoutSignature", "drawing.ai", Head("no signature"), "AI"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 TEST(DetectFileFormatErrors, FilesThatCannotBeReadFallToTheExtension) {
     TempDir dir;

@@ -62,8 +62,8 @@ TEST_P(EveryInputToEveryOutput, GivesAnImageOfThatFormat) {
 INSTANTIATE_TEST_SUITE_P(Matrix, EveryInputToEveryOutput,
                          ::testing::Combine(::testing::ValuesIn(kInputs),
                                             ::testing::ValuesIn(test::OutputFormatNames())),
-                         [](const auto& info) {
-                             return std::get<0>(info.param).format + "To" + std::get<1>(info.param);
+                         [](const auto& test) {
+                             return std::get<0>(test.param).format + "To" + std::get<1>(test.param);
                          });
 
 class RasterConversion : public test::ConversionSandbox {};
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                           HazardName{"Blanks", "two  blanks .png", {}},
                           HazardName{"LeadingDash", "-dash.png", {}}),
         ::testing::Values("PNG", "GIF", "JPG")),
-    [](const auto& info) { return std::get<0>(info.param).label + "To" + std::get<1>(info.param); });
+    [](const auto& test) { return std::get<0>(test.param).label + "To" + std::get<1>(test.param); });
 
 // Inputs that cannot be converted end as a false result with nothing left behind.
 struct BadInput {
@@ -253,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputs,
                                                                          p) { fs::create_symlink(p, p); }},
                                                               BadInput{"Missing", [](const std::string&) {}}),
                                             ::testing::Values("PNG", "JPG", "GIF", "WEBP")),
-                         [](const auto& info) {
-                             return std::get<0>(info.param).label + "To" + std::get<1>(info.param);
+                         [](const auto& test) {
+                             return std::get<0>(test.param).label + "To" + std::get<1>(test.param);
                          });
 
 TEST_F(RasterConversion, FailureKeepsABrokenLinkThatStoodAtTheOutputName) {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
             DirectMagickParams(Settings("PNG"), "BMP", 25, "/W/Work/report-001.bmp",
                                "/D/Docs/report-001.png"),
             R"("C:\Tools\vendor\magick.exe" "W:\Work\report-001.bmp[0]" -auto-orient  -resize 25% "D:\Docs\report-001.png")"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 struct OptionCase {
     std::string name;
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{
             "LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
             R"("/i/in.x[0]" -auto-orient  -resize 64x -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(CjpegParams, CarryTheQualityAndNamesAsTheyStand) {
     EXPECT_EQ(CjpegParams(Settings("JPG", false, 540, 40), "/w/50%.JPG", "/w/a%d.bmp"),

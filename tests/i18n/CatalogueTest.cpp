@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("A\0B", 3),
                   "en",
                   "c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct LocaleCase {
     std::string name, language;

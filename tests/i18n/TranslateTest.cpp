@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Delete", "Delete All", "Convert", "Success"},
                    {"JPG", "Ready", "Success"},
                    "Fail"}),
-    [](const auto& info) { return std::string(info.param.language); });
+    [](const auto& test) { return std::string(test.param.language); });
 
 // Any language's text serves as a key, so a translated window can be translated again.
 TEST(WindowWalkSwitch, TranslatesATranslatedWindowBack) {

@@ -13,6 +13,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"info":{"style":"note","text":"}","url":"https://x/"},"notify":"https://example.org/n"})", 0,
             "https://example.org/n", true},
         BadReply{"EmptyBody", "", 0, "", true}),
-    [](const testing::TestParamInfo<BadReply>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadReply>& test) { return std::string(test.param.name); });
 
 // A reply beyond any real one fails its attempt instead of filling the memory.
 TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
@@ -444,6 +445,20 @@ TEST_F(ServiceCheckTest, ClosingDuringTheHoldRequestIsPrompt) {
     clock.start();
     ShutdownUpdateService();
     EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(RunningServiceThreads(), 0);
+}
+
+// Closing does not wait for a step that ignores the stop; the toolkit's end waits for it all the same.
+TEST(ServiceThreads, OneBusyPastClosingIsJoinedAtTheEnd) {
+    std::atomic<bool> finished = false;
+    StartServiceThread([&finished](const std::shared_ptr<ServiceStop>&) {
+        QThread::msleep(300);
+        finished = true;
+    });
+    EXPECT_EQ(StopServiceThreads(std::chrono::milliseconds(10)), 1);
+    EXPECT_EQ(RunningServiceThreads(), 1);
+    EndServiceThreads();
+    EXPECT_TRUE(finished);
     EXPECT_EQ(RunningServiceThreads(), 0);
 }
 

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"EndRightAfterStart", "<<>>", "<<", ">>", ""},
         BetweenCase{"EmptySource", "", "a", "b", ""}, BetweenCase{"EmptyMarker", "abc", "", "c", ""},
         BetweenCase{"UnbalancedQuote", R"({"update":"x\")", R"("update":")", "\"", ""}),
-    [](const testing::TestParamInfo<BetweenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BetweenCase>& test) { return std::string(test.param.name); });
 
 struct UnescapeCase {
     const char* name;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnescapeCase{"UnicodeAtVeryEnd", R"(a\u)", "a"},
                     UnescapeCase{"OnlyFourDigitsTaken", R"(\u00410)", "A0"},
                     UnescapeCase{"Nul", R"(\u0000)", std::string(1, '\0')}, UnescapeCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<UnescapeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnescapeCase>& test) { return std::string(test.param.name); });
 
 // Bad input must cost no more than a pass over it and never read outside it.
 TEST(ReplyHelpersBadInput, LargeAndBrokenInputs) {

@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"es", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
         LanguageCase{"", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s},
         LanguageCase{"KO", u"Update available"_s, u"Yes"_s, u"No"_s, u"Do you want to download it?"_s}),
-    [](const testing::TestParamInfo<LanguageCase>& info) {
-        const std::string code = info.param.language;
+    [](const testing::TestParamInfo<LanguageCase>& test) {
+        const std::string code = test.param.language;
         return code.empty() ? std::string("Empty") : code == "KO" ? std::string("CapitalKO") : code;
     });
 
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtrasCase{"BraceInsideText", R"({"style":"hold","text":"a}b","flag":"stayontop"})", true, true,
                    false, false, ""},
         ExtrasCase{"UnbalancedQuote", R"({"style":"hold,"text":"x"})", true, false, false, false, ""}),
-    [](const testing::TestParamInfo<ExtrasCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExtrasCase>& test) { return std::string(test.param.name); });
 
 TEST_F(UpdatePromptTest, ExtrasSitInTheBandBelowTheButtons) {
     const Seen plain = Prompt("{}", {Answer::kNo});

@@ -114,8 +114,8 @@ TEST_P(UpdateStatusTest, BarAlongTheBottomGrowsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Windows, UpdateStatusTest,
                          testing::Values(WindowKind::kLayout, WindowKind::kMainWindow, WindowKind::kNoLayout,
                                          WindowKind::kFixedSize),
-                         [](const testing::TestParamInfo<WindowKind>& info) {
-                             switch (info.param) {
+                         [](const testing::TestParamInfo<WindowKind>& test) {
+                             switch (test.param) {
                                  case WindowKind::kLayout:
                                      return "Layout";
                                  case WindowKind::kMainWindow:

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(c.ReadInteger("width", 540), 540);
                        EXPECT_EQ(c.ReadInteger("quality", 75), 90);
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A file that cannot be read or written, even by root: the settings path is blocked.
 struct Blocker {
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockedStore,
                                                            (home / "Morvane" / "Ornifex.conf" / "x").string(),
                                                            "width=300\n");
                                                    }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Permissions hold back everybody but root, and the suite may run as root: the body then runs in
 // a child process as the unprivileged "nobody". It returns what went wrong, or "".
@@ -425,7 +425,7 @@ TEST_P(SettingRows, AStoredValueOutsideTheRangeReadsAsTheNearerEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingRows, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(SettingSpec(info.param.key).Name); });
+                         [](const auto& test) { return std::string(SettingSpec(test.param.key).Name); });
 
 TEST(DefaultSavePath, IsTheDesktopFolderThenOrnifex) {
     EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop")), QStringLiteral("/home/u/Desktop/Ornifex"));
