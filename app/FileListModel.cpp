@@ -26,7 +26,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FList.Count()) return {};
     const TFileRow& row = FList.Row(index.row());
     if (role == Qt::ToolTipRole) {
-        const TWordsFunction words = CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
+        const TWordsFunction words =
+            CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
         std::string why;
         if (row.Failure != TFailure::None)
             why = FailureText(row.Failure, row.Detail, words);

@@ -32,7 +32,8 @@ public:
     void ClearRows();
     void SetStatus(int row, TRowStatus status);
     // A finished row: its status and the batch's word on it, shown as the row's tooltip.
-    void SetResult(int row, TRowStatus status, TFailure failure, const std::string& detail, const std::string& note);
+    void SetResult(int row, TRowStatus status, TFailure failure, const std::string& detail,
+                   const std::string& note);
     // Every row whose status is from (every row when from is empty) gets to.
     void ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to);
 

@@ -25,20 +25,20 @@
 #include <algorithm>
 
 #include "app/ActivityIndicator.h"
-#include "appcore/ProgramArguments.h"
 #include "app/DragFile.h"
-#include "appcore/FileIntake.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "appcore/FileIntake.h"
+#include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
 #include "engine/FileFormat.h"
 #include "engine/FileInfo.h"
+#include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
-#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "settings/Config.h"
@@ -143,7 +143,8 @@ void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
     PnlMain->setCurrentIndex(0);
     Indicator->hide();
     FListView->SetEmptyHint(TranslateText(QString::fromUtf8(kEmptyHint)));
-    for (QAction* remove : {BtnDelete, BtnDeleteAll}) remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
+    for (QAction* remove : {BtnDelete, BtnDeleteAll})
+        remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
     LoadSettings();
     RestoreGeometry();
     AutoMode = false;
@@ -213,8 +214,8 @@ void TFrmOrnifex::AddChosen(bool folder) {
     if (FFileChooser) {
         chosen = FFileChooser(folder, start);
     } else if (folder) {
-        const QString picked = QFileDialog::getExistingDirectory(
-            this, TranslateText(QString::fromUtf8(kAddFolderTitle)), start);
+        const QString picked =
+            QFileDialog::getExistingDirectory(this, TranslateText(QString::fromUtf8(kAddFolderTitle)), start);
         if (!picked.isEmpty()) chosen << picked;
     } else {
         chosen = QFileDialog::getOpenFileNames(this, TranslateText(QString::fromUtf8(kAddFilesTitle)), start);
@@ -389,7 +390,8 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);
     // The format menu belongs to the idle start button; an automatic batch's close button has none.
-    BtnStart->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu : Qt::PreventContextMenu);
+    BtnStart->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu
+                                                              : Qt::PreventContextMenu);
     BtnHome->setEnabled(!running);
     BtnConfig->setEnabled(phase == TBatchPhase::Idle);
 }

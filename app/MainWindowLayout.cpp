@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,9 +27,9 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "batch/Jobs.h"
+#include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
-#include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "settings/SettingsKeys.h"
 #include "widgets/StyledButton.h"
@@ -334,7 +334,8 @@ void TFrmOrnifex::PlaceFormatButtons(int x, int formatsWidth) {
     const int extra = (rows - 1) * kOptionRowPitch;
     const int height = kControlHeight + extra;
     for (QWidget* control : GrpOption->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->y() > PnlFormat->y()) control->move(control->x(), control->y() + extra - FormatRowsExtra);
+        if (control->y() > PnlFormat->y())
+            control->move(control->x(), control->y() + extra - FormatRowsExtra);
     GrpOption->resize(GrpOption->width(), GrpOption->height() + extra - FormatRowsExtra);
     FormatRowsExtra = extra;
     PnlFormat->setGeometry(x, PnlFormat->y(), grid->sizeHint().width(), height);
@@ -371,7 +372,9 @@ void TFrmOrnifex::FitCaptions() {
     EditJobs->move(80 + shift, EditJobs->y());
     ChkStrip->resize(TrailingFit(ChkStrip, ChkStrip->text(), IndicatorRoom(ChkStrip)), ChkStrip->height());
     // Where a photo was taken travels with it: the box says so where the user decides.
-    ChkStrip->setToolTip(TranslateText(QStringLiteral("사진에는 찍은 곳(GPS)이 담겨 있을 수 있습니다. 켜면 EXIF, XMP, IPTC를 지우고 색 프로필만 남깁니다")));
+    ChkStrip->setToolTip(
+        TranslateText(QStringLiteral("사진에는 찍은 곳(GPS)이 담겨 있을 수 있습니다. 켜면 EXIF, XMP, IPTC를 "
+                                     "지우고 색 프로필만 남깁니다")));
     ChkPath_1->resize(std::max(118, TrailingFit(ChkPath_1, ChkPath_1->text(), IndicatorRoom(ChkPath_1))),
                       ChkPath_1->height());
     // Grows leftwards, keeping its right edge where the group box's layout put it.

@@ -7,9 +7,9 @@
 #include <array>
 #include <functional>
 
-#include "appcore/ProgramArguments.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
+#include "appcore/ProgramArguments.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"

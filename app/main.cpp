@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "appcore/ProgramArguments.h"
 #include "app/MainWindow.h"
+#include "appcore/ProgramArguments.h"
 #include "appearance/MorvaneButtonStyles.h"
 #include "desktop/UserActions.h"
 #include "engine/ProcessRunner.h"
@@ -23,8 +23,8 @@ int EditFileManagerActions(ornifex::TProgramTask task) {
     ornifex::LoadTranslateResource();
     const std::string program = ornifex::ProgramPath();
     const ornifex::TUserActionsReport report = task == ornifex::TProgramTask::InstallFileManagerActions
-                                                    ? ornifex::InstallUserFileManagerActions(program)
-                                                    : ornifex::RemoveUserFileManagerActions();
+                                                   ? ornifex::InstallUserFileManagerActions(program)
+                                                   : ornifex::RemoveUserFileManagerActions();
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
     return report.ok ? 0 : 1;
 }
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     // Read as the system gave them, before the toolkit could take its own options out of them, and
     // the toolkit gets none: a file named "-reverse" or "-platform x.png" is a file.
     const std::vector<std::string> arguments(argv, argv + argc);
-    if (const ornifex::TProgramTask task = ornifex::ProgramTask(arguments); task != ornifex::TProgramTask::Window)
+    if (const ornifex::TProgramTask task = ornifex::ProgramTask(arguments);
+        task != ornifex::TProgramTask::Window)
         return EditFileManagerActions(task);
     // First, while this is the only thread: a program killed outright still leaves no tool running.
     ornifex::StartToolWatch();

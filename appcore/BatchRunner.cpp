@@ -62,7 +62,8 @@ void TBatchRunner::Start(const TBatchRequest& request) {
         FView.SetSavePath(savePath);
         if (const int error = MakeFolder(savePath)) {
             // The sentence as it always was, then which folder and the system's reason.
-            FView.ShowFolderError(FTranslate(kFolderAgain) + "\n" + request.ChosenFolder + " (" + std::strerror(error) + ")");
+            FView.ShowFolderError(FTranslate(kFolderAgain) + "\n" + request.ChosenFolder + " (" +
+                                  std::strerror(error) + ")");
             return;
         }
     }
@@ -104,7 +105,9 @@ void TBatchRunner::RowStarted(int row) { FView.ShowRowStatus(row, TRowStatus::Co
 
 void TBatchRunner::RowFinished(int row, const TRowResult& result, int finished) {
     FView.ShowRowResult(row, result);
-    ++(result.status == TRowStatus::Success ? FConverted : result.status == TRowStatus::Stopped ? FStopped : FFailed);
+    ++(result.status == TRowStatus::Success   ? FConverted
+       : result.status == TRowStatus::Stopped ? FStopped
+                                              : FFailed);
     FView.ShowProgress(finished);
 }
 
@@ -119,6 +122,5 @@ void TBatchRunner::BatchFinished(bool stopped) {
     FView.ShowPhase(FPhase, FRows.RowCount());
     FView.ShowSummary(FConverted, FFailed, FStopped);
 }
-
 
 }  // namespace ornifex

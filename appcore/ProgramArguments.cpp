@@ -6,8 +6,10 @@
 namespace ornifex {
 
 TProgramTask ProgramTask(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[1] == kInstallFileManagerActionsOption) return TProgramTask::InstallFileManagerActions;
-    if (args.size() == 2 && args[1] == kRemoveFileManagerActionsOption) return TProgramTask::RemoveFileManagerActions;
+    if (args.size() == 2 && args[1] == kInstallFileManagerActionsOption)
+        return TProgramTask::InstallFileManagerActions;
+    if (args.size() == 2 && args[1] == kRemoveFileManagerActionsOption)
+        return TProgramTask::RemoveFileManagerActions;
     return TProgramTask::Window;
 }
 

@@ -14,7 +14,7 @@ struct TBatchEngine::TDocument {
     std::string path;
     std::vector<TPageBox> pages;
     std::vector<std::vector<std::string>> outputs;  // by page; each page task writes its own
-    std::vector<TConversionResult> results;          // by page, likewise
+    std::vector<TConversionResult> results;         // by page, likewise
     std::atomic<int> left{0};
     std::atomic<bool> failed{false};
 };
@@ -139,7 +139,8 @@ void TBatchEngine::Work() {
     for (const int row : unfinished) {
         const int finished = ++FFinished;
         FExecutor.Post([this, row, finished] {
-            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, TFailure::Stopped, {}, {}, {}}, finished);
+            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, TFailure::Stopped, {}, {}, {}},
+                                  finished);
         });
     }
     lock.unlock();
@@ -151,8 +152,10 @@ int TBatchEngine::ToolThreads() {
     // conversions that run now or soon, so that the last file of a batch gets them all.
     std::lock_guard lock(FMutex);
     if (FJobs == 1) return 0;
-    const std::size_t outstanding = (FRows.size() - FNextRow) + FPages.size() + static_cast<std::size_t>(FBusy);
-    const int sharing = static_cast<int>(std::clamp<std::size_t>(outstanding, 1, static_cast<std::size_t>(FJobs)));
+    const std::size_t outstanding =
+        (FRows.size() - FNextRow) + FPages.size() + static_cast<std::size_t>(FBusy);
+    const int sharing =
+        static_cast<int>(std::clamp<std::size_t>(outstanding, 1, static_cast<std::size_t>(FJobs)));
     return std::max(1, FCores / sharing);
 }
 
@@ -215,8 +218,8 @@ void TBatchEngine::RunPage(const TTask& task) {
     {
         const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index]});
         try {
-            document.results[index] =
-                FConverters.ConvertPdfPage(SettingsOf(document.row), document.path, task.page, document.pages[index]);
+            document.results[index] = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path,
+                                                                 task.page, document.pages[index]);
         } catch (...) {
             document.results[index] = TConversionResult(false);
         }
@@ -244,7 +247,8 @@ const ConvertSettings& TBatchEngine::SettingsOf(int row) const {
 
 void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::vector<std::string> outputs) {
     // The program's end kills the tools before the front end can ask for a stop.
-    const bool stopped = conversion.failure == TFailure::Stopped || FStop->StopRequested() || TerminationRequested();
+    const bool stopped =
+        conversion.failure == TFailure::Stopped || FStop->StopRequested() || TerminationRequested();
     TRowResult result;
     result.status = conversion ? TRowStatus::Success : (stopped ? TRowStatus::Stopped : TRowStatus::Fail);
     result.failure = conversion ? TFailure::None : (stopped ? TFailure::Stopped : conversion.failure);
@@ -254,7 +258,8 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;
-    FExecutor.Post([this, row, result = std::move(result), finished] { FObserver.RowFinished(row, result, finished); });
+    FExecutor.Post(
+        [this, row, result = std::move(result), finished] { FObserver.RowFinished(row, result, finished); });
 }
 
 }  // namespace ornifex

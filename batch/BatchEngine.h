@@ -26,11 +26,12 @@ namespace ornifex {
 struct TBatchConverters {
     std::function<TConversionResult(const ConvertSettings&, const std::string& path)> ConvertPDF;
     std::function<TConversionResult(const ConvertSettings&, const std::string& path)> ConvertAI;
-    std::function<TConversionResult(const ConvertSettings&, const std::string& path, const std::string& format,
-                                    int percent, const std::string& sourcePath)>
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path,
+                                    const std::string& format, int percent, const std::string& sourcePath)>
         ConvertImage;
     std::function<TPdfPages(const std::string& path)> PdfPages;
-    std::function<TConversionResult(const ConvertSettings&, const std::string& path, int page, const TPageBox& box)>
+    std::function<TConversionResult(const ConvertSettings&, const std::string& path, int page,
+                                    const TPageBox& box)>
         ConvertPdfPage;
 };
 
@@ -95,15 +96,16 @@ private:
         int page = 0;
     };
 
-    void Work();                                 // worker thread
-    bool NextTask(TTask& task);                  // worker thread; false when no work is left
-    void RunRow(int row);                        // worker thread
-    void RunPage(const TTask& task);             // worker thread
+    void Work();                      // worker thread
+    bool NextTask(TTask& task);       // worker thread; false when no work is left
+    void RunRow(int row);             // worker thread
+    void RunPage(const TTask& task);  // worker thread
     TConversionResult ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
-    void FinishRow(int row, const TConversionResult& result, std::vector<std::string> outputs);  // worker thread
+    void FinishRow(int row, const TConversionResult& result,
+                   std::vector<std::string> outputs);  // worker thread
     const ConvertSettings& SettingsOf(int row) const;  // worker thread
-    int ToolThreads();                           // worker thread
-    bool Splits(const TFileInfo& info) const;    // its pages convert as tasks of their own
+    int ToolThreads();                                 // worker thread
+    bool Splits(const TFileInfo& info) const;          // its pages convert as tasks of their own
 
     TBatchConverters FConverters;
     IStepExecutor& FExecutor;

@@ -33,10 +33,12 @@ TFailureWords FailureWords(TFailure failure, bool withDetail) {
         case TFailure::DiskFull:
             return {"디스크가 가득 찼습니다", "The disk is full"};
         case TFailure::Policy:
-            return {"시스템의 ImageMagick 보안 정책이 이 형식을 막습니다. 관리자가 /etc/ImageMagick-6/policy.xml에서 "
-                    "허용할 수 있습니다 (README 참고)",
-                    "Blocked by the system's ImageMagick security policy; an administrator can allow it in "
-                    "/etc/ImageMagick-6/policy.xml (see the README)"};
+            return {
+                "시스템의 ImageMagick 보안 정책이 이 형식을 막습니다. 관리자가 "
+                "/etc/ImageMagick-6/policy.xml에서 "
+                "허용할 수 있습니다 (README 참고)",
+                "Blocked by the system's ImageMagick security policy; an administrator can allow it in "
+                "/etc/ImageMagick-6/policy.xml (see the README)"};
         case TFailure::Stopped:
             return {"사용자가 중지했습니다", "Stopped by the user"};
     }

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/ToolCommandLine.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 #include "tests/support/Images.h"
 
 namespace fs = std::filesystem;

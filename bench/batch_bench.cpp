@@ -32,16 +32,16 @@
 #include "batch/Jobs.h"
 #include "batch/StepQueue.h"
 #include "bench/BenchSupport.h"
-#include "engine/ToolCommandLine.h"
 #include "engine/ConversionPaths.h"
 #include "engine/FileInfo.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
-#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
+#include "engine/SpecialFolders.h"
 #include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 
 namespace fs = std::filesystem;
 using namespace ornifex;
@@ -122,8 +122,9 @@ Corpus MakePhotos(const std::string& root, int count, int threads) {
     }
     OnThreads(count, threads, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
-        MakeSample(c.files[k], {"-size", sizes[k % 4], "-seed", std::to_string(i + 1), looks[(k / 4) % 4], "-blur",
-                                "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
+        MakeSample(c.files[k],
+                   {"-size", sizes[k % 4], "-seed", std::to_string(i + 1), looks[(k / 4) % 4], "-blur",
+                    "0x0.7", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
     });
     return c;
 }
@@ -143,7 +144,8 @@ const char* Verdict(bool met) { return met ? "PASS" : "MISS"; }
 
 void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int cores) {
     const std::string outBatch = root + "/out-batch", outParallel = root + "/out-parallel",
-                      outLoop = root + "/out-loop", outCommand = root + "/out-command", scratch = root + "/scratch";
+                      outLoop = root + "/out-loop", outCommand = root + "/out-command",
+                      scratch = root + "/scratch";
     const std::string list = root + "/photos.txt";
     {
         std::ofstream out(list);
@@ -184,8 +186,8 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
         };
         // The command as a script would run it: a process of its own, its own folder walk and records.
         double commandSeconds = 1e9;
-        std::vector<std::string> command{ToolPath("ornifex-convert"), "-f", format, "-j", std::to_string(jobs),
-                                         "-o", outCommand};
+        std::vector<std::string> command{ToolPath("ornifex-convert"), "-f", format,    "-j",
+                                         std::to_string(jobs),        "-o", outCommand};
         command.insert(command.end(), corpus.files.begin(), corpus.files.end());
         const auto runCommand = [&] {
             Clear(outCommand);
@@ -238,29 +240,29 @@ std::string MakeDocument(const std::string& root, int pages) {
     const std::string pdf = root + "/report.pdf";
     std::ostringstream ps;
     ps << "%!PS-Adobe-3.0\n"
-           "<< /PageSize [595 842] >> setpagedevice\n"
-           "/heading /Helvetica-Bold findfont 26 scalefont def\n"
-           "/body /Times-Roman findfont 11 scalefont def\n"
-           "1 1 "
-        << pages
-        << " {\n"
-           "  /p exch def\n"
-           "  0 setgray heading setfont 60 770 moveto (Quarterly report, page ) show\n"
-           "  p 4 string cvs show\n"
-           "  0 1 5 { /i exch def\n"
-           "    i 0.16 mul p 40 div 0.9 i 0.1 mul sub setrgbcolor\n"
-           "    70 i 78 mul add 560 60 40 i 17 mul add p 3 mul 60 mod add rectfill } for\n"
-           "  0.2 0.4 0.8 setrgbcolor 420 470 70 0 360 p 10 mul 360 mod sub arc fill\n"
-           "  0.8 0.3 0.2 setrgbcolor 420 470 moveto 420 470 70 360 p 10 mul 360 mod sub 360 arc\n"
-           "  closepath fill\n"
-           "  0 setgray 1.5 setlinewidth 60 420 moveto\n"
-           "  0 1 12 { /i exch def 60 i 25 mul add 420 i p add 7 mul 50 mod add lineto } for stroke\n"
-           "  body setfont\n"
-           "  0 1 26 { /l exch def 60 380 l 13 mul sub moveto\n"
-           "    (The figures for this period are set out below; each line stands for one account.) show\n"
-           "    ( ) show l p mul 5 string cvs show } for\n"
-           "  showpage\n"
-           "} for\n";
+          "<< /PageSize [595 842] >> setpagedevice\n"
+          "/heading /Helvetica-Bold findfont 26 scalefont def\n"
+          "/body /Times-Roman findfont 11 scalefont def\n"
+          "1 1 "
+       << pages
+       << " {\n"
+          "  /p exch def\n"
+          "  0 setgray heading setfont 60 770 moveto (Quarterly report, page ) show\n"
+          "  p 4 string cvs show\n"
+          "  0 1 5 { /i exch def\n"
+          "    i 0.16 mul p 40 div 0.9 i 0.1 mul sub setrgbcolor\n"
+          "    70 i 78 mul add 560 60 40 i 17 mul add p 3 mul 60 mod add rectfill } for\n"
+          "  0.2 0.4 0.8 setrgbcolor 420 470 70 0 360 p 10 mul 360 mod sub arc fill\n"
+          "  0.8 0.3 0.2 setrgbcolor 420 470 moveto 420 470 70 360 p 10 mul 360 mod sub 360 arc\n"
+          "  closepath fill\n"
+          "  0 setgray 1.5 setlinewidth 60 420 moveto\n"
+          "  0 1 12 { /i exch def 60 i 25 mul add 420 i p add 7 mul 50 mod add lineto } for stroke\n"
+          "  body setfont\n"
+          "  0 1 26 { /l exch def 60 380 l 13 mul sub moveto\n"
+          "    (The figures for this period are set out below; each line stands for one account.) show\n"
+          "    ( ) show l p mul 5 string cvs show } for\n"
+          "  showpage\n"
+          "} for\n";
     MakeSampleDocument(pdf, ps.str());
     return pdf;
 }

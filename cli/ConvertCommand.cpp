@@ -49,7 +49,8 @@ bool Exists(const std::string& path) {
 // The output folder a walked file keeps under DIR: DIR/<folder name>/<its sub-folders>/.
 std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
     const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
-    std::string relative = FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
+    std::string relative =
+        FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
     std::string folder = WithTrailingDelimiter(output);
     if (!rootName.empty() && rootName != "/") folder += rootName + "/";
     return folder + relative;
@@ -58,7 +59,10 @@ std::string KeptFolder(const std::string& output, const std::string& root, const
 class TRun : private IBatchObserver {
 public:
     TRun(const TConvertOptions& options, const std::vector<TSource>& sources, const TCommandStreams& streams)
-        : FOptions(options), FSources(sources), FStreams(streams), FEngine(EngineConverters(), FQueue, *this) {}
+        : FOptions(options),
+          FSources(sources),
+          FStreams(streams),
+          FEngine(EngineConverters(), FQueue, *this) {}
 
     int Run() {
         FStart = Clock::now();
@@ -70,7 +74,8 @@ public:
         settings.UseWidth = FOptions.Width > 0;
         if (settings.UseWidth) settings.Width = FOptions.Width;
         settings.StripMetadata = FOptions.StripMetadata;
-        if (!FOptions.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
+        if (!FOptions.Output.empty())
+            settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
 
         std::set<std::string> made;
         for (const TSource& source : FSources) {
@@ -125,7 +130,8 @@ private:
         FReported.insert(row);
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
-        const std::string reason = ok ? result.note : FailureText(result.failure, result.detail, EnglishWords);
+        const std::string reason =
+            ok ? result.note : FailureText(result.failure, result.detail, EnglishWords);
         Report(source.path, ok, result.outputs, reason);
     }
 
@@ -137,7 +143,8 @@ private:
                 Report(FRowSource[row]->path, false, {}, FailureText(TFailure::Stopped, {}, EnglishWords));
     }
 
-    void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs, const std::string& reason) {
+    void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs,
+                const std::string& reason) {
         ++FDone;
         if (!ok) ++FFailed;
         ClearProgress();
@@ -194,11 +201,12 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
     const std::string output = options.Output.empty() ? std::string() : AbsolutePath(options.Output);
     for (const std::string& argument : options.Paths) {
         // Spelled plainly, so that "./a.png" and "a.png" are one path; links are not followed.
-        const std::string path = WithoutTrailingDelimiters(
-            fs::path(!argument.empty() && argument.front() == '/' ? argument
-                                                                  : WithTrailingDelimiter(currentFolder) + argument)
-                .lexically_normal()
-                .string());
+        const std::string path =
+            WithoutTrailingDelimiters(fs::path(!argument.empty() && argument.front() == '/'
+                                                   ? argument
+                                                   : WithTrailingDelimiter(currentFolder) + argument)
+                                          .lexically_normal()
+                                          .string());
         if (!Exists(path)) {
             sources.push_back(TSource{path, "", "", "no such file or folder"});
             continue;

@@ -25,8 +25,8 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
 struct TCommandStreams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
-    bool progress = false;     // a live progress line on err
-    int terminationFd = -1;    // readable once the program is asked to end
+    bool progress = false;   // a live progress line on err
+    int terminationFd = -1;  // readable once the program is asked to end
 };
 
 // Converts the sources; the exit status: 0 every source converted, 1 one failed, 130 interrupted.

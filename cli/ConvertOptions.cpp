@@ -13,7 +13,8 @@ namespace {
 
 // Digits only, within [least, most].
 std::optional<int> Number(const std::string& text, int least, int most) {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int value = std::stoi(text);
     if (value < least || value > most) return std::nullopt;
@@ -27,10 +28,9 @@ struct TOption {
 };
 
 constexpr TOption kOptions[] = {
-    {"format", 'f', true}, {"output", 'o', true}, {"width", 'w', true}, {"quality", 'q', true},
-    {"jobs", 'j', true},   {"keep-folders", 0, false}, {"json", 0, false}, {"help", 'h', false},
-    {"strip-metadata", 0, false},
-    {"version", 0, false},
+    {"format", 'f', true},        {"output", 'o', true},      {"width", 'w', true}, {"quality", 'q', true},
+    {"jobs", 'j', true},          {"keep-folders", 0, false}, {"json", 0, false},   {"help", 'h', false},
+    {"strip-metadata", 0, false}, {"version", 0, false},
 };
 
 const TOption* FindLong(const std::string& name) {
@@ -106,7 +106,8 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         std::optional<std::string> value;
         if (arg[1] == '-') {
             const std::size_t equals = arg.find('=');
-            const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            const std::string name =
+                arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             option = FindLong(name);
             if (!option) return fail("unknown option '--" + name + "'");
             if (equals != std::string::npos) {

@@ -49,7 +49,8 @@ std::string JsonString(const std::string& text) {
 
 std::string JsonRecord(const std::string& source, bool ok, const std::vector<std::string>& outputs,
                        const std::string& reason) {
-    std::string record = "{\"source\": " + JsonString(source) + ", \"ok\": " + (ok ? "true" : "false") + ", \"outputs\": [";
+    std::string record =
+        "{\"source\": " + JsonString(source) + ", \"ok\": " + (ok ? "true" : "false") + ", \"outputs\": [";
     for (std::size_t i = 0; i < outputs.size(); ++i) record += (i ? ", " : "") + JsonString(outputs[i]);
     record += "]";
     if (!reason.empty()) record += ", \"reason\": " + JsonString(reason);

@@ -29,8 +29,8 @@ std::string ActionId(const std::string& format) { return "ornifex-convert-to-" +
 }  // namespace
 
 const std::vector<TActionLanguage>& ActionLanguages() {
-    static const std::vector<TActionLanguage> languages{
-        {"ko", "ko"}, {"ja", "ja"}, {"zh_CN", "zh"}, {"ru", "ru"}, {"it", "it"}, {"fr", "fr"}};
+    static const std::vector<TActionLanguage> languages{{"ko", "ko"}, {"ja", "ja"}, {"zh_CN", "zh"},
+                                                        {"ru", "ru"}, {"it", "it"}, {"fr", "fr"}};
     return languages;
 }
 

@@ -11,8 +11,8 @@
 
 #include "desktop/UserActions.h"
 #include "engine/ConversionPaths.h"
-#include "engine/SpecialFolders.h"
 #include "engine/OutputFormats.h"
+#include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -23,18 +23,26 @@ constexpr const char* kUniqueIdPrefix = "<unique-id>ornifex-convert-to-";
 
 // Thunar matches a file by name and by kind together; PDF and Illustrator are neither image nor
 // text, so the names carry the choice. Both cases, for cameras that write upper case.
-constexpr const char* kThunarExtensions[] = {
-    "jpg", "jpeg", "jpe", "jfif", "png", "gif", "webp", "tif", "tiff", "bmp", "heic", "heif", "avif", "psd",
-    "svg", "tga",  "ico", "jp2",  "pcx", "xcf", "dng",  "cr2", "cr3",  "nef",  "arw",  "orf",  "rw2", "raf", "pdf", "ai"};
+constexpr const char* kThunarExtensions[] = {"jpg",  "jpeg", "jpe",  "jfif", "png",  "gif", "webp", "tif",
+                                             "tiff", "bmp",  "heic", "heif", "avif", "psd", "svg",  "tga",
+                                             "ico",  "jp2",  "pcx",  "xcf",  "dng",  "cr2", "cr3",  "nef",
+                                             "arw",  "orf",  "rw2",  "raf",  "pdf",  "ai"};
 
 std::string XmlText(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -94,8 +102,10 @@ int WriteFileWhole(const std::string& path, const std::string& text, mode_t mode
     for (std::size_t done = 0; !error && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
@@ -144,14 +154,18 @@ int RemoveOurScripts(const std::string& folder, int& error) {
             for (const std::string& child : EntriesOf(path)) {
                 const std::string script = path + "/" + child;
                 if (!IsOurScript(script)) continue;
-                if (::unlink(script.c_str()) != 0) error = errno;
-                else ++inside;
+                if (::unlink(script.c_str()) != 0)
+                    error = errno;
+                else
+                    ++inside;
             }
             if (inside > 0 && EntriesOf(path).empty()) ::rmdir(path.c_str());
             removed += inside;
         } else if (IsOurScript(path)) {
-            if (::unlink(path.c_str()) != 0) error = errno;
-            else ++removed;
+            if (::unlink(path.c_str()) != 0)
+                error = errno;
+            else
+                ++removed;
         }
     }
     return removed;
@@ -180,7 +194,8 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program) {
         return;
     }
     if (text == before && exists) {
-        report.lines.push_back(std::string("Thunar: ") + (program ? "up to date in " : "nothing of ours in ") + path);
+        report.lines.push_back(std::string("Thunar: ") +
+                               (program ? "up to date in " : "nothing of ours in ") + path);
         return;
     }
     const std::string folder = FolderOf(path);
@@ -241,7 +256,8 @@ bool RemoveThunarActions(std::string& text) {
     for (auto it = layout.actions.rbegin(); it != layout.actions.rend(); ++it) {
         const std::string element = text.substr(it->first, it->second - it->first);
         if (element.find(kUniqueIdPrefix) == std::string::npos) continue;
-        const std::size_t end = it->second < text.size() && text[it->second] == '\n' ? it->second + 1 : it->second;
+        const std::size_t end =
+            it->second < text.size() && text[it->second] == '\n' ? it->second + 1 : it->second;
         text.erase(it->first, end - it->first);
     }
     return true;
@@ -297,7 +313,8 @@ TUserActionsReport RemoveUserFileManagerActions() {
         report.ok = false;
         report.lines.push_back("Nautilus: cannot remove from " + folder + " (" + Reason(error) + ")");
     } else {
-        report.lines.push_back(removed ? "Nautilus: removed from " + folder : "Nautilus: nothing of ours in " + folder);
+        report.lines.push_back(removed ? "Nautilus: removed from " + folder
+                                       : "Nautilus: nothing of ours in " + folder);
     }
     EditThunarActions(report, nullptr);
     return report;

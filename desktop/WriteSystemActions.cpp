@@ -30,7 +30,8 @@ bool WriteAll(const std::filesystem::path& folder, const ornifex::TActionFile& f
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER\n",
+                     argv[0]);
         return 2;
     }
     ornifex::LoadCatalogue(ReadAll(argv[1]));
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu()) && ok;
     for (const ornifex::TActionFile& file : ornifex::FileManagerActionFiles())
         ok = WriteAll(out / "file-manager/actions", file) && ok;
-    for (const ornifex::TActionFile& file : ornifex::NemoActionFiles()) ok = WriteAll(out / "nemo/actions", file) && ok;
+    for (const ornifex::TActionFile& file : ornifex::NemoActionFiles())
+        ok = WriteAll(out / "nemo/actions", file) && ok;
     if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[4]);
     return ok ? 0 : 1;
 }

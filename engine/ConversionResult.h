@@ -20,8 +20,10 @@ enum class TFailure {
 
 struct TConversionResult {
     // Routes that know only yes or no give their answer as it is.
-    TConversionResult(bool converted = false) : ok(converted), failure(converted ? TFailure::None : TFailure::ToolMessage) {}
-    TConversionResult(TFailure why, std::string what = {}) : ok(false), failure(why), detail(std::move(what)) {}
+    TConversionResult(bool converted = false)
+        : ok(converted), failure(converted ? TFailure::None : TFailure::ToolMessage) {}
+    TConversionResult(TFailure why, std::string what = {})
+        : ok(false), failure(why), detail(std::move(what)) {}
 
     explicit operator bool() const { return ok; }
 

@@ -7,8 +7,8 @@
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
 #include "engine/ProcessRunner.h"
-#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
+#include "engine/SpecialFolders.h"
 #include "engine/ToolControl.h"
 
 namespace ornifex {
@@ -123,7 +123,8 @@ TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string&
     TConversionResult result(true);
     for (std::size_t i = 0; i < pages.pages.size(); ++i) {
         if (Stopping()) return TConversionResult(TFailure::Stopped);
-        TConversionResult pageResult = ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i]);
+        TConversionResult pageResult =
+            ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i]);
         if (!pageResult && result) result = pageResult;
         if (pageResult && result && result.note.empty()) result.note = pageResult.note;
     }

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <utility>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "engine/ConversionPaths.h"
 #include "engine/Text.h"

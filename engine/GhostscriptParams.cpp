@@ -47,8 +47,8 @@ TPdfPages ParsePdfInfo(const std::string& report) {
             count <= kMostPages) {
             result.known = true;
             result.pages.assign(static_cast<std::size_t>(count), TPageBox{});
-        } else if (std::sscanf(line.c_str(), "Page %d MediaBox: [%lf %lf %lf %lf]", &page, &x0, &y0, &x1, &y1) ==
-                       5 &&
+        } else if (std::sscanf(line.c_str(), "Page %d MediaBox: [%lf %lf %lf %lf]", &page, &x0, &y0, &x1,
+                               &y1) == 5 &&
                    page >= 1 && static_cast<std::size_t>(page) <= result.pages.size()) {
             TPageBox& box = result.pages[static_cast<std::size_t>(page - 1)];
             box.known = true;

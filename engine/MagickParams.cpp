@@ -1,8 +1,8 @@
 #include "engine/MagickParams.h"
 
-#include "engine/ToolCommandLine.h"
-#include "engine/Text.h"
 #include "engine/OutputFormats.h"
+#include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 
 namespace ornifex {
 

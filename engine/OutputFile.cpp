@@ -50,7 +50,8 @@ std::string RandomText() {
 
 }  // namespace
 
-TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& namePath, const std::string& ext) {
+TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& namePath,
+                         const std::string& ext) {
     const TOutputNaming naming = OutputNaming(settings, namePath, ext);
     bool taken = true;
     for (int counter = 0; taken; ++counter) {

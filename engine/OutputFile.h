@@ -22,7 +22,7 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     bool ok() const { return !FWorkingPath.empty(); }
-    int error() const { return FError; }  // why it is not ok (errno)
+    int error() const { return FError; }                             // why it is not ok (errno)
     const std::string& Path() const { return FPath; }                // the reserved output name
     const std::string& WorkingPath() const { return FWorkingPath; }  // what the tool writes
 

@@ -40,7 +40,8 @@ void Upright(Exiv2::ExifData& exif, Exiv2::XmpData& xmp) {
 
 }  // namespace
 
-bool CopyPhotoMetadata(const std::string& source, const std::string& target, bool profileOnly, bool withProfile) {
+bool CopyPhotoMetadata(const std::string& source, const std::string& target, bool profileOnly,
+                       bool withProfile) {
     ImagePtr from;
     try {
         from = Open(source);
@@ -61,9 +62,15 @@ bool CopyPhotoMetadata(const std::string& source, const std::string& target, boo
             Exiv2::XmpData xmp = from->xmpData();
             Upright(exif, xmp);
             // Each kind only where the format holds it (a WEBP holds no IPTC).
-            Try([&] { if (!exif.empty()) to->setExifData(exif); });
-            Try([&] { if (!xmp.empty()) to->setXmpData(xmp); });
-            Try([&] { if (!from->iptcData().empty()) to->setIptcData(from->iptcData()); });
+            Try([&] {
+                if (!exif.empty()) to->setExifData(exif);
+            });
+            Try([&] {
+                if (!xmp.empty()) to->setXmpData(xmp);
+            });
+            Try([&] {
+                if (!from->iptcData().empty()) to->setIptcData(from->iptcData());
+            });
         }
         to->writeMetadata();
         return true;

@@ -12,13 +12,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "engine/ToolCommandLine.h"
 #include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/ToolControl.h"
 
 extern char** environ;
@@ -89,7 +89,8 @@ bool WaitForEnd(pid_t pid, Clock::time_point deadline, const TStopSource* stop) 
             ::poll(&p, 1, left);
         } else {
             // Without process descriptors, look again at growing intervals.
-            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(pause, std::chrono::milliseconds(left)));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::milliseconds>(pause, std::chrono::milliseconds(left)));
             if (pause < std::chrono::milliseconds(50)) pause *= 2;
         }
     }
@@ -124,7 +125,8 @@ SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, cons
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
         const bool replaced = std::any_of(set.begin(), set.end(), [&](const auto& variable) {
-            return text.size() > variable.first.size() && text.compare(0, variable.first.size(), variable.first) == 0 &&
+            return text.size() > variable.first.size() &&
+                   text.compare(0, variable.first.size(), variable.first) == 0 &&
                    text[variable.first.size()] == '=';
         });
         if (!replaced) plan.environment.emplace_back(text);
@@ -194,7 +196,8 @@ std::string ProgramPath() {
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
         if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < buf.size())
+            return std::string(buf.data(), static_cast<std::size_t>(n));
         buf.resize(buf.size() * 2);
     }
 }

@@ -10,12 +10,12 @@
 #include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
+#include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/ProcessRunner.h"
-#include "engine/SpecialFolders.h"
-#include "engine/OutputFile.h"
 #include "engine/RunFolder.h"
+#include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 #include "engine/ToolControl.h"
 
@@ -50,7 +50,8 @@ std::string PlainExtensionOf(const std::string& path) {
 // the coder that must read it in front when its extension alone named its format.
 class InputName {
 public:
-    InputName(const std::string& path, const std::string& workFolder, const std::string& coder) : path_(path) {
+    InputName(const std::string& path, const std::string& workFolder, const std::string& coder)
+        : path_(path) {
         if (ImageMagickWouldExpand(path)) {
             link_ = workFolder + "input" + PlainExtensionOf(path);
             std::error_code ec;
@@ -94,7 +95,8 @@ TConversionResult Judged(const ToolRun& run) {
     const TMagickVerdict verdict = JudgeMagickOutput(run.output);
     if (verdict.fails && verdict.message.find("No space left on device") != std::string::npos)
         return TConversionResult(TFailure::DiskFull);
-    if (verdict.fails) return TConversionResult(verdict.policy ? TFailure::Policy : TFailure::ToolMessage, verdict.message);
+    if (verdict.fails)
+        return TConversionResult(verdict.policy ? TFailure::Policy : TFailure::ToolMessage, verdict.message);
     TConversionResult result(true);
     result.note = verdict.message;
     return result;
@@ -129,40 +131,47 @@ bool CarryMetadata(const ConvertSettings& settings, const std::string& source, c
 
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
                                 const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
-    const ToolRun run = RunTool(ToolPath(kMagickTool),
-                                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
-                                ToolOptions{scratch.path()});
+    const ToolRun run =
+        RunTool(ToolPath(kMagickTool),
+                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
+                ToolOptions{scratch.path()});
     TConversionResult judged = Judged(run);
     if (!judged) return judged;
-    if (IsNonEmptyFile(output.WorkingPath()) && !CarryMetadata(settings, input.source(), output.WorkingPath()))
+    if (IsNonEmptyFile(output.WorkingPath()) &&
+        !CarryMetadata(settings, input.source(), output.WorkingPath()))
         return TConversionResult(TFailure::ToolMessage);
     return Committed(output, std::move(judged), run.output);
 }
 
 TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
-                                      const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
+                                      const InputName& input, TOutputFile& output,
+                                      const TScratchFolder& scratch) {
     const ToolOptions options{scratch.path()};
     const std::string bitmapPath = scratch.path() + "bitmap.bmp";
-    ToolRun bitmapRun = RunTool(ToolPath(kMagickTool),
-                                BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
+    ToolRun bitmapRun =
+        RunTool(ToolPath(kMagickTool),
+                BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
     TConversionResult judged = Judged(bitmapRun);
     // ImageMagick writes images of few colours as 1- or 4-bit bitmaps, which cjpeg cannot read.
     const int depth = BitmapDepth(bitmapPath);
     if (judged && depth > 0 && depth < 8) {
-        bitmapRun = RunTool(ToolPath(kMagickTool),
-                            BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
+        bitmapRun =
+            RunTool(ToolPath(kMagickTool),
+                    BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
         judged = Judged(bitmapRun);
     }
     // ImageMagick fills what a damaged input lacks and says so: that fails here as on every route,
     // rather than encode the filler as a success.
     if (!judged) return judged;
-    if (!IsNonEmptyFile(bitmapPath)) return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
+    if (!IsNonEmptyFile(bitmapPath))
+        return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
 
     const ToolRun jpegRun =
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
-    if (IsNonEmptyFile(output.WorkingPath()) && !CarryMetadata(settings, input.source(), output.WorkingPath()))
+    if (IsNonEmptyFile(output.WorkingPath()) &&
+        !CarryMetadata(settings, input.source(), output.WorkingPath()))
         return TConversionResult(TFailure::ToolMessage);
     return Committed(output, std::move(judged), jpegRun.output);
 }
@@ -189,8 +198,8 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
     return candidate;
 }
 
-TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
-                               int percent, const std::string& sourcePath) {
+TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
+                               const std::string& format, int percent, const std::string& sourcePath) {
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));

@@ -23,7 +23,7 @@ struct ConvertSettings {
 struct TOutputNaming {
     std::string folder;
     std::string base;
-    std::string ext;  // lower case
+    std::string ext;                           // lower case
     std::string Candidate(int counter) const;  // 0 gives the plain name
 };
 TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& path, const std::string& ext);
@@ -36,8 +36,8 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 // output file stands at the end, with a note when ImageMagick only remarked on metadata; a failure,
 // with nothing left at the output path or in the work folder, when ImageMagick reported damage or an
 // error, a tool ran past the time limit, was ended by a signal or a stop, or wrote no file.
-TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath, const std::string& format,
-                               int percent, const std::string& sourcePath);
+TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
+                               const std::string& format, int percent, const std::string& sourcePath);
 
 // Why a tool run did not finish (stopped, past its time limit, killed), or None.
 TFailure WhyUnfinished(const ToolRun& run);

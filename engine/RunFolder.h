@@ -30,7 +30,7 @@ public:
 
     bool ok() const { return !FPath.empty(); }
     const std::string& path() const { return FPath; }  // with a trailing delimiter; "" when not made
-    int error() const { return FError; }                // why it could not be made (errno)
+    int error() const { return FError; }               // why it could not be made (errno)
 
 private:
     std::string FPath;

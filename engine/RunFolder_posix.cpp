@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/ProcessRunner.h"
-#include "engine/SpecialFolders.h"
 #include "engine/RunFolder.h"
+#include "engine/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +63,8 @@ RunState MakeRunFolder(const std::string& workFolder) {
     RunState state;
     const std::string staging = MakeUniqueFolder(workFolder + kNewPrefix + "XXXXXX");
     if (staging.empty()) return state;
-    const int fd = ::open((staging + "/" + kLockName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open((staging + "/" + kLockName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     const std::string folder = workFolder + kRunPrefix + staging.substr(workFolder.size() + 5);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(staging.c_str(), folder.c_str()) != 0) {
         if (fd >= 0) ::close(fd);
@@ -78,7 +79,8 @@ RunState MakeRunFolder(const std::string& workFolder) {
 // The journal's records: "+ id kind device inode mtime length\n", the path's bytes and "\n" when a
 // file is made; "- id\n" when it is done with. Lengths, not line ends, delimit paths: a Linux file
 // name may hold a line feed.
-std::string MadeRecord(unsigned long long id, TJournalKind kind, const struct stat& st, const std::string& path) {
+std::string MadeRecord(unsigned long long id, TJournalKind kind, const struct stat& st,
+                       const std::string& path) {
     const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return "+ " + std::to_string(id) + " " + (kind == TJournalKind::Reservation ? "R" : "T") + " " +
            std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(mtime) + " " +
@@ -134,7 +136,8 @@ void RemoveUnfinishedFiles(const std::string& journalPath) {
         if (::lstat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
         // A reservation that became an output, or a name someone else took since, is not the file made.
-        const bool same = st.st_dev == file.device && st.st_ino == file.inode && mtime == file.mtime && st.st_size == 0;
+        const bool same =
+            st.st_dev == file.device && st.st_ino == file.inode && mtime == file.mtime && st.st_size == 0;
         if (file.kind == "T" || same) ::unlink(file.path.c_str());
     }
 }

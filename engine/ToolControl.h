@@ -34,7 +34,7 @@ private:
 // What the tools started on one thread belong to. The batch sets it for each conversion.
 struct TJobContext {
     TStopSource* Stop = nullptr;
-    int ToolThreads = 0;                        // threads one tool may use; 0 lets the tool choose
+    int ToolThreads = 0;                          // threads one tool may use; 0 lets the tool choose
     std::vector<std::string>* Outputs = nullptr;  // where conversions note the outputs they made
 };
 

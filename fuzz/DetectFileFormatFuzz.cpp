@@ -20,10 +20,10 @@ namespace {
 
 // What the first bytes can name, and what only an extension can.
 const std::set<std::string> kByContent{
-    "JPG", "BMP",  "GIF", "WEBP", "TIFF", "PSD", "RAW",  "PDF",  "PNG",  "HEIC",    "HDR",  "UltraHDR",
-    "EPS", "ICO",  "WMF", "RAS",  "JXR",  "JP2", "JPEG2000", "FLIF", "SPRITE", "VICAR", "ORF", "FTV",
-    "AAI", "ART",  "CIN", "DCX",  "DDS",  "IIQ", "JBIG", "JNG",  "PCX",  "PICT",    "VIFF", "XCF",
-    "YUV", "AVIF"};
+    "JPG",    "BMP",      "GIF", "WEBP", "TIFF", "PSD", "RAW", "PDF", "PNG",      "HEIC",
+    "HDR",    "UltraHDR", "EPS", "ICO",  "WMF",  "RAS", "JXR", "JP2", "JPEG2000", "FLIF",
+    "SPRITE", "VICAR",    "ORF", "FTV",  "AAI",  "ART", "CIN", "DCX", "DDS",      "IIQ",
+    "JBIG",   "JNG",      "PCX", "PICT", "VIFF", "XCF", "YUV", "AVIF"};
 const std::set<std::string> kByName{"AI",  "JPG", "PNG", "GIF",  "BMP",  "RAW",  "PSD",
                                     "PDF", "SVG", "TGA", "JPEG", "WEBP", "HEIC", "AVIF"};
 
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(named, content);
     const std::string result = ornifex::DetectFileFormat(named);
     ::unlink(named.c_str());
-    if (!result.empty() && !kByContent.count(result) && !kByName.count(result)) Fail("unknown format", named, result);
+    if (!result.empty() && !kByContent.count(result) && !kByName.count(result))
+        Fail("unknown format", named, result);
     if (content.size() <= kHead && !result.empty() && !kByName.count(result))
         Fail("format from too few bytes", named, result);
     return 0;

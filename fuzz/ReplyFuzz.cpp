@@ -22,16 +22,17 @@ using ornifex::fuzz::ValidUtf8;
 
 // Ways of writing the same string that JSON allows.
 enum Style : unsigned {
-    kControlsAsHex = 1,    // \u000a rather than \n
-    kEscapeSlash = 2,      // \/
-    kNonAsciiAsHex = 4,    // \u00e9, and pairs above U+FFFF
-    kUpperHex = 8,         // \u00E9
-    kEscapeBrace = 16,     // \u007d: the client cuts the info object at the first '}'
+    kControlsAsHex = 1,  // \u000a rather than \n
+    kEscapeSlash = 2,    // \/
+    kNonAsciiAsHex = 4,  // \u00e9, and pairs above U+FFFF
+    kUpperHex = 8,       // \u00E9
+    kEscapeBrace = 16,   // \u007d: the client cuts the info object at the first '}'
 };
 
 void AppendHex(std::string& out, std::uint32_t code, unsigned style) {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, style & kUpperHex ? "\\u%04X" : "\\u%04x", static_cast<unsigned>(code));
+    std::snprintf(buffer, sizeof buffer, style & kUpperHex ? "\\u%04X" : "\\u%04x",
+                  static_cast<unsigned>(code));
     out += buffer;
 }
 
@@ -52,8 +53,12 @@ std::string Encode(const std::string& value, unsigned style) {
             i += length;
             continue;
         }
-        const char* shortForm = c == '\b' ? "\\b" : c == '\f' ? "\\f" : c == '\n' ? "\\n" : c == '\r' ? "\\r"
-                                : c == '\t' ? "\\t" : nullptr;
+        const char* shortForm = c == '\b'   ? "\\b"
+                                : c == '\f' ? "\\f"
+                                : c == '\n' ? "\\n"
+                                : c == '\r' ? "\\r"
+                                : c == '\t' ? "\\t"
+                                            : nullptr;
         if (c == '"' || c == '\\' || (c == '/' && (style & kEscapeSlash))) {
             out += '\\';
             out += static_cast<char>(c);
@@ -71,7 +76,8 @@ std::string Encode(const std::string& value, unsigned style) {
 
 void Expect(const std::string& got, const std::string& want, const char* field, const std::string& reply) {
     if (got == want) return;
-    std::fprintf(stderr, "%s read back as [%s], not [%s], from\n%s\n", field, got.c_str(), want.c_str(), reply.c_str());
+    std::fprintf(stderr, "%s read back as [%s], not [%s], from\n%s\n", field, got.c_str(), want.c_str(),
+                 reply.c_str());
     std::abort();
 }
 
@@ -115,9 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The prompt's own fields, read from the info object cut out first, as the client does.
     const unsigned inInfo = style | kEscapeBrace;
     const std::string nested = "{\"update\":\"" + Encode(values[0], style) + "\",\"notify\":\"" +
-                               Encode(values[1], style) + "\",\"info\":{\"style\":\"" + Encode(values[2], inInfo) +
-                               "\",\"text\":\"" + Encode(values[3], inInfo) + "\",\"flag\":\"" +
-                               Encode(values[0], inInfo) + "\",\"url\":\"" + Encode(values[1], inInfo) + "\"}}";
+                               Encode(values[1], style) + "\",\"info\":{\"style\":\"" +
+                               Encode(values[2], inInfo) + "\",\"text\":\"" + Encode(values[3], inInfo) +
+                               "\",\"flag\":\"" + Encode(values[0], inInfo) + "\",\"url\":\"" +
+                               Encode(values[1], inInfo) + "\"}}";
     const std::string info = TextBetween(nested, "\"info\":{", "}");
     Expect(ReplyField(nested, "\"update\":\""), values[0], "update", nested);
     Expect(ReplyField(info, "\"style\":\""), values[2], "style", nested);

@@ -11,9 +11,11 @@
 
 namespace {
 
-void Expect(const std::vector<std::string>& got, const std::vector<std::string>& want, const std::string& line) {
+void Expect(const std::vector<std::string>& got, const std::vector<std::string>& want,
+            const std::string& line) {
     if (got == want) return;
-    std::fprintf(stderr, "split of [%s] gave %zu arguments, expected %zu:\n", line.c_str(), got.size(), want.size());
+    std::fprintf(stderr, "split of [%s] gave %zu arguments, expected %zu:\n", line.c_str(), got.size(),
+                 want.size());
     for (const std::string& arg : got) std::fprintf(stderr, "  [%s]\n", arg.c_str());
     std::abort();
 }
@@ -26,7 +28,8 @@ std::string Without(std::string text, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string arg = Without(std::string(reinterpret_cast<const char*>(data), size), std::string(1, '\0'));
+    const std::string arg =
+        Without(std::string(reinterpret_cast<const char*>(data), size), std::string(1, '\0'));
 
     const std::string quoted = ornifex::QuoteArg(arg);
     Expect(ornifex::SplitArguments(quoted), {arg}, quoted);

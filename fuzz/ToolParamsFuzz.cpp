@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ToolCommandLine.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ using Slot = std::pair<std::string, std::string>;
 
 // built and reference come from the same call, with the fuzzed names and the plain ones; slots
 // are in the order the names stand in the parameters.
-void Check(const char* builder, const std::string& built, const std::string& reference, const std::vector<Slot>& slots) {
+void Check(const char* builder, const std::string& built, const std::string& reference,
+           const std::vector<Slot>& slots) {
     const std::vector<std::string> got = SplitArguments(built);
     const std::vector<std::string> want = SplitArguments(reference);
     if (got.size() != want.size()) Fail(builder, "a different number of arguments", built);
@@ -106,14 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check("CjpegParams", ornifex::CjpegParams(settings, out, in), ornifex::CjpegParams(settings, kOut, kIn),
           {{kOut, out}, {kIn, in}});
 
-    Check("AiGhostscriptParams", ornifex::AiGhostscriptParams(out, in), ornifex::AiGhostscriptParams(kOut, kIn),
+    Check("AiGhostscriptParams", ornifex::AiGhostscriptParams(out, in),
+          ornifex::AiGhostscriptParams(kOut, kIn),
           {{"-sOutputFile=" + kOut, "-sOutputFile=" + Doubled(out)}, {kIn, in}});
     Check("PdfGhostscriptParams", ornifex::PdfGhostscriptParams(in, out, in, page),
           ornifex::PdfGhostscriptParams(kFonts, kOut, kIn, page),
           {{"-sFONTPATH=" + kFonts, "-sFONTPATH=" + in},
            {"-sOutputFile=" + kOut + "-%03d.bmp", "-sOutputFile=" + Doubled(out) + "-%03d.bmp"},
            {kIn, in}});
-    Check("PdfInfoGhostscriptParams", ornifex::PdfInfoGhostscriptParams(in), ornifex::PdfInfoGhostscriptParams(kIn),
-          {{kIn, in}});
+    Check("PdfInfoGhostscriptParams", ornifex::PdfInfoGhostscriptParams(in),
+          ornifex::PdfInfoGhostscriptParams(kIn), {{kIn, in}});
     return 0;
 }

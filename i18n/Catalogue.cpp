@@ -81,7 +81,8 @@ std::string ReplaceLineBreaks(std::string_view text) {
 }
 
 // The text's translation in cat; false when cat does not hold the text.
-bool LookupIn(const Catalogue& catalogue, const std::string& text, const std::string& lang, std::string& result) {
+bool LookupIn(const Catalogue& catalogue, const std::string& text, const std::string& lang,
+              std::string& result) {
     const Catalogue* cat = &catalogue;
     const std::size_t count = cat->lines.size();
 

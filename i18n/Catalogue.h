@@ -41,7 +41,8 @@ std::string GetUserLanguage();
 std::string LanguageOfLocaleName(std::string_view name);
 
 // text in any catalogued language -> its text in language ("" = CurrentLanguage), else "en",
-// else text itself; the first catalogue first, then the second. The two characters "\n" become a lone CR. Any thread; never throws.
+// else text itself; the first catalogue first, then the second. The two characters "\n" become a lone CR. Any
+// thread; never throws.
 std::string TranslateText(const std::string& text, const std::string& language = {});
 
 }  // namespace ornifex

@@ -25,8 +25,8 @@ class QMenu;
 
 namespace ornifex {
 
-// Loads ":/translate" and ":/translate-extra" and chooses the current language from the user's locale. Call once,
-// before any window exists and before other threads look texts up.
+// Loads ":/translate" and ":/translate-extra" and chooses the current language from the user's locale. Call
+// once, before any window exists and before other threads look texts up.
 void LoadTranslateResource();
 
 // The carried catalogue's bytes; empty when the resource is missing.

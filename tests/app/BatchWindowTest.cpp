@@ -204,7 +204,8 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
     });
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
     ASSERT_TRUE(seen.found);
-    EXPECT_TRUE(seen.text.startsWith("Please select a folder to save to again.\n")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.startsWith("Please select a folder to save to again.\n"))
+        << seen.text.toStdString();
     EXPECT_EQ(seen.title, "Ornifex");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
@@ -316,7 +317,8 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
     // The tool's own line says why; the status text stays as it was.
     const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
-    EXPECT_EQ(why, "<qt>" + QString::fromStdString(files.file("fake.png")) + "<br>improper image header</qt>");
+    EXPECT_EQ(why,
+              "<qt>" + QString::fromStdString(files.file("fake.png")) + "<br>improper image header</qt>");
     EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
     EXPECT_EQ(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
               "<qt>" + QString::fromStdString(files.file("good.png")) + "</qt>")
@@ -334,7 +336,8 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
 TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConvertsNothing) {
     MakeSolidImage(files.file("cat.png"));
     for (const QString& format : {QStringLiteral("HTML"), QString()}) {
-        TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
+        TFrmOrnifex& w =
+            MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
         EXPECT_FALSE(w.AutoMode) << format.toStdString();
         EXPECT_EQ(Column(w, 0), QStringList{"cat.png"});
         EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);

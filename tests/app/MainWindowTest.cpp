@@ -11,8 +11,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
@@ -355,7 +355,8 @@ TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
     const QString x = QString::fromStdString(files.file("x.jpg"));
     for (const QStringList& arguments :
          {QStringList{"ornifex", x, x, QString::fromStdString(files.file("notes.txt"))},
-          QStringList{"ornifex", "/Auto", "PNG", x}, QStringList{"ornifex", QString::fromStdString(files.str())}}) {
+          QStringList{"ornifex", "/Auto", "PNG", x},
+          QStringList{"ornifex", QString::fromStdString(files.str())}}) {
         TFrmOrnifex& w = MakeWindow(arguments);
         EXPECT_FALSE(w.AutoMode);
         EXPECT_EQ(Column(w, 0), QStringList{"x.jpg"}) << "walked and taken once, as a drop";

@@ -61,7 +61,9 @@ public:
         failures.resize(rows.size());
         failures[static_cast<std::size_t>(row)] = result.failure;
     }
-    void ShowSummary(int converted, int failed, int stopped) override { summary = {converted, failed, stopped}; }
+    void ShowSummary(int converted, int failed, int stopped) override {
+        summary = {converted, failed, stopped};
+    }
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override {
         for (auto& r : rows)
             if (!from || r.status == *from) r.status = to;

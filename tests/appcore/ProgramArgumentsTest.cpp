@@ -26,26 +26,42 @@ TEST_P(CommandLineTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
-    testing::Values(CommandLineCase{"LastPathFirst",
-                                    {"ornifex", "/auto", "PNG", "/a/x.jpg", "/a/y.jpg"},
-                                    true,
-                                    "PNG",
-                                    {"/a/y.jpg", "/a/x.jpg"}},
-                    CommandLineCase{
-                        "OnePath", {"ornifex", "/auto", "webp", "/a/x.jpg"}, true, "webp", {"/a/x.jpg"}},
-                    CommandLineCase{"RelativeMadeAbsolute",
-                                    {"ornifex", "/auto", "PNG", "x.jpg", "../up/y.jpg", "/abs/z.jpg"},
-                                    true,
-                                    "PNG",
-                                    {"/abs/z.jpg", "/home/user/pics/../up/y.jpg", "/home/user/pics/x.jpg"}},
-                    CommandLineCase{"OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {"/auto", "/home/user/pics/PNG"}},
-                    CommandLineCase{"FormatInAnyCase", {"ornifex", "/auto", "tiff", "/a/x.jpg"}, true, "tiff", {"/a/x.jpg"}},
-                    CommandLineCase{"UnknownFormatListsOnly", {"ornifex", "/auto", "HTML", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
-                    CommandLineCase{"EmptyFormatListsOnly", {"ornifex", "/auto", "", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
-                    CommandLineCase{"PathsWithoutSwitchAreListedInOrder", {"ornifex", "x.jpg", "/a/y.png"}, false, "", {"/home/user/pics/x.jpg", "/a/y.png"}},
-                    CommandLineCase{"SwitchInCapitals", {"ornifex", "/Auto", "PNG", "x.jpg"}, false, "", {"/Auto", "/home/user/pics/PNG", "/home/user/pics/x.jpg"}},
-                    CommandLineCase{"SwitchNotFirst", {"ornifex", "PNG", "/auto", "x.jpg"}, false, "", {"/home/user/pics/PNG", "/auto", "/home/user/pics/x.jpg"}},
-                    CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
+    testing::Values(
+        CommandLineCase{"LastPathFirst",
+                        {"ornifex", "/auto", "PNG", "/a/x.jpg", "/a/y.jpg"},
+                        true,
+                        "PNG",
+                        {"/a/y.jpg", "/a/x.jpg"}},
+        CommandLineCase{"OnePath", {"ornifex", "/auto", "webp", "/a/x.jpg"}, true, "webp", {"/a/x.jpg"}},
+        CommandLineCase{"RelativeMadeAbsolute",
+                        {"ornifex", "/auto", "PNG", "x.jpg", "../up/y.jpg", "/abs/z.jpg"},
+                        true,
+                        "PNG",
+                        {"/abs/z.jpg", "/home/user/pics/../up/y.jpg", "/home/user/pics/x.jpg"}},
+        CommandLineCase{
+            "OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {"/auto", "/home/user/pics/PNG"}},
+        CommandLineCase{
+            "FormatInAnyCase", {"ornifex", "/auto", "tiff", "/a/x.jpg"}, true, "tiff", {"/a/x.jpg"}},
+        CommandLineCase{
+            "UnknownFormatListsOnly", {"ornifex", "/auto", "HTML", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
+        CommandLineCase{
+            "EmptyFormatListsOnly", {"ornifex", "/auto", "", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
+        CommandLineCase{"PathsWithoutSwitchAreListedInOrder",
+                        {"ornifex", "x.jpg", "/a/y.png"},
+                        false,
+                        "",
+                        {"/home/user/pics/x.jpg", "/a/y.png"}},
+        CommandLineCase{"SwitchInCapitals",
+                        {"ornifex", "/Auto", "PNG", "x.jpg"},
+                        false,
+                        "",
+                        {"/Auto", "/home/user/pics/PNG", "/home/user/pics/x.jpg"}},
+        CommandLineCase{"SwitchNotFirst",
+                        {"ornifex", "PNG", "/auto", "x.jpg"},
+                        false,
+                        "",
+                        {"/home/user/pics/PNG", "/auto", "/home/user/pics/x.jpg"}},
+        CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
     [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.name); });
 
 TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
@@ -58,8 +74,10 @@ TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
 // that name, is a file.
 TEST(CommandLine, FileManagerOptionsOnlyAlone) {
     using Args = std::vector<std::string>;
-    EXPECT_EQ(ProgramTask({"ornifex", "--install-file-manager-actions"}), TProgramTask::InstallFileManagerActions);
-    EXPECT_EQ(ProgramTask({"ornifex", "--remove-file-manager-actions"}), TProgramTask::RemoveFileManagerActions);
+    EXPECT_EQ(ProgramTask({"ornifex", "--install-file-manager-actions"}),
+              TProgramTask::InstallFileManagerActions);
+    EXPECT_EQ(ProgramTask({"ornifex", "--remove-file-manager-actions"}),
+              TProgramTask::RemoveFileManagerActions);
     for (const Args& args : {Args{"ornifex"}, Args{"ornifex", "--install-file-manager-actions", "x.jpg"},
                              Args{"ornifex", "/auto", "PNG", "--remove-file-manager-actions"},
                              Args{"ornifex", "--Install-File-Manager-Actions"}, Args{"ornifex", "x.jpg"}})

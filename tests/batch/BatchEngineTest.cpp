@@ -163,7 +163,8 @@ TEST_F(BatchEngineTest, AStopEndsEveryToolAndLeavesNothingUnfinished) {
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Stopped, S::Stopped, S::Ready, S::Ready}));
     EXPECT_EQ(front.failures[0], TFailure::Stopped);
     EXPECT_TRUE(ChildrenOf(::getpid()).empty()) << "a tool outlived the stop";
-    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"a.png", "b.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"a.png", "b.png", "loop1.ai", "loop2.ai"}));
 }
 
 TEST_F(BatchEngineTest, AToolKilledByASignalFailsItsRow) {
@@ -182,7 +183,8 @@ TEST_F(BatchEngineTest, AToolKilledByASignalFailsItsRow) {
 
 TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocument) {
     test::MakePdf(dir_.file("report.pdf"), 5, 144, 108);
-    test::WriteFile(dir_.file("broken.pdf"), test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
+    test::WriteFile(dir_.file("broken.pdf"),
+                    test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
     TBatchEngine engine(EngineConverters(), front, front);
     engine.Start(Rows({"report.pdf", "broken.pdf"}), test::Settings("PNG"), 3);
     ASSERT_TRUE(front.Pump());
@@ -190,14 +192,16 @@ TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocumen
     EXPECT_EQ(front.failures[1], TFailure::NoPage) << "the first page that failed tells why";
     EXPECT_EQ(FolderEntries(dir_.str()),
               (std::vector<std::string>{"broken-001.png", "broken-003.png", "broken.pdf", "report-001.png",
-                                        "report-002.png", "report-003.png", "report-004.png", "report-005.png",
-                                        "report.pdf"}));
+                                        "report-002.png", "report-003.png", "report-004.png",
+                                        "report-005.png", "report.pdf"}));
     EXPECT_EQ(Probe(dir_.file("report-005.png")).width, 192);
     // A document's outputs are told in page order, whichever worker made them.
-    EXPECT_EQ(front.outputs[0], (std::vector<std::string>{dir_.file("report-001.png"), dir_.file("report-002.png"),
-                                                          dir_.file("report-003.png"), dir_.file("report-004.png"),
-                                                          dir_.file("report-005.png")}));
-    EXPECT_EQ(front.outputs[1], (std::vector<std::string>{dir_.file("broken-001.png"), dir_.file("broken-003.png")}));
+    EXPECT_EQ(front.outputs[0],
+              (std::vector<std::string>{dir_.file("report-001.png"), dir_.file("report-002.png"),
+                                        dir_.file("report-003.png"), dir_.file("report-004.png"),
+                                        dir_.file("report-005.png")}));
+    EXPECT_EQ(front.outputs[1],
+              (std::vector<std::string>{dir_.file("broken-001.png"), dir_.file("broken-003.png")}));
 }
 
 }  // namespace

@@ -34,11 +34,13 @@ protected:
     // What the window would store when the user sets the conversions at once.
     void StoreJobs(int jobs) const {
         fs::create_directories(config_.file("Morvane"));
-        test::WriteFile(config_.file("Morvane/Ornifex.conf"), "[General]\njobs=" + std::to_string(jobs) + "\n");
+        test::WriteFile(config_.file("Morvane/Ornifex.conf"),
+                        "[General]\njobs=" + std::to_string(jobs) + "\n");
     }
     std::string Work() const { return cache_.file("Ornifex"); }
     // Runs batch_driver over files and returns its report lines.
-    pid_t Driver(const std::string& format, const std::vector<std::string>& files, const std::string& report) {
+    pid_t Driver(const std::string& format, const std::vector<std::string>& files,
+                 const std::string& report) {
         std::vector<std::string> args{format, "4"};
         args.insert(args.end(), files.begin(), files.end());
         return StartProgram("batch_driver", args, Environment(), report);
@@ -55,8 +57,7 @@ protected:
 TEST_F(ProgramsTest, TwoProgramsOverDifferentFoldersNeverTakeEachOthersWork) {
     // The same names in both folders; the pictures differ in width, the documents in page count.
     std::vector<std::string> first, second;
-    for (const auto& [folder, files, base] :
-         {std::tuple{"a", &first, 100}, std::tuple{"b", &second, 300}}) {
+    for (const auto& [folder, files, base] : {std::tuple{"a", &first, 100}, std::tuple{"b", &second, 300}}) {
         fs::create_directories(dir_.file(folder));
         for (int i = 0; i < 12; ++i) {
             const std::string path = dir_.file(std::string(folder) + "/p" + std::to_string(i) + ".png");
@@ -75,7 +76,8 @@ TEST_F(ProgramsTest, TwoProgramsOverDifferentFoldersNeverTakeEachOthersWork) {
     for (const auto& [folder, base, pages] : {std::tuple{"a", 100, 2}, std::tuple{"b", 300, 3}}) {
         SCOPED_TRACE(folder);
         const std::string at = dir_.file(folder) + "/";
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(Probe(at + "p" + std::to_string(i) + ".jpg").width, base + i) << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(Probe(at + "p" + std::to_string(i) + ".jpg").width, base + i) << i;
         for (int page = 1; page <= 3; ++page) {
             const std::string output = at + "report-00" + std::to_string(page) + ".jpg";
             EXPECT_EQ(fs::exists(output), page <= pages) << output;
@@ -98,7 +100,8 @@ TEST_F(ProgramsTest, TwoProgramsOverOneFolderLoseNoOutput) {
     const pid_t two = Driver("GIF", files, dir_.file("../two-report.txt"));
     ASSERT_EQ(WaitProgram(one), 0);
     ASSERT_EQ(WaitProgram(two), 0);
-    const std::string reports = test::ReadFile(dir_.file("../one-report.txt")) + test::ReadFile(dir_.file("../two-report.txt"));
+    const std::string reports =
+        test::ReadFile(dir_.file("../one-report.txt")) + test::ReadFile(dir_.file("../two-report.txt"));
     EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 40);
     EXPECT_EQ(reports.find("실패"), std::string::npos) << reports;
     for (int i = 0; i < 20; ++i) {
@@ -124,8 +127,9 @@ protected:
     pid_t StartBusyProgram() {
         StoreJobs(2);
         for (const char* name : {"loop1.ai", "loop2.ai"}) test::WriteFile(dir_.file(name), "\n{ } loop\n");
-        const pid_t program = StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
-                                           Environment(), "/dev/null");
+        const pid_t program =
+            StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
+                         Environment(), "/dev/null");
         EXPECT_TRUE(WaitUntil([&] { return Count(DescendantsOf(program), "gs") == 2; }))
             << "the program's two tools did not start";
         return program;
@@ -156,13 +160,16 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedProgramTest, ::testing::Values(SIGTERM, S
 TEST_F(ProgramsTest, TheAutomaticModeTakesEveryNameAsItIsGiven) {
     SKIP_WITHOUT_WINDOW();
     // Names the toolkit would take for its own options, and a Latin-1 name, legal on Linux.
-    const std::vector<std::string> names{"-reverse", "-style=fusion.png", "-platform", "x.png", "caf\xE9.png"};
-    for (const std::string& name : names) test::MakePng(dir_.file(name), 30 + static_cast<int>(name.size()), 20);
+    const std::vector<std::string> names{"-reverse", "-style=fusion.png", "-platform", "x.png",
+                                         "caf\xE9.png"};
+    for (const std::string& name : names)
+        test::MakePng(dir_.file(name), 30 + static_cast<int>(name.size()), 20);
     std::vector<std::string> args{"/auto", "GIF"};
     for (const std::string& name : names) args.push_back(dir_.file(name));
     const pid_t program = StartProgram("ornifex", args, Environment(), "/dev/null");
     const auto converted = [&] {
-        for (const char* name : {"-reverse.gif", "-style=fusion.gif", "-platform.gif", "x.gif", "caf\xE9.gif"})
+        for (const char* name :
+             {"-reverse.gif", "-style=fusion.gif", "-platform.gif", "x.gif", "caf\xE9.gif"})
             // A reservation stands empty until its output is renamed over it, whole.
             if (std::error_code ec; fs::file_size(dir_.file(name), ec) == 0 || ec) return false;
         return true;

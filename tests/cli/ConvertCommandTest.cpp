@@ -44,8 +44,8 @@ protected:
         std::vector<std::string> env{"XDG_CACHE_HOME=" + cache_.str()};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_", 0) == 0 ||
-                entry.rfind("XDG_CACHE_HOME=", 0) == 0)
+            if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
+                entry.rfind("WAYLAND_", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
@@ -54,7 +54,8 @@ protected:
 
     // Starts the program in dir_ with stdout and stderr into files (stderr onto errPath).
     pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "") {
-        const std::string exe = (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
+        const std::string exe =
+            (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
         std::vector<std::string> argv{exe};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp;
@@ -67,7 +68,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir_.str().c_str());
-        const std::string outPath = cache_.file("out.txt"), err = errPath.empty() ? cache_.file("err.txt") : errPath;
+        const std::string outPath = cache_.file("out.txt"),
+                          err = errPath.empty() ? cache_.file("err.txt") : errPath;
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
@@ -111,17 +113,17 @@ TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
     WriteFile(dir_.file("in/notes.txt"), "not an image: passed over in a folder");
     test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
 
-    const TCommandRun run =
-        Run({"-f", "WebP", "-o", "out/new", "--keep-folders", "-w", "30", "-q", "90", "-j", "2", "in", "in2", "doc.pdf"});
+    const TCommandRun run = Run({"-f", "WebP", "-o", "out/new", "--keep-folders", "-w", "30", "-q", "90",
+                                 "-j", "2", "in", "in2", "doc.pdf"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
     const std::string out = dir_.file("out/new");
     EXPECT_EQ(Lines(run.out),
-              (std::vector<std::string>{"ok   " + dir_.file("doc.pdf") + " -> " + out + "/doc-001.webp, " + out +
-                                            "/doc-002.webp",
-                                        "ok   " + dir_.file("in/a.png") + " -> " + out + "/in/a.webp",
-                                        "ok   " + dir_.file("in/sub/a.png") + " -> " + out + "/in/sub/a.webp",
-                                        "ok   " + dir_.file("in2/a.png") + " -> " + out + "/in2/a.webp"}));
+              (std::vector<std::string>{
+                  "ok   " + dir_.file("doc.pdf") + " -> " + out + "/doc-001.webp, " + out + "/doc-002.webp",
+                  "ok   " + dir_.file("in/a.png") + " -> " + out + "/in/a.webp",
+                  "ok   " + dir_.file("in/sub/a.png") + " -> " + out + "/in/sub/a.webp",
+                  "ok   " + dir_.file("in2/a.png") + " -> " + out + "/in2/a.webp"}));
     for (const char* output : {"in/a.webp", "in/sub/a.webp", "in2/a.webp", "doc-001.webp", "doc-002.webp"}) {
         const auto probe = Probe(out + "/" + output);
         EXPECT_EQ(probe.format, "WEBP") << output;
@@ -130,7 +132,8 @@ TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
     // Without --keep-folders the same names pile up as copies in one folder.
     const TCommandRun flat = Run({"-f", "png", "-o", "flat", "in", "in2"});
     EXPECT_EQ(flat.status, 0);
-    EXPECT_EQ(FolderEntries(dir_.file("flat")), (std::vector<std::string>{"a (1).png", "a (2).png", "a.png"}));
+    EXPECT_EQ(FolderEntries(dir_.file("flat")),
+              (std::vector<std::string>{"a (1).png", "a (2).png", "a.png"}));
     EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{}) << "run folders left";
 }
 
@@ -138,17 +141,19 @@ TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) 
     test::MakePng(dir_.file("good.png"), 40, 30);
     WriteFile(dir_.file("notes.txt"), "text");
     test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
-    const TCommandRun run =
-        Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf", "./good.png", dir_.str() + "/good.png"});
+    const TCommandRun run = Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf",
+                                 "./good.png", dir_.str() + "/good.png"});
     EXPECT_EQ(run.status, 1);
     const std::string at = dir_.str() + "/";
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
-                  R"({"source": ")" + at + R"(doc.pdf", "ok": true, "outputs": [")" + at + R"(doc-001.jpg", ")" + at +
-                      R"(doc-002.jpg"]})",
+                  R"({"source": ")" + at + R"(doc.pdf", "ok": true, "outputs": [")" + at +
+                      R"(doc-001.jpg", ")" + at + R"(doc-002.jpg"]})",
                   R"({"source": ")" + at + R"(good.png", "ok": true, "outputs": [")" + at + R"(good.jpg"]})",
-                  R"({"source": ")" + at + R"(missing.jpg", "ok": false, "outputs": [], "reason": "no such file or folder"})",
-                  R"({"source": ")" + at + R"(notes.txt", "ok": false, "outputs": [], "reason": "Not a recognised image"})"}));
+                  R"({"source": ")" + at +
+                      R"(missing.jpg", "ok": false, "outputs": [], "reason": "no such file or folder"})",
+                  R"({"source": ")" + at +
+                      R"(notes.txt", "ok": false, "outputs": [], "reason": "Not a recognised image"})"}));
     EXPECT_EQ(Probe(at + "good.jpg").format, "JPEG");
 
     const TCommandRun good = Run({"-f", "gif", "--json", "good.png"});
@@ -159,16 +164,17 @@ TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
     const TCommandRun bad = Run({"-f", "bmp", "x.png"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "ornifex-convert: unknown format 'bmp' (jpg, png, gif, webp or tiff)\n"
-                       "Try 'ornifex-convert --help'.\n");
+    EXPECT_EQ(bad.err,
+              "ornifex-convert: unknown format 'bmp' (jpg, png, gif, webp or tiff)\n"
+              "Try 'ornifex-convert --help'.\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"-f", "png"}, {"x.png"}, {"-f", "png", "-q", "x", "a"}, {"--nope"}})
         EXPECT_EQ(Run(args).status, 2);
 
     const TCommandRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* piece : {"--format", "--output", "--keep-folders", "--width", "--quality", "--jobs", "--json",
-                              "--version", "Exit status", "Example"})
+    for (const char* piece : {"--format", "--output", "--keep-folders", "--width", "--quality", "--jobs",
+                              "--json", "--version", "Exit status", "Example"})
         EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
     const TCommandRun version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -190,16 +196,19 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     const TCommandRun run = Finish(pid);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
     EXPECT_EQ(run.status, 130);
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": Stopped by the user",
-                                                        "FAIL " + dir_.file("loop1.ai") + ": Stopped by the user",
-                                                        "FAIL " + dir_.file("loop2.ai") + ": Stopped by the user"}));
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": Stopped by the user",
+                                        "FAIL " + dir_.file("loop1.ai") + ": Stopped by the user",
+                                        "FAIL " + dir_.file("loop2.ai") + ": Stopped by the user"}));
     EXPECT_FALSE(test::AnyProcessMentions(dir_.str())) << "a tool outlived the command";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
     EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& test) { return std::string(sigabbrev_np(test.param)); });
+                         [](const ::testing::TestParamInfo<int>& test) {
+                             return std::string(sigabbrev_np(test.param));
+                         });
 
 TEST_F(ConvertCommandTest, GivesTheSameOutputsAsTheWindowsEngine) {
     test::MakeImage(dir_.file("photo.jpg"), {"-size", "120x90", "plasma:", "-quality", "92"});

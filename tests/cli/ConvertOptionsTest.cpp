@@ -71,7 +71,8 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
         {{"-f", "png", "-w", "12px", "a"}, "--width takes a number of pixels from 1 to 100000, not '12px'"},
         {{"-f", "png", "-w", "-5", "a"}, "--width takes a number of pixels from 1 to 100000, not '-5'"},
         {{"-f", "png", "-j", "65", "a"}, "--jobs takes a number from 0 (automatic) to 64, not '65'"},
-        {{"-f", "png", "-j", "99999999999", "a"}, "--jobs takes a number from 0 (automatic) to 64, not '99999999999'"},
+        {{"-f", "png", "-j", "99999999999", "a"},
+         "--jobs takes a number from 0 (automatic) to 64, not '99999999999'"},
         {{"-f", "png", "--keep-folders", "a"}, "--keep-folders needs --output"},
         {{"-f", "png", "--output=", "a"}, "--output needs a folder"},
     };

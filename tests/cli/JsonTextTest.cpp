@@ -23,8 +23,9 @@ TEST(JsonText, StringsEscapeWhatJsonNeedsAndKeepEveryByteRecoverable) {
 }
 
 TEST(JsonText, RecordsNameTheSourceItsOutputsAndAReasonOnlyWhenThereIsOne) {
-    EXPECT_EQ(JsonRecord("/a/report.pdf", true, {"/a/report-001.png", "/a/report-002.png"}, ""),
-              R"({"source": "/a/report.pdf", "ok": true, "outputs": ["/a/report-001.png", "/a/report-002.png"]})");
+    EXPECT_EQ(
+        JsonRecord("/a/report.pdf", true, {"/a/report-001.png", "/a/report-002.png"}, ""),
+        R"({"source": "/a/report.pdf", "ok": true, "outputs": ["/a/report-001.png", "/a/report-002.png"]})");
     EXPECT_EQ(JsonRecord("/a/x.txt", false, {}, "not a recognised image"),
               R"({"source": "/a/x.txt", "ok": false, "outputs": [], "reason": "not a recognised image"})");
 }
@@ -32,7 +33,8 @@ TEST(JsonText, RecordsNameTheSourceItsOutputsAndAReasonOnlyWhenThereIsOne) {
 TEST(ProgressLine, CountsFailuresAndEstimatesWhatIsLeft) {
     using std::chrono::milliseconds;
     EXPECT_EQ(ProgressLine(0, 48, 0, milliseconds(400)), "0/48 files, 0:00 elapsed");
-    EXPECT_EQ(ProgressLine(12, 48, 1, milliseconds(3000)), "12/48 files, 1 failed, 0:03 elapsed, about 0:09 left");
+    EXPECT_EQ(ProgressLine(12, 48, 1, milliseconds(3000)),
+              "12/48 files, 1 failed, 0:03 elapsed, about 0:09 left");
     EXPECT_EQ(ProgressLine(48, 48, 0, milliseconds(75000)), "48/48 files, 1:15 elapsed");
     EXPECT_EQ(ClockText(std::chrono::seconds(3725)), "1:02:05");
 }

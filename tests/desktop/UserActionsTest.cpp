@@ -77,7 +77,8 @@ TEST_F(UserActions, ThunarListKeepsTheUsersBytesAndTakesOursOnce) {
     EXPECT_EQ(text.substr(0, end), kUserUca.substr(0, end));
     EXPECT_EQ(text.substr(text.size() - 11), "</actions>\n");
     for (const char* format : {"jpg", "png", "gif", "webp", "tiff"})
-        EXPECT_NE(text.find(std::string("<unique-id>ornifex-convert-to-") + format + "</unique-id>"), std::string::npos);
+        EXPECT_NE(text.find(std::string("<unique-id>ornifex-convert-to-") + format + "</unique-id>"),
+                  std::string::npos);
     EXPECT_NE(text.find("<command>'/opt/it'\\''s here/ornifex' /auto PNG %F</command>"), std::string::npos);
     EXPECT_NE(text.find("<submenu>Convert with Ornifex</submenu>"), std::string::npos);
     EXPECT_NE(text.find("<name xml:lang=\"ru\">Конвертировать в PNG</name>"), std::string::npos);
@@ -87,7 +88,8 @@ TEST_F(UserActions, ThunarListKeepsTheUsersBytesAndTakesOursOnce) {
 }
 
 TEST_F(UserActions, ThunarListThatIsNoListIsLeftAlone) {
-    for (std::string text : {std::string(), std::string("<actions>\n<action>"), std::string("<!-- </actions> -->")}) {
+    for (std::string text :
+         {std::string(), std::string("<actions>\n<action>"), std::string("<!-- </actions> -->")}) {
         const std::string before = text;
         EXPECT_FALSE(AddThunarActions(text, program_)) << before;
         EXPECT_FALSE(RemoveThunarActions(text)) << before;

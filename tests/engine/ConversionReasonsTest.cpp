@@ -76,7 +76,8 @@ TEST_F(ConversionReasons, TheSystemsSecurityPolicySaysSoPlainly) {
     std::ifstream policy("/etc/ImageMagick-6/policy.xml");
     const std::string rules((std::istreambuf_iterator<char>(policy)), std::istreambuf_iterator<char>());
     ASSERT_NE(rules.find(R"(rights="none" pattern="EPS")"), std::string::npos) << "this machine allows EPS";
-    test::WriteFile(dir_.file("figure.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto 10 10 lineto stroke\n");
+    test::WriteFile(dir_.file("figure.eps"),
+                    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto 10 10 lineto stroke\n");
     const TConversionResult result = ConvertImage(Settings("PNG"), dir_.file("figure.eps"), "EPS", 0, "");
     EXPECT_EQ(result.failure, TFailure::Policy);
     EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"figure.eps"});

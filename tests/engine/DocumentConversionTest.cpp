@@ -97,7 +97,8 @@ TEST_F(DocumentConversion, NamesNeverSteerGhostscriptOrImageMagick) {
 
 TEST_F(DocumentConversion, APageGhostscriptCannotDrawFailsTheDocument) {
     // Page 2 has an empty MediaBox: Ghostscript counts it but draws nothing for it.
-    test::WriteFile(dir_.file("report.pdf"), test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
+    test::WriteFile(dir_.file("report.pdf"),
+                    test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 0 0]", "[0 0 200 100]"}));
     EXPECT_FALSE(ConvertPDF(Settings("PNG"), dir_.file("report.pdf")));
     // The pages that could be drawn are still converted.
     EXPECT_EQ(FolderEntries(dir_.str()),
@@ -115,7 +116,8 @@ TEST_F(DocumentConversion, FilesOfOtherRunsInTheWorkFolderAreNeverTaken) {
     for (const std::string& decoy : decoys) test::MakePng(decoy, 64, 48);
 
     EXPECT_TRUE(ConvertPDF(Settings("PNG"), dir_.file("report.pdf")));
-    for (const char* out : {"PNG", "JPG"}) EXPECT_FALSE(ConvertAI(Settings(out), dir_.file("logo.ai"))) << out;
+    for (const char* out : {"PNG", "JPG"})
+        EXPECT_FALSE(ConvertAI(Settings(out), dir_.file("logo.ai"))) << out;
     EXPECT_EQ(FolderEntries(dir_.str()),
               (std::vector<std::string>{"logo.ai", "report-001.png", "report-002.png", "report.pdf"}));
     for (const std::string& decoy : decoys) {
@@ -129,8 +131,9 @@ TEST_F(DocumentConversion, ADocumentCannotWriteTheSharedTemporaryFolder) {
     const char* shared = std::getenv("TMPDIR");
     const std::string probe =
         std::string(shared && *shared ? shared : "/tmp") + "/ornifex-probe-" + std::to_string(::getpid());
-    test::WriteFile(dir_.file("writer.ai"), "\n/f (" + probe + ") (w) file def f (written) writestring f closefile\n"
-                                            "0 0 moveto 10 10 lineto stroke showpage\n");
+    test::WriteFile(dir_.file("writer.ai"), "\n/f (" + probe +
+                                                ") (w) file def f (written) writestring f closefile\n"
+                                                "0 0 moveto 10 10 lineto stroke showpage\n");
     ConvertAI(Settings("PNG"), dir_.file("writer.ai"));
     EXPECT_FALSE(fs::exists(probe)) << "the document wrote " << probe;
     fs::remove(probe);
@@ -151,8 +154,9 @@ TEST_P(BadDocuments, FailWithoutLeavingFiles) {
         GetParam().make(path);
         const auto before = FolderEntries(dir_.str());
         for (const char* out : {"PNG", "JPG"}) {
-            const bool converted = static_cast<bool>(std::string(ext) == ".pdf" ? ConvertPDF(Settings(out), path)
-                                                                                 : ConvertAI(Settings(out), path));
+            const bool converted =
+                static_cast<bool>(std::string(ext) == ".pdf" ? ConvertPDF(Settings(out), path)
+                                                             : ConvertAI(Settings(out), path));
             EXPECT_FALSE(converted) << ext << " to " << out;
         }
         EXPECT_EQ(FolderEntries(dir_.str()), before) << ext;

@@ -326,9 +326,8 @@ TEST(JudgeMagickOutput, KeepsEachNoteOnceAndTheFirstAsMessage) {
         "warning/png.c/MagickPNGWarningHandler/1671.\r\n");
     EXPECT_FALSE(verdict.fails);
     EXPECT_EQ(verdict.message, "gAMA: gamma value does not match sRGB");
-    EXPECT_EQ(verdict.notes,
-              (std::vector<std::string>{"gAMA: gamma value does not match sRGB",
-                                        "cHRM: invalid chromaticities"}));
+    EXPECT_EQ(verdict.notes, (std::vector<std::string>{"gAMA: gamma value does not match sRGB",
+                                                       "cHRM: invalid chromaticities"}));
 }
 
 TEST(JudgeMagickOutput, DamageFailsEvenAfterANote) {

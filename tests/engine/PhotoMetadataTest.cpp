@@ -28,9 +28,9 @@ protected:
         RunProgram({kExiv2, "-M", "set Exif.Image.Model Ascii TestPhone", "-M",
                     "set Exif.Photo.DateTimeOriginal Ascii 2024:01:05 13:45:02", "-M",
                     "set Exif.GPSInfo.GPSLatitude Rational 52/1 31/1 0/1", "-M",
-                    "set Exif.GPSInfo.GPSLatitudeRef Ascii N", "-M", "set Exif.Image.Orientation Short 3", "-M",
-                    "set Xmp.dc.title lang=x-default Holiday", "-M", "set Iptc.Application2.Caption At the lake",
-                    photo});
+                    "set Exif.GPSInfo.GPSLatitudeRef Ascii N", "-M", "set Exif.Image.Orientation Short 3",
+                    "-M", "set Xmp.dc.title lang=x-default Holiday", "-M",
+                    "set Iptc.Application2.Caption At the lake", photo});
         // And the small preview cameras keep in the EXIF, still stored turned round.
         test::MakeImage(dir_.file("photo-thumb.jpg"), {"-size", "12x8", "xc:red"});
         RunProgram({kExiv2, "-it", photo});
@@ -50,8 +50,9 @@ protected:
     // The colour a colour-managed viewer shows at a pixel: the file's numbers through its profile to sRGB.
     static std::string ShownColour(const std::string& path, int x, int y) {
         return RunProgram({test::MagickTool(), path + "[0]", "-profile", kSrgb, "-format",
-                           "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.r)] %[fx:int(255*p{" +
-                               std::to_string(x) + "," + std::to_string(y) + "}.b)]",
+                           "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
+                               "}.r)] %[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
+                               "}.b)]",
                            "info:"});
     }
 };
@@ -70,7 +71,8 @@ TEST_F(PhotoMetadata, EveryFormatThatCanCarryItKeepsTheCameraThePlaceAndTheProfi
         // A WEBP has no place for IPTC.
         EXPECT_EQ(tags.find("At the lake") != std::string::npos, format != "WEBP") << tags;
         EXPECT_NE(tags.find("top, left"), std::string::npos) << "the orientation says upright";
-        EXPECT_EQ(tags.find("Exif.Thumbnail"), std::string::npos) << "a preview that shows the old orientation";
+        EXPECT_EQ(tags.find("Exif.Thumbnail"), std::string::npos)
+            << "a preview that shows the old orientation";
         EXPECT_EQ(Profile(output), "Compatible with Adobe RGB (1998)");
         // Turned round: what was stored on the right now shows on the left, in the source's colours.
         EXPECT_EQ(ShownColour(output, 5, 20), ShownColour(photo, 55, 20));

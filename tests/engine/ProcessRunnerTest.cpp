@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ToolCommandLine.h"
 #include "engine/ProcessRunner.h"
+#include "engine/ToolCommandLine.h"
 #include "engine/ToolControl.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
@@ -166,7 +166,8 @@ TEST_F(ProcessRunnerTest, TimeLimitEndsTheToolAndEverythingItStarted) {
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.output, "started\n");
     const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
-    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); })) << "the tool's child outlived the time limit";
+    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); }))
+        << "the tool's child outlived the time limit";
 }
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnded) {
@@ -176,7 +177,8 @@ TEST_F(ProcessRunnerTest, TimeLimitCoversAChildThatHoldsTheStreamAfterTheToolEnd
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.output, "gone\n");
     const pid_t child = std::stoi(ReadFile(dir.file("child.pid")));
-    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); })) << "the tool's child outlived the time limit";
+    EXPECT_TRUE(WaitUntil([child] { return ProcessEnded(child); }))
+        << "the tool's child outlived the time limit";
 }
 
 TEST_F(ProcessRunnerTest, TimeLimitCoversAToolThatClosedItsOutput) {
@@ -276,7 +278,8 @@ TEST_F(ProcessRunnerTest, AStopEndsTheToolAndItsGroupAtOnce) {
         run = RunTool(tool, "");
     });
     // The tool has started its child once it names it.
-    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(dir.file("child.pid")).empty(); })) << "the tool did not start";
+    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(dir.file("child.pid")).empty(); }))
+        << "the tool did not start";
     const auto asked = std::chrono::steady_clock::now();
     stop.RequestStop();
     worker.join();

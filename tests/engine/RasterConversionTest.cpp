@@ -301,13 +301,15 @@ TEST_F(RasterConversion, ToolEndedByTheTimeLimitFailsWithoutOutput) {
 TEST_F(RasterConversion, AFileNamedForAFormatIsReadOnlyAsThatFormat) {
     // SVG markup named .png that would pull in another local picture by its absolute path.
     test::MakePng(dir_.file("secret.png"), 20, 20);
-    const std::string markup = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                               "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" xlink:href=\"" +
-                               dir_.file("secret.png") + "\"/></svg>\n";
+    const std::string markup =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" xlink:href=\"" +
+        dir_.file("secret.png") + "\"/></svg>\n";
     test::WriteFile(dir_.file("disguised.png"), markup);
     ASSERT_EQ(DetectFileFormat(dir_.file("disguised.png")), "PNG") << "named by its extension";
     for (const char* out : {"PNG", "JPG"}) {
-        const TConversionResult result = ConvertImage(Settings(out), dir_.file("disguised.png"), "PNG", 0, "");
+        const TConversionResult result =
+            ConvertImage(Settings(out), dir_.file("disguised.png"), "PNG", 0, "");
         EXPECT_FALSE(result) << out;
         EXPECT_NE(result.detail.find("improper image header"), std::string::npos) << result.detail;
     }
@@ -317,8 +319,9 @@ TEST_F(RasterConversion, AFileNamedForAFormatIsReadOnlyAsThatFormat) {
     EXPECT_TRUE(ConvertImage(Settings("PNG"), dir_.file("drawing.svg"), "SVG", 0, ""));
     EXPECT_TRUE(ConvertImage(Settings("PNG"), dir_.file("picture.tga"), "TGA", 0, ""));
     EXPECT_EQ(Probe(dir_.file("picture.png")).width, 30);
-    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"disguised.png", "drawing.png", "drawing.svg",
-                                                                   "picture.png", "picture.tga", "secret.png"}));
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"disguised.png", "drawing.png", "drawing.svg", "picture.png",
+                                        "picture.tga", "secret.png"}));
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <ostream>
 
-#include "engine/ToolCommandLine.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
 #include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -154,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("/i/in.x[0]" -auto-orient  -resize 1200x "/o/out.x")"},
         OptionCase{"SvgDensityOnlyWithWidth", Settings("GIF", true, 300), "SVG", 0,
                    R"(-background none -density 300 "/i/in.x" -auto-orient  -resize 300x "/o/out.x")"},
-        OptionCase{"JpgRouteHasNoQualityAndTakesFirstFrame", Settings("JPG", false, 540, 90), "GIF", 0,
-                   R"("/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"},
+        OptionCase{
+            "JpgRouteHasNoQualityAndTakesFirstFrame", Settings("JPG", false, 540, 90), "GIF", 0,
+            R"("/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"},
         OptionCase{
             "LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
             R"("/i/in.x[0]" -auto-orient  -resize 64x -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
@@ -174,8 +175,9 @@ TEST(HazardousNames, ReachImageMagickAsMeant) {
               R"("/d/a%%d.png[0]" -auto-orient "/d/50%%.png")");
     EXPECT_EQ(DirectMagickParams(Settings("GIF"), "PNG", 0, "/d/a%d.png", "/d/a%d.gif"),
               R"("/d/a%d.png" -auto-orient "/d/a%%d.gif")");
-    EXPECT_EQ(BitmapMagickParams(Settings("JPG"), "PNG", 0, "/d/a%d.png", "/w/50%.bmp"),
-              R"("/d/a%%d.png[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/w/50%%.bmp")");
+    EXPECT_EQ(
+        BitmapMagickParams(Settings("JPG"), "PNG", 0, "/d/a%d.png", "/w/50%.bmp"),
+        R"("/d/a%%d.png[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/w/50%%.bmp")");
 
     const std::string names[] = {"/d/q\"uote.png", "/d/back\\slash.png", "/d/trail\\",    "/d/trail\\\\",
                                  "/d/br[1].png",   "/d/co:lon.png",      "/d/sp ace.png", "/d/\\\"both\\"};

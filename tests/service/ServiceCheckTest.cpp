@@ -395,7 +395,9 @@ TEST_F(ServiceCheckTest, ClosingDuringARequestAbortsIt) {
 // served, until act says it has done its part.
 class BeforeQueuedCall : public QObject {
 public:
-    explicit BeforeQueuedCall(std::function<bool()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+    explicit BeforeQueuedCall(std::function<bool()> act) : act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
     ~BeforeQueuedCall() override { qApp->removeEventFilter(this); }
 
 protected:

@@ -34,11 +34,14 @@ std::string PlainNameBeside(const std::string& path, const std::string& extensio
 // Puts what a tool wrote under a plain name where it belongs; throws when the tool wrote nothing.
 void MoveIntoPlace(const std::string& made, const std::string& path, const ProgramRun& run) {
     std::error_code ec;
-    if (run.status == 0 && fs::is_regular_file(made, ec)) fs::rename(made, path, ec);
-    else ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (run.status == 0 && fs::is_regular_file(made, ec))
+        fs::rename(made, path, ec);
+    else
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!ec) return;
     fs::remove(made, ec);
-    throw std::runtime_error("could not make " + path + " (exit " + std::to_string(run.status) + "): " + run.output);
+    throw std::runtime_error("could not make " + path + " (exit " + std::to_string(run.status) +
+                             "): " + run.output);
 }
 
 }  // namespace
@@ -84,7 +87,8 @@ ProgramRun Execute(const std::vector<std::string>& argv) {
         run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
     ::close(fds[0]);
-    if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::generic_category().message(rc));
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::generic_category().message(rc));
     return run;
 }
 
@@ -112,7 +116,8 @@ void MakeJpg(const std::string& path, int width, int height) {
 }
 
 void MakeAnimatedGif(const std::string& path, int width, int height, int frames) {
-    std::vector<std::string> args{"-delay", "10", "-size", std::to_string(width) + "x" + std::to_string(height)};
+    std::vector<std::string> args{"-delay", "10", "-size",
+                                  std::to_string(width) + "x" + std::to_string(height)};
     const char* colours[] = {"xc:red", "xc:green", "xc:blue", "xc:yellow"};
     for (int i = 0; i < frames; ++i) args.push_back(colours[i % 4]);
     MakeImage(path, args);

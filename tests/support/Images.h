@@ -30,7 +30,8 @@ std::string RunProgram(const std::vector<std::string>& argv);
 // path is taken literally ('%', '[' or "name:" in it steer nothing). Throws when it was not made.
 void MakeImage(const std::string& path, const std::vector<std::string>& args);
 // One colour all over, size as "WxH".
-void MakeSolidImage(const std::string& path, const std::string& size = "64x48", const std::string& colour = "red");
+void MakeSolidImage(const std::string& path, const std::string& size = "64x48",
+                    const std::string& colour = "red");
 void MakePng(const std::string& path, int width, int height);  // a red-to-blue gradient
 void MakeJpg(const std::string& path, int width, int height);  // a yellow-to-green gradient
 void MakeAnimatedGif(const std::string& path, int width, int height, int frames);

@@ -39,7 +39,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 ConversionSandbox::ConversionSandbox() : cacheEnv_("XDG_CACHE_HOME", cache_.str()) {
-    for (const std::string& tool : {MagickTool(), GhostscriptTool(), VendorTool("cjpeg"), std::string(kIdentify)})
+    for (const std::string& tool :
+         {MagickTool(), GhostscriptTool(), VendorTool("cjpeg"), std::string(kIdentify)})
         if (access(tool.c_str(), X_OK) != 0)
             ADD_FAILURE() << tool << " is missing: run the README's set-up command to install the tools";
 }
@@ -52,7 +53,8 @@ void ConversionSandbox::TearDown() {
     std::vector<std::string> left = FolderEntries(run);
     left.erase(std::remove_if(left.begin(), left.end(),
                               [&](const std::string& name) {
-                                  return name == "lock" || (name == "journal" && std::filesystem::file_size(run + name) == 0);
+                                  return name == "lock" ||
+                                         (name == "journal" && std::filesystem::file_size(run + name) == 0);
                               }),
                left.end());
     EXPECT_EQ(left, std::vector<std::string>{}) << "files left in the run folder";

@@ -110,8 +110,9 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         }
                         if (silent) return;
                         if (endless) {
-                            socket->write("HTTP/1.1 200 Canned\r\nContent-Type: application/json\r\n"
-                                          "Connection: close\r\n\r\n{\"text\":\"");
+                            socket->write(
+                                "HTTP/1.1 200 Canned\r\nContent-Type: application/json\r\n"
+                                "Connection: close\r\n\r\n{\"text\":\"");
                             // Endless as far as any client can tell; the cap keeps a broken client from
                             // taking the test machine down with it.
                             auto* tls = qobject_cast<QSslSocket*>(socket);
