@@ -118,7 +118,6 @@ public:
     QWidget* PnlFormat = nullptr;  // the format radio buttons, in a row
     // A radio button for each output format; its id is the format's row in kOutputFormats.
     QButtonGroup* FormatButtons = nullptr;
-    int FormatRowsExtra = 0;  // how far further rows of formats moved the options below them
     QLabel* LblResize = nullptr;
     QCheckBox* ChkWidth = nullptr;
     TNumberBox* EditWidth = nullptr;

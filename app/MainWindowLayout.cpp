@@ -63,6 +63,8 @@ constexpr int kFormatGap = 6;
 constexpr int kFormatPitch = 54;
 // From one row of options to the next.
 constexpr int kOptionRowPitch = 32;
+// The options group box as drawn for one row of formats.
+constexpr int kOptionGroupHeight = 202;
 
 // Room kept free beside every caption, so that no text touches the edge of its control.
 constexpr int kCaptionMargin = 8;
@@ -241,7 +243,7 @@ void TFrmOrnifex::CreateSettingsPage() {
     BtnSaveDir->setGeometry(376, 46, 20, 21);
 
     GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), PnlSetting), "GrpOption");
-    GrpOption->setGeometry(8, 95, 413, 202);
+    GrpOption->setGeometry(8, 95, 413, kOptionGroupHeight);
     Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
     Label1->setGeometry(16, 36, 62, kControlHeight);
     // One radio button for each row of the table, in a row of their own that FitCaptions widens and,
@@ -317,11 +319,11 @@ void TFrmOrnifex::PlaceFormatButtons(int x, int formatsWidth) {
     int perRow = count;
     int spacing = kFormatGap;
     if (count > 1 && formatsWidth + (count - 1) * kFormatGap > room) {
-        spacing = std::max(0, (room - formatsWidth) / (count - 1));
-        if (formatsWidth > room) {
+        if (formatsWidth <= room) {
+            spacing = (room - formatsWidth) / (count - 1);
+        } else {
             int widest = 0;
             for (const QAbstractButton* radio : buttons) widest = std::max(widest, radio->width());
-            spacing = kFormatGap;
             perRow = std::max(1, (room + spacing) / (widest + spacing));
         }
     }
@@ -333,11 +335,11 @@ void TFrmOrnifex::PlaceFormatButtons(int x, int formatsWidth) {
     const int rows = (count + perRow - 1) / perRow;
     const int extra = (rows - 1) * kOptionRowPitch;
     const int height = kControlHeight + extra;
+    // How far earlier rows moved them: the box has grown by as much.
+    const int moved = GrpOption->height() - kOptionGroupHeight;
     for (QWidget* control : GrpOption->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->y() > PnlFormat->y())
-            control->move(control->x(), control->y() + extra - FormatRowsExtra);
-    GrpOption->resize(GrpOption->width(), GrpOption->height() + extra - FormatRowsExtra);
-    FormatRowsExtra = extra;
+        if (control->y() > PnlFormat->y()) control->move(control->x(), control->y() + extra - moved);
+    GrpOption->resize(GrpOption->width(), kOptionGroupHeight + extra);
     PnlFormat->setGeometry(x, PnlFormat->y(), grid->sizeHint().width(), height);
 }
 

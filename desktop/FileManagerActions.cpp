@@ -16,10 +16,11 @@ constexpr const char* kTooltipKey = "Ornifex 로 선택한 파일을 %s 파일�
 // the English one shows.
 template <typename Text>
 std::string Localised(const std::string& key, Text text) {
-    std::string lines = key + "=" + text("en") + "\n";
+    const std::string english = text("en");
+    std::string lines = key + "=" + english + "\n";
     for (const TActionLanguage& language : ActionLanguages()) {
         const std::string translated = text(language.catalogue);
-        if (translated != text("en")) lines += key + "[" + language.tag + "]=" + translated + "\n";
+        if (translated != english) lines += key + "[" + language.tag + "]=" + translated + "\n";
     }
     return lines;
 }
