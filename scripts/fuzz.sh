@@ -15,8 +15,8 @@ for suffix in "" -14; do
   fi
 done
 if [ -z "$cxx" ]; then
-  echo "fuzz: no clang found, fuzzers not run"
-  exit 0
+  echo "fuzz: no clang found (scripts/install-deps.sh installs it); fuzzers not run"
+  exit 1
 fi
 
 dir=build-fuzz

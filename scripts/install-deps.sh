@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
@@ -13,7 +14,7 @@ packages=(
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
   xvfb x11-apps xauth desktop-file-utils
-  pcmanfm caja caja-actions nemo thunar xdotool dbus-daemon
+  pcmanfm libfm-modules caja caja-actions nemo thunar xdotool dbus-daemon
 )
 
 missing=()

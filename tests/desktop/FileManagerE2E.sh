@@ -6,6 +6,33 @@
 # are run the way Nautilus runs them: in the folder, with the selected names as arguments).
 set -euo pipefail
 build=$1 work=$2 manager=$3
+
+# Everything the run needs is checked first, so a machine that lacks a package fails at once with
+# its name instead of after a minute of waiting for a menu entry that cannot appear.
+missing=()
+need_command() { command -v "$1" >/dev/null || missing+=("$2 (for $1)"); }
+need_file() { compgen -G "$1" >/dev/null || missing+=("$2 (for $1)"); }
+need_command identify imagemagick
+case $manager in
+  nautilus) ;;
+  *) need_command Xvfb xvfb; need_command xdotool xdotool; need_command import imagemagick ;;
+esac
+case $manager in
+  pcmanfm)
+    need_command pcmanfm pcmanfm
+    # pcmanfm shows file-manager actions only through this module.
+    need_file '/usr/lib/*/libfm/modules/gtk-menu-actions.so' libfm-modules ;;
+  caja)
+    need_command caja caja
+    need_file '/usr/lib/*/caja/extensions-2.0/libcaja-actions-menu.so' caja-actions
+    need_command dbus-run-session dbus-daemon ;;
+  nemo | thunar) need_command "$manager" "$manager"; need_command dbus-run-session dbus-daemon ;;
+esac
+if [ ${#missing[@]} -gt 0 ]; then
+  printf 'missing package: %s\n' "${missing[@]}"
+  echo "scripts/install-deps.sh installs them"
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work/home" "$work/pics"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
