@@ -86,25 +86,26 @@ TFrmOrnifex::~TFrmOrnifex() {
     DragFile.reset();
 }
 
-QString TFrmOrnifex::FormatOf(QObject* control) const {
+const TOutputFormat* TFrmOrnifex::FormatOf(QObject* control) const {
     if (auto* action = qobject_cast<QAction*>(control))
         return std::find(FormatActions.begin(), FormatActions.end(), action) != FormatActions.end()
-                   ? action->data().toString()
-                   : QString();
+                   ? FindOutputFormat(action->data().toString().toStdString())
+                   : nullptr;
     const int row = FormatButtons->id(qobject_cast<QAbstractButton*>(control));
     return row >= 0 && static_cast<std::size_t>(row) < std::size(kOutputFormats)
-               ? OutputFormatName(kOutputFormats[static_cast<std::size_t>(row)])
-               : QString();
+               ? &kOutputFormats[static_cast<std::size_t>(row)]
+               : nullptr;
 }
 
 QAbstractButton* TFrmOrnifex::FormatButton(const QString& format) const {
-    const TOutputFormat* row = OutputFormatNamed(format.toStdString());
+    const TOutputFormat* row = FindOutputFormat(format.toStdString());
     return row ? FormatButtons->button(static_cast<int>(row - kOutputFormats)) : nullptr;
 }
 
 QAction* TFrmOrnifex::FormatAction(const QString& format) const {
+    const TOutputFormat* row = FindOutputFormat(format.toStdString());
     for (QAction* action : FormatActions)
-        if (action->data().toString() == format) return action;
+        if (row && FormatOf(action) == row) return action;
     return nullptr;
 }
 
@@ -170,8 +171,9 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         AddPaths(line.Paths);
         return;
     }
-    SaveFormat = QString::fromStdString(line.Format);
-    BtnStart->setText(QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), line.Format)));
+    SaveFormat = line.Format;
+    BtnStart->setText(QString::fromStdString(
+        FillPlaceholder(TranslateKey(keys::kConvertTo), std::string(SaveFormat->Name))));
     AutoMode = true;
     AddPaths(line.Paths);
     BtnStartClick();
@@ -262,7 +264,7 @@ void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(BatchRequest()); }
 
 TBatchRequest TFrmOrnifex::BatchRequest() const {
     TBatchRequest request;
-    request.Format = SaveFormat.toStdString();
+    request.Format = SaveFormat;
     request.AutoMode = AutoMode;
     request.ToChosenFolder = ChkPath_2->isChecked();
     request.ChosenFolder = ChosenFolder.toStdString();
@@ -371,7 +373,7 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
         ProgressBar->setValue(0);
     }
 
-    const std::string format = SaveFormat.toStdString();
+    const std::string format(SaveFormat->Name);
     switch (phase) {
         case TBatchPhase::Idle:
             BtnStart->setText(

@@ -59,10 +59,9 @@ public:
 
     TFileListModel* FileModel() const { return FModel; }
 
-    // The output format a format radio button or menu entry stands for, from its data; "" for any
-    // other control.
-    QString FormatOf(QObject* control) const;
-    // The radio button and the menu entry of the output format named format (exactly), or nullptr.
+    // The output format a format radio button or menu entry stands for; nullptr for any other control.
+    const TOutputFormat* FormatOf(QObject* control) const;
+    // The radio button and the menu entry of the output format named format, or nullptr.
     QAbstractButton* FormatButton(const QString& format) const;
     QAction* FormatAction(const QString& format) const;
 
@@ -87,7 +86,7 @@ public:
 
     // Fields other parts read.
     QString SavePath;
-    QString SaveFormat;
+    const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // never null
     QString ChosenFolder;  // where outputs go when ChkPath_2 is checked; its caption shows it
     bool AutoMode = false;
     std::unique_ptr<TDragFile> DragFile;

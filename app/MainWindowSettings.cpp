@@ -1,5 +1,6 @@
 // The settings page: loading the stored choices and storing each change at once.
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QRadioButton>
@@ -83,10 +84,10 @@ void TFrmOrnifex::BindSettings() {
 
 void TFrmOrnifex::LoadSettings() {
     TConfig config;
-    SaveFormat = config.Read(TSetting::Format).toString();
     // A stored format that is not one of ours is a bad stored value like any other.
-    if (!IsOutputFormat(SaveFormat.toStdString()))
-        SaveFormat = QString::fromLatin1(SettingSpec(TSetting::Format).TextDefault);
+    SaveFormat = FindOutputFormat(config.Read(TSetting::Format).toString().toStdString());
+    if (!SaveFormat) SaveFormat = FindOutputFormat(SettingSpec(TSetting::Format).TextDefault);
+    if (!SaveFormat) SaveFormat = kDefaultOutputFormat;
     const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
     ChosenFolder = config.Read(TSetting::SavePath, DefaultSavePath(desktop)).toString();
     ChkPath_2->setText(ChosenFolder);
@@ -100,15 +101,14 @@ void TFrmOrnifex::LoadSettings() {
 
 void TFrmOrnifex::ApplySaveFormat(bool save) {
     BtnStart->setText(QString::fromStdString(FillPlaceholder(
-        TranslateText(std::string(keys::kConvertTo), std::string()), SaveFormat.toStdString())));
-    // Only a format named exactly: a stored "jpg" converts as JPG but is no choice the page offers.
-    if (QAbstractButton* radio = FormatButton(SaveFormat)) radio->setChecked(true);
-    if (save) Save(TSetting::Format, SaveFormat);
+        TranslateText(std::string(keys::kConvertTo), std::string()), std::string(SaveFormat->Name))));
+    FormatButtons->button(static_cast<int>(SaveFormat - kOutputFormats))->setChecked(true);
+    if (save) Save(TSetting::Format, OutputFormatName(*SaveFormat));
 }
 
 void TFrmOrnifex::ChkJPGClick(QObject* sender) {
-    const QString format = FormatOf(sender);
-    if (format.isEmpty()) return;
+    const TOutputFormat* format = FormatOf(sender);
+    if (!format) return;
     SaveFormat = format;
     ApplySaveFormat(true);
 }

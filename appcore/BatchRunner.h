@@ -47,7 +47,7 @@ public:
 
 // What the window's controls say when the start button is pressed.
 struct TBatchRequest {
-    std::string Format;  // the window's SaveFormat
+    const TOutputFormat* Format = kDefaultOutputFormat;  // the window's SaveFormat
     bool AutoMode = false;
     bool ToChosenFolder = false;  // ChkPath_2 selected
     std::string ChosenFolder;     // ChkPath_2's caption

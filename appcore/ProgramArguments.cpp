@@ -13,8 +13,6 @@ TProgramTask ProgramTask(const std::vector<std::string>& args) {
     return TProgramTask::Window;
 }
 
-bool IsOutputFormat(const std::string& format) { return FindOutputFormat(format) != nullptr; }
-
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder) {
     TCommandLine result;
     if (args.size() <= 3 || args[1] != "/auto") {
@@ -24,8 +22,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
         return result;
     }
     // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
-    result.AutoMode = IsOutputFormat(args[2]);
-    if (result.AutoMode) result.Format = args[2];
+    result.Format = FindOutputFormat(args[2]);
+    result.AutoMode = result.Format != nullptr;
     for (std::size_t i = args.size() - 1; i >= 3; --i)
         result.Paths.push_back(AbsolutePath(args[i], currentFolder));
     return result;

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/OutputFormats.h"
+
 namespace ornifex {
 
 struct TCommandLine {
     bool AutoMode = false;
-    std::string Format;              // as typed: the name of an output format, in any case
-    std::vector<std::string> Paths;  // in the order they are offered: the last argument first
+    const TOutputFormat* Format = nullptr;  // the row the typed name gives in any case; set in AutoMode
+    std::vector<std::string> Paths;         // in the order they are offered: the last argument first
 };
 
 // What the program is asked to do before any window: the file-manager entries for this user, each
@@ -19,9 +21,6 @@ enum class TProgramTask { Window, InstallFileManagerActions, RemoveFileManagerAc
 inline constexpr const char* kInstallFileManagerActionsOption = "--install-file-manager-actions";
 inline constexpr const char* kRemoveFileManagerActionsOption = "--remove-file-manager-actions";
 TProgramTask ProgramTask(const std::vector<std::string>& args);
-
-// Whether format names one of the output formats (engine/OutputFormats.h), in any case.
-bool IsOutputFormat(const std::string& format);
 
 // args[0] is the program. Without the automatic form every argument is a path to list, in the order
 // given; the automatic form with a format that is not an output format gives its paths only, to be

@@ -55,7 +55,7 @@ std::string ShellQuoted(const std::string& word) {
 }
 
 std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string& format) {
-    const TOutputFormat* output = FindOutputFormat(s.SaveFormat);
+    const TOutputFormat* output = s.SaveFormat;
     if (output && output->Route == TConversionRoute::BitmapThenCjpeg)
         return {ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)),
                 ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)),
@@ -98,7 +98,7 @@ bool Run(const std::vector<std::string>& argv) {
 std::string ShellLoop(const ConvertSettings& s, const std::string& format, const std::string& inFolder,
                       const std::string& pattern, const std::string& outFolder,
                       const std::string& workFolder) {
-    const std::string ext = OutputExtension(s.SaveFormat);
+    const std::string ext = OutputExtension(*s.SaveFormat);
     std::string body;
     for (const std::string& step : ShellSteps(s, format)) body += (body.empty() ? "" : "\n    ") + step;
     return "OUT=" + ShellQuoted(outFolder) + "; W=" + ShellQuoted(workFolder) + "; EXT=" + ext + "\n" +

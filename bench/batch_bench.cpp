@@ -133,7 +133,7 @@ Corpus MakePhotos(const std::string& root, int count, int threads) {
 // commands as the loop, each file in a temporary folder of its own.
 std::string OneFileScript(const ConvertSettings& s, const std::string& format, const std::string& outFolder,
                           const std::string& scratch) {
-    std::string script = "OUT=" + ShellQuoted(outFolder) + "; EXT=" + OutputExtension(s.SaveFormat) +
+    std::string script = "OUT=" + ShellQuoted(outFolder) + "; EXT=" + OutputExtension(*s.SaveFormat) +
                          "\nf=$1\nb=${f##*/}; b=${b%.*}\nW=" + ShellQuoted(scratch) +
                          "/$b\nmkdir -p \"$W\"\n";
     for (const std::string& step : ShellSteps(s, format)) script += step + "\n";
@@ -156,7 +156,7 @@ void BenchPhotos(const Corpus& corpus, const std::string& root, int jobs, int co
     int round = 0;
     for (const char* format : {"PNG", "JPG"}) {
         ConvertSettings s;
-        s.SaveFormat = format;
+        s.SaveFormat = FindOutputFormat(format);
         s.SavePath = outBatch + "/";
         Clear(outLoop);
         const std::string oneFile = root + "/one-file.sh", loop = root + "/loop.sh";
@@ -324,7 +324,7 @@ void BenchDocument(const std::string& root, int jobs) {
     const std::string out = root + "/out-document";
     Clear(out);
     ConvertSettings s;
-    s.SaveFormat = "PNG";
+    s.SaveFormat = FindOutputFormat("PNG");
     s.SavePath = out + "/";
     const std::string workFolder = WorkFolder();
     TFolderWatch watch(workFolder);
@@ -388,8 +388,8 @@ void BenchMemory(const std::string& root) {
     MakeSample(photo, {"-size", "4000x3000", "-seed", "12", "plasma:#4060a0-#e0c080", "-blur", "0x0.7",
                        "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "90"});
     ConvertSettings pngSettings, jpgSettings;
-    pngSettings.SaveFormat = "PNG";
-    jpgSettings.SaveFormat = "JPG";
+    pngSettings.SaveFormat = FindOutputFormat("PNG");
+    jpgSettings.SaveFormat = FindOutputFormat("JPG");
     const long direct = PeakKilobytes(
         ToolArgv(ToolPath(kMagickTool), DirectMagickParams(pngSettings, "JPG", 0, photo, png)), root);
     const long toBitmap = PeakKilobytes(

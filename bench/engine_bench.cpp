@@ -42,7 +42,7 @@ void BenchConversions(const Corpus& corpus, const std::string& root) {
     for (const TOutputFormat& format : kOutputFormats) {
         const std::string out(format.Name);
         ConvertSettings s;
-        s.SaveFormat = out;
+        s.SaveFormat = FindOutputFormat(out);
         s.SavePath = outEngine + "/";
         Clear(outEngine);
         Clear(outShell);

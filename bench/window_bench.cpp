@@ -125,7 +125,7 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     Clear(outShell);
     Clear(shellWork);
     ConvertSettings s;
-    s.SaveFormat = format;
+    s.SaveFormat = FindOutputFormat(format);
     const std::string script = root + "/auto-loop.sh";
     std::ofstream(script) << ShellLoop(s, corpus.format, corpus.folder, corpus.pattern, outShell, shellWork);
     const double shell = Seconds([&] { Run({"/bin/sh", script}); });

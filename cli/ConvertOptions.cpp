@@ -52,7 +52,7 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         // Its name or the other name people type for it ("jpeg"), in any case.
         const TOutputFormat* format = OutputFormatTyped(value);
         if (!format) return "unknown format '" + value + "' (" + OutputFormatList() + ")";
-        options.Format = std::string(format->Name);
+        options.Format = format;
     } else if (name == "output") {
         if (value.empty()) return "--output needs a folder";
         options.Output = value;
@@ -133,7 +133,7 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         parsed.Ok = true;
         return parsed;
     }
-    if (options.Format.empty()) return fail("the output format is missing (-f " + OutputFormatList() + ")");
+    if (!options.Format) return fail("the output format is missing (-f " + OutputFormatList() + ")");
     if (options.Paths.empty()) return fail("no files or folders to convert");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
     parsed.Ok = true;

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/OutputFormats.h"
+
 namespace ornifex {
 
 struct TConvertOptions {
-    std::string Format;  // an output format's name as the table spells it: "JPG"
-    std::string Output;  // "" = beside each source
+    const TOutputFormat* Format = nullptr;  // the row -f named; nullptr until one is given
+    std::string Output;                     // "" = beside each source
     bool KeepFolders = false;
     int Width = 0;  // 0 = no scaling
     int Quality = 75;

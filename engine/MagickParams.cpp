@@ -19,9 +19,7 @@ MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::stri
 }
 
 std::string FrameSelector(const ConvertSettings& settings) {
-    // Only an exact name keeps every frame, as a lower-case name is no format the window offers.
-    const TOutputFormat* output = OutputFormatNamed(settings.SaveFormat);
-    return output && output->KeepsAllFrames ? "" : "[0]";
+    return settings.SaveFormat->KeepsAllFrames ? "" : "[0]";
 }
 
 std::string MagickInputArg(const std::string& path, const std::string& selector) {
@@ -35,8 +33,7 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
                                const std::string& inputPath, const std::string& outputPath) {
     MagickOptions options = BaseMagickOptions(settings, format, percent);
     const std::string quality = std::to_string(settings.Quality);
-    const TOutputFormat* output = FindOutputFormat(settings.SaveFormat);
-    if (output && output->Quality == TQualityRule::Webp) {
+    if (settings.SaveFormat->Quality == TQualityRule::Webp) {
         options.output += "-coalesce ";
         options.output +=
             settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";

@@ -10,12 +10,6 @@ const TOutputFormat* FindOutputFormat(std::string_view name) {
     return nullptr;
 }
 
-const TOutputFormat* OutputFormatNamed(std::string_view name) {
-    for (const TOutputFormat& format : kOutputFormats)
-        if (format.Name == name) return &format;
-    return nullptr;
-}
-
 const TOutputFormat* OutputFormatTyped(std::string_view typed) {
     if (const TOutputFormat* format = FindOutputFormat(typed)) return format;
     for (const TOutputFormat& format : kOutputFormats)
@@ -23,10 +17,7 @@ const TOutputFormat* OutputFormatTyped(std::string_view typed) {
     return nullptr;
 }
 
-std::string OutputExtension(const std::string& saveFormat) {
-    const TOutputFormat* format = FindOutputFormat(saveFormat);
-    return format ? std::string(format->Extension) : LowerAscii(saveFormat);
-}
+std::string OutputExtension(const TOutputFormat& format) { return std::string(format.Extension); }
 
 std::string OutputFormatList() {
     std::string list;

@@ -43,17 +43,20 @@ inline constexpr TOutputFormat kOutputFormats[] = {
     {"TIFF", "TIF", "tiff", false, true, TQualityRule::ByInput, TConversionRoute::Magick},
 };
 
+// The first row: what a conversion writes when nothing else was chosen.
+inline constexpr const TOutputFormat* kDefaultOutputFormat = &kOutputFormats[0];
+
+// A format is resolved to its row once, where its name comes in (a button, a stored setting, a
+// command line), and the row is what travels on, so no later step can read the name differently.
+
 // The row whose name is name in any case (ASCII letters only), or nullptr.
 const TOutputFormat* FindOutputFormat(std::string_view name);
-
-// The row whose name is exactly name, or nullptr.
-const TOutputFormat* OutputFormatNamed(std::string_view name);
 
 // The row whose name or other name is typed, in any case, or nullptr.
 const TOutputFormat* OutputFormatTyped(std::string_view typed);
 
-// The extension for the output format named saveFormat: its row's, else the name in lower case.
-std::string OutputExtension(const std::string& saveFormat);
+// The row's extension as text.
+std::string OutputExtension(const TOutputFormat& format);
 
 // The names in lower case as a sentence lists them: "jpg, png, gif, webp or tiff".
 std::string OutputFormatList();

@@ -123,10 +123,9 @@ TConversionResult Committed(TOutputFile& output, TConversionResult result, const
 // format cannot take it (an RGB profile on a grey PNG); only the bitmap of the cjpeg route loses it.
 // A format that takes no metadata keeps the profile, as ImageMagick leaves it.
 bool CarryMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written) {
-    const TOutputFormat* output = FindOutputFormat(settings.SaveFormat);
-    if (output && !output->TakesMetadata) return true;
+    if (!settings.SaveFormat->TakesMetadata) return true;
     return CopyPhotoMetadata(source, written, settings.StripMetadata,
-                             output && output->Route == TConversionRoute::BitmapThenCjpeg);
+                             settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg);
 }
 
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
@@ -202,13 +201,12 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
                                const std::string& format, int percent, const std::string& sourcePath) {
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));
+    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(*settings.SaveFormat));
     if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
     const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
-    const TOutputFormat* saveFormat = FindOutputFormat(settings.SaveFormat);
-    TConversionResult result = saveFormat && saveFormat->Route == TConversionRoute::BitmapThenCjpeg
+    TConversionResult result = settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
                                    ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
                                    : ConvertDirect(settings, format, percent, input, output, scratch);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());

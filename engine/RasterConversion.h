@@ -4,14 +4,15 @@
 #include <string>
 
 #include "engine/ConversionResult.h"
+#include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 
 namespace ornifex {
 
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
-    std::string SaveFormat = "JPG";  // the name of one of kOutputFormats (OutputFormats.h)
-    std::string SavePath;            // output folder with trailing delimiter; "" = beside the source
+    const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // a row of kOutputFormats, never null
+    std::string SavePath;  // output folder with trailing delimiter; "" = beside the source
     int Quality = 75;
     bool UseWidth = false;
     int Width = 540;

@@ -75,12 +75,8 @@ const std::string kFonts = "/plain/fonts";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
     ornifex::ConvertSettings settings;
-    // Each output format, and each in lower case, as a command line may give it.
-    const ornifex::TOutputFormat& output =
-        ornifex::kOutputFormats[provider.ConsumeIntegralInRange<std::size_t>(
-            0, std::size(ornifex::kOutputFormats) - 1)];
-    settings.SaveFormat = std::string(output.Name);
-    if (provider.ConsumeBool()) settings.SaveFormat = ornifex::LowerAscii(settings.SaveFormat);
+    settings.SaveFormat = &ornifex::kOutputFormats[provider.ConsumeIntegralInRange<std::size_t>(
+        0, std::size(ornifex::kOutputFormats) - 1)];
     settings.Quality = provider.ConsumeIntegralInRange(0, 100);
     settings.UseWidth = provider.ConsumeBool();
     settings.Width = provider.ConsumeIntegralInRange(1, 20000);
@@ -96,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckAlone("MagickOutputArg", ornifex::MagickOutputArg(out), Doubled(out));
 
     // Only an output that keeps every frame reads the input without a selector, and then literally.
-    const ornifex::TOutputFormat* named = ornifex::OutputFormatNamed(settings.SaveFormat);
-    const bool allFrames = named && named->KeepsAllFrames;
+    const bool allFrames = settings.SaveFormat->KeepsAllFrames;
     Check("DirectMagickParams", ornifex::DirectMagickParams(settings, format, percent, in, out),
           ornifex::DirectMagickParams(settings, format, percent, kIn, kOut),
           {{allFrames ? kIn : kIn + "[0]", allFrames ? in : Doubled(in) + "[0]"}, {kOut, Doubled(out)}});

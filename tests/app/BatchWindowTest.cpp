@@ -232,7 +232,7 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
 
     EXPECT_TRUE(w.AutoMode);
     EXPECT_EQ(w.DragFile, nullptr);
-    EXPECT_EQ(w.SaveFormat, "PNG");
+    EXPECT_EQ(w.SaveFormat->Name, "PNG");
     QStringList titles = Column(w, 0);
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles.last(), "x.jpg") << "the last argument is listed first";
@@ -347,7 +347,19 @@ TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConver
     EXPECT_EQ(FilesIn(files.path()), std::set<std::string>{"cat.png"});
     // A stored format that is not one of ours reads as the default.
     Store("format", "HTML");
-    EXPECT_EQ(MakeWindow().SaveFormat, "JPG");
+    EXPECT_EQ(MakeWindow().SaveFormat->Name, "JPG");
+}
+
+TEST_F(BatchWindowTest, AnAutomaticFormatInAnyCaseIsThatFormatThroughout) {
+    // A lower-case name once kept only an animation's first frame: every step reads the one row.
+    MakeAnimatedGif(files.file("anim.gif"), 40, 30, 3);
+    TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "gif", QString::fromStdString(files.file("anim.gif"))});
+    EXPECT_EQ(w.SaveFormat->Name, "GIF");
+    ASSERT_TRUE(WaitFor([&] { return w.BatchPhase() == TBatchPhase::Finished; }));
+    EXPECT_EQ(w.BtnStart->text(), "GIF converted");
+    const ImageProbe made = Probe(files.file("anim (1).gif"));
+    EXPECT_EQ(made.format, "GIF");
+    EXPECT_EQ(made.frames, 3);
 }
 
 TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
@@ -355,7 +367,7 @@ TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
     TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("notes.txt"))});
     EXPECT_EQ(w.FileModel()->rowCount(), 0);
     EXPECT_EQ(w.BatchPhase(), TBatchPhase::Finished);
-    EXPECT_EQ(w.BtnStart->text(), "png converted");
+    EXPECT_EQ(w.BtnStart->text(), "PNG converted");
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }

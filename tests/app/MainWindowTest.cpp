@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
     TFrmOrnifex& w = MakeWindow();
-    EXPECT_EQ(w.SaveFormat, "JPG");
+    EXPECT_EQ(w.SaveFormat->Name, "JPG");
     EXPECT_TRUE(w.FormatButton("JPG")->isChecked());
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_TRUE(w.ChkPath_1->isChecked());
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     TFrmOrnifex& again = MakeWindow();
     EXPECT_EQ(again.EditJobs->value(), 2);
     EXPECT_TRUE(again.ChkStrip->isChecked());
-    EXPECT_EQ(again.SaveFormat, "TIFF");
+    EXPECT_EQ(again.SaveFormat->Name, "TIFF");
     EXPECT_TRUE(again.FormatButton("TIFF")->isChecked());
     EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
     EXPECT_TRUE(again.ChkPath_2->isChecked());
@@ -244,13 +244,13 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
             EXPECT_TRUE(radios[row]->x() > before.right() || radios[row]->y() > before.bottom())
                 << "in the table's order";
         }
-        EXPECT_EQ(w.FormatOf(radios[row]), name);
+        EXPECT_EQ(w.FormatOf(radios[row]), &kOutputFormats[row]);
         EXPECT_EQ(entries[row]->text(), name);
         EXPECT_EQ(entries[row]->data().toString(), name);
         // The choice is the control's data, whatever its caption says.
         entries[row]->setText(QStringLiteral("caption"));
         entries[row]->trigger();
-        EXPECT_EQ(w.SaveFormat, name);
+        EXPECT_EQ(w.SaveFormat, &kOutputFormats[row]);
         EXPECT_EQ(Stored("format").toString(), name);
         EXPECT_TRUE(radios[row]->isChecked());
         ClickRadio(radios[(row + 1) % radios.size()]);
@@ -258,8 +258,8 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
         ClickRadio(radios[row]);
         EXPECT_EQ(Stored("format").toString(), name);
     }
-    EXPECT_EQ(w.FormatOf(w.ChkPath_1), QString()) << "no other control is a format";
-    EXPECT_EQ(w.FormatOf(w.BtnDelete), QString());
+    EXPECT_EQ(w.FormatOf(w.ChkPath_1), nullptr) << "no other control is a format";
+    EXPECT_EQ(w.FormatOf(w.BtnDelete), nullptr);
 }
 
 TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
@@ -270,10 +270,11 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         const char* checkedFormat;
         QString shownFormat;
     };
-    // A format that is not one of the five is a bad stored value: the default.
+    // A format that is not one of the five is a bad stored value: the default; one in another case
+    // is that format.
     const Case cases[] = {{20, 1, "PNG", 40, false, "PNG", "PNG"},
                           {150, 0, "GIF", 100, false, "GIF", "GIF"},
-                          {60, 2, "jpg", 60, true, nullptr, "jpg"},
+                          {60, 2, "jpg", 60, true, "JPG", "JPG"},
                           {"junk", 7, "BMP", 75, false, "JPG", "JPG"}};
     for (const Case& c : cases) {
         Store("quality", c.quality);
@@ -286,8 +287,8 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         EXPECT_EQ(w.ChkPath_1->isChecked(), !c.secondPlace);
         EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.shownFormat);
         for (QAbstractButton* radio : w.FormatButtons->buttons())
-            EXPECT_EQ(radio->isChecked(), c.checkedFormat && w.FormatOf(radio) == c.checkedFormat)
-                << w.FormatOf(radio).toStdString();
+            EXPECT_EQ(radio->isChecked(), w.FormatOf(radio) == FindOutputFormat(c.checkedFormat))
+                << radio->text().toStdString();
     }
 }
 

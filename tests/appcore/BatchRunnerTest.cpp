@@ -103,7 +103,7 @@ public:
         return statuses;
     }
 
-    TBatchRequest request{"PNG", false, false, "", ConvertSettings{}, 1};
+    TBatchRequest request{FindOutputFormat("PNG"), false, false, "", ConvertSettings{}, 1};
     TBatchPhase phase = TBatchPhase::Idle;
     std::vector<TBatchPhase> phases;
     std::string savePath = "unset";
@@ -186,7 +186,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     EXPECT_EQ(w.history[0], "0:변환");
     EXPECT_EQ(w.history[1], "0:성공");
     EXPECT_EQ(w.history[2], "1:변환");
-    EXPECT_EQ(seen.SaveFormat, "PNG");
+    EXPECT_EQ(seen.SaveFormat, FindOutputFormat("PNG"));
     EXPECT_EQ(seen.SavePath, "");
     EXPECT_EQ(seen.Quality, 90);
     EXPECT_TRUE(seen.UseWidth);
@@ -258,7 +258,7 @@ TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {
 TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     FakeWindow w;
     w.request.AutoMode = true;
-    w.request.Format = "webp";
+    w.request.Format = FindOutputFormat("webp");
     w.request.ToChosenFolder = true;
     w.request.ChosenFolder = "/nonexistent-root-folder/never";
     w.AddRow("x.png", "PNG");
@@ -269,7 +269,7 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(seen.SavePath, "");
-    EXPECT_EQ(seen.SaveFormat, "webp");
+    EXPECT_EQ(seen.SaveFormat->Name, "WEBP");
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_FALSE(w.closed);
     runner.BtnStartClick(w.request);

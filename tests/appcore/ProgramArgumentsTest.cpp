@@ -9,7 +9,7 @@ struct CommandLineCase {
     const char* name;
     std::vector<std::string> args;
     bool autoMode;
-    std::string format;
+    std::string format;  // the row's name; "" for none
     std::vector<std::string> paths;
     friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -20,7 +20,7 @@ TEST_P(CommandLineTest, Parses) {
     const auto& c = GetParam();
     TCommandLine line = ParseCommandLine(c.args, "/home/user/pics");
     EXPECT_EQ(line.AutoMode, c.autoMode);
-    EXPECT_EQ(line.Format, c.format);
+    EXPECT_EQ(line.Format ? std::string(line.Format->Name) : std::string(), c.format);
     EXPECT_EQ(line.Paths, c.paths);
 }
 
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         "PNG",
                         {"/a/y.jpg", "/a/x.jpg"}},
-        CommandLineCase{"OnePath", {"ornifex", "/auto", "webp", "/a/x.jpg"}, true, "webp", {"/a/x.jpg"}},
+        CommandLineCase{"OnePath", {"ornifex", "/auto", "webp", "/a/x.jpg"}, true, "WEBP", {"/a/x.jpg"}},
         CommandLineCase{"RelativeMadeAbsolute",
                         {"ornifex", "/auto", "PNG", "x.jpg", "../up/y.jpg", "/abs/z.jpg"},
                         true,
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "OnlySwitchAndFormat", {"ornifex", "/auto", "PNG"}, false, "", {"/auto", "/home/user/pics/PNG"}},
         CommandLineCase{
-            "FormatInAnyCase", {"ornifex", "/auto", "tiff", "/a/x.jpg"}, true, "tiff", {"/a/x.jpg"}},
+            "FormatInAnyCase", {"ornifex", "/auto", "tiff", "/a/x.jpg"}, true, "TIFF", {"/a/x.jpg"}},
         CommandLineCase{
             "UnknownFormatListsOnly", {"ornifex", "/auto", "HTML", "/a/x.jpg"}, false, "", {"/a/x.jpg"}},
         CommandLineCase{

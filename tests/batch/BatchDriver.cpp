@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         rows.push_back(TFileInfo{path, FileNameOf(path), DetectFileFormat(path)});
     }
     ConvertSettings settings;
-    settings.SaveFormat = argv[1];
+    settings.SaveFormat = FindOutputFormat(argv[1]);
+    if (!settings.SaveFormat) return 2;
     TStepQueue queue;
     Results results(rows.size());
     {

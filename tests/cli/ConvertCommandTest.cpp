@@ -216,7 +216,7 @@ TEST_F(ConvertCommandTest, GivesTheSameOutputsAsTheWindowsEngine) {
     for (const std::string& format : test::OutputFormatNames()) {
         SCOPED_TRACE(format);
         ConvertSettings settings;
-        settings.SaveFormat = format;
+        settings.SaveFormat = FindOutputFormat(format);
         settings.Quality = 83;
         settings.UseWidth = true;
         settings.Width = 100;

@@ -10,9 +10,9 @@ struct Good {
     TConvertOptions expected;
 };
 
-TConvertOptions Expect(std::string format, std::vector<std::string> paths) {
+TConvertOptions Expect(const std::string& format, std::vector<std::string> paths) {
     TConvertOptions options;
-    options.Format = std::move(format);
+    options.Format = FindOutputFormat(format);
     options.Paths = std::move(paths);
     return options;
 }

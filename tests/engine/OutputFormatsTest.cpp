@@ -23,11 +23,9 @@ TEST(OutputFormats, EachNameFindsItsOwnRowInAnyCase) {
             EXPECT_EQ(OutputFormatTyped(LowerAscii(std::string(word))), &format);
         }
         EXPECT_EQ(FindOutputFormat(LowerAscii(name)), &format);
-        EXPECT_EQ(OutputFormatNamed(name), &format);
-        EXPECT_EQ(OutputFormatNamed(LowerAscii(name)), nullptr) << "only the name as written";
         EXPECT_FALSE(format.Extension.empty());
         EXPECT_EQ(std::string(format.Extension), LowerAscii(std::string(format.Extension)));
-        EXPECT_EQ(OutputExtension(LowerAscii(name)), format.Extension);
+        EXPECT_EQ(OutputExtension(format), format.Extension);
     }
     EXPECT_EQ(FindOutputFormat("JPEG"), nullptr) << "the other names are for typing only";
     EXPECT_EQ(FindOutputFormat("BMP"), nullptr);

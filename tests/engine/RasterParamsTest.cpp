@@ -42,7 +42,7 @@ std::string Localised(std::string line) {
 ConvertSettings Settings(const std::string& format, bool useWidth = false, int width = 540,
                          int quality = 75) {
     ConvertSettings s;
-    s.SaveFormat = format;
+    s.SaveFormat = FindOutputFormat(format);
     s.UseWidth = useWidth;
     s.Width = width;
     s.Quality = quality;
@@ -123,7 +123,7 @@ class MagickOptionRules : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(MagickOptionRules, GiveTheseParameters) {
     const OptionCase& c = GetParam();
     const std::string params =
-        EqualsIgnoringCase(c.settings.SaveFormat, "JPG")
+        c.settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
             ? BitmapMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x")
             : DirectMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x");
     EXPECT_EQ(params, c.params);

@@ -122,7 +122,7 @@ TEST_F(RunFolderTest, StaleRunFoldersGoWhileLiveOnesStay) {
 
 TEST_F(RunFolderTest, AKilledRunsUnfinishedOutputsGoAndItsFinishedOnesStay) {
     ConvertSettings settings;
-    settings.SaveFormat = "PNG";
+    settings.SaveFormat = FindOutputFormat("PNG");
     const std::string name = dir_.file("cat.jpg");
     const pid_t killed = Child([&] {
         TOutputFile* finished = new TOutputFile(settings, name, "PNG");
@@ -153,7 +153,7 @@ TEST_F(RunFolderTest, AKilledRunsUnfinishedOutputsGoAndItsFinishedOnesStay) {
 
 TEST_F(RunFolderTest, AReservationTakesTheFirstNameThatNothingStandsAt) {
     ConvertSettings settings;
-    settings.SaveFormat = "GIF";
+    settings.SaveFormat = FindOutputFormat("GIF");
     fs::create_directory(dir_.file("cat.gif"));
     fs::create_symlink(dir_.file("missing"), dir_.file("cat (1).gif"));
     {
@@ -177,7 +177,7 @@ TEST_F(RunFolderTest, AReservationTakesTheFirstNameThatNothingStandsAt) {
 
 TEST_F(RunFolderTest, WritersAtOnceNeverShareAName) {
     ConvertSettings settings;
-    settings.SaveFormat = "PNG";
+    settings.SaveFormat = FindOutputFormat("PNG");
     const std::string name = dir_.file("cat.jpg");
     constexpr int kThreads = 8, kEach = 10, kPrograms = 3;
     // Threads of several programs, each reserving and filling names for the same source.

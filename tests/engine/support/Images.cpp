@@ -64,7 +64,7 @@ void ConversionSandbox::TearDown() {
 
 ConvertSettings Settings(const std::string& saveFormat) {
     ConvertSettings s;
-    s.SaveFormat = saveFormat;
+    s.SaveFormat = FindOutputFormat(saveFormat);
     return s;
 }
 
