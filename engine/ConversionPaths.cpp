@@ -73,11 +73,7 @@ void RemoveFileQuietly(const std::string& path) {
 }
 
 std::string WithTrailingDelimiter(std::string path) {
-#ifdef _WIN32
-    const bool ends = !path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ':');
-#else
     const bool ends = !path.empty() && path.back() == '/';
-#endif
     if (!ends) path += kPathDelimiter;
     return path;
 }

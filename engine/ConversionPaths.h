@@ -5,12 +5,7 @@
 
 namespace ornifex {
 
-inline constexpr char kPathDelimiter =
-#ifdef _WIN32
-    '\\';
-#else
-    '/';
-#endif
+inline constexpr char kPathDelimiter = '/';
 
 // path with a delimiter appended unless it already ends in one ("" gives the delimiter alone).
 std::string WithTrailingDelimiter(std::string path);

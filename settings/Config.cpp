@@ -46,7 +46,6 @@ std::optional<int> ReadInt32(const QVariant& value) {
     return static_cast<int>(*number);
 }
 
-#ifndef Q_OS_WIN
 // QSettings keeps a refused change pending in its per-process cache of the file, where a later
 // TConfig of the run would read it and a later write would store it; so refused writes are not
 // started at all. Opening creates a missing file, as the write itself would.
@@ -56,7 +55,6 @@ bool CanWrite(const QString& file) {
     probe.close();
     return QFileInfo(QFileInfo(file).absolutePath()).isWritable();
 }
-#endif
 
 }  // namespace
 
@@ -81,19 +79,11 @@ TConfig::TConfig(const QString& path) {
         QStringList parts = QString(path).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
         const QString organisation = parts.isEmpty() ? QString() : parts.takeFirst();
         const QString application = parts.join(u'/');
-#ifdef Q_OS_WIN
-        // The organisation-only form would add a sub-key: the maker's values sit on its key itself.
-        if (application.isEmpty())
-            FReg = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + organisation,
-                                               QSettings::NativeFormat);
-        else
-#endif
-            FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
-                                               application);
+        FReg = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
+                                           application);
         // No fallbacks: the organisation's own settings (which holds VUID) and the
         // system-wide files must not fill in values.
         FReg->setFallbacksEnabled(false);
-#ifndef Q_OS_WIN
         // The settings file exists after the first start even before anything is written. It is
         // created empty (never truncated); a blocked path stays as it is.
         const QString file = FReg->fileName();
@@ -101,7 +91,6 @@ TConfig::TConfig(const QString& path) {
             QFile created(file);
             if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) created.close();
         }
-#endif
     } catch (...) {
         FReg.reset();
     }
@@ -144,9 +133,7 @@ QString TConfig::ReadString(const QString& name, const QString& defaultValue) {
 void TConfig::Store(const QString& name, const QVariant& stored) {
     try {
         if (!FReg) return;
-#ifndef Q_OS_WIN
         if (!CanWrite(FReg->fileName())) return;
-#endif
         const bool clean = FReg->status() == QSettings::NoError;
         const QVariant before = FReg->value(name);
         FReg->setValue(name, stored);

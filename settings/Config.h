@@ -2,10 +2,9 @@
 // Per-user settings store. One TConfig per load or per write, used on the thread that made it (the
 // window's, and the service thread for the installation's identity).
 //
-// QSettings in its native format: the registry under HKEY_CURRENT_USER\Software\<path> on
-// Windows, $XDG_CONFIG_HOME/<organisation>/<application>.conf on Linux ($XDG_CONFIG_HOME/
-// <organisation>.conf for a path of one part). Integers and Booleans are stored as numbers, strings
-// as strings. Nothing here throws to its caller.
+// QSettings in its native format: $XDG_CONFIG_HOME/<organisation>/<application>.conf
+// ($XDG_CONFIG_HOME/<organisation>.conf for a path of one part). Integers and Booleans are stored
+// as numbers, strings as strings. Nothing here throws to its caller.
 #include <QString>
 #include <QVariant>
 #include <memory>
