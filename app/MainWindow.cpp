@@ -29,6 +29,7 @@
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "appcore/AppliedChoices.h"
 #include "appcore/FileIntake.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
@@ -58,6 +59,7 @@ const char* const kAddFolderTitle = "폴더 추가";
 // How long a note on a drop stays in the summary's place.
 constexpr int kLeftOutShownMs = 6000;
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
+const char* const kNothingToConvert = "변환할 파일이 없습니다";
 
 // Where the activity indicator turns while the start button stops the batch: at its left, beside
 // the caption.
@@ -111,8 +113,12 @@ QAction* TFrmOrnifex::FormatAction(const QString& format) const {
 
 void TFrmOrnifex::ConnectHandlers() {
     connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
-    connect(BtnStart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (FRunner->Phase() == TBatchPhase::Idle) PopSave->popup(BtnStart->mapToGlobal(at));
+    connect(BtnStart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowFormatMenu(BtnStart->mapToGlobal(at)); });
+    // As a split button drops its menu: below the button, flush with its right edge.
+    connect(BtnStart, &TStyledButton::MenuRequested, this, [this] {
+        ShowFormatMenu(BtnStart->mapToGlobal(
+            QPoint(BtnStart->width() - PopSave->sizeHint().width(), BtnStart->height())));
     });
     for (QPushButton* button : {static_cast<QPushButton*>(BtnHome), static_cast<QPushButton*>(BtnConfig),
                                 static_cast<QPushButton*>(BtnDonate)})
@@ -132,6 +138,10 @@ void TFrmOrnifex::ConnectHandlers() {
     connect(BtnAddFolder, &QAction::triggered, this, [this] { BtnAddFolderClick(); });
     connect(ListFile, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopList->popup(ListFile->viewport()->mapToGlobal(at)); });
+}
+
+void TFrmOrnifex::ShowFormatMenu(const QPoint& at) {
+    if (FRunner->Phase() == TBatchPhase::Idle) PopSave->popup(at);
 }
 
 void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
@@ -176,11 +186,15 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         FillPlaceholder(TranslateKey(keys::kConvertTo), std::string(SaveFormat->Name))));
     AutoMode = true;
     AddPaths(line.Paths);
+    // The stored choices apply here too, unseen on the settings page: the status line names them.
+    const TBatchRequest request = BatchRequest();
+    FAppliedChoices =
+        QString::fromStdString(AppliedChoicesText(*request.Format, request.Options, TranslateKey));
     BtnStartClick();
 }
 
 void TFrmOrnifex::AddFile(const QStringList& list) {
-    if (FRunner->Busy()) return;
+    if (!FRunner->CanAddRows()) return;
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(list.size()));
     for (const QString& path : list) paths.push_back(path.toStdString());
@@ -210,7 +224,7 @@ void TFrmOrnifex::BtnAddFilesClick() { AddChosen(false); }
 void TFrmOrnifex::BtnAddFolderClick() { AddChosen(true); }
 
 void TFrmOrnifex::AddChosen(bool folder) {
-    if (FRunner->Busy()) return;
+    if (!FRunner->CanAddRows()) return;
     const QString start = ExistingFolderFor(TConfig().Read(TSetting::LastFolder).toString());
     QStringList chosen;
     if (FFileChooser) {
@@ -350,11 +364,13 @@ const TFileInfo* TFrmOrnifex::RowInfo(int row) const {
     return FModel->List().Row(row).Info.get();
 }
 
+TRowStatus TFrmOrnifex::RowStatus(int row) const { return FModel->List().Row(row).Status; }
+
 void TFrmOrnifex::ShowPhase(TBatchPhase phase, int rows) { ApplyBatchPhase(phase, rows); }
 
 void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
-    if (phase == TBatchPhase::Running) LblSummary->hide();
+    if (phase == TBatchPhase::Running) ShowStatusLine(QString());
     Indicator->setVisible(running);
     Indicator->SetAnimate(running);
     Indicator->move(kIndicatorBesideCaption);
@@ -384,10 +400,12 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
             BtnStart->setText(TranslateText(QString::fromUtf8(keys::kStop)));
             break;
         case TBatchPhase::Finished:
-            // A stopped automatic batch did not convert everything: its close button says only that.
-            BtnStart->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(keys::kClose))
-                                                          : QString::fromStdString(FillPlaceholder(
-                                                                TranslateKey(keys::kConverted), format)));
+            // An automatic batch that was stopped or had nothing to convert did not convert
+            // everything: its close button says only that.
+            BtnStart->setText(
+                FRunner->LastBatchEnd() == TBatchEnd::Completed
+                    ? QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConverted), format))
+                    : TranslateText(QString::fromUtf8(keys::kClose)));
             break;
     }
     BtnStart->setEnabled(phase != TBatchPhase::Stopping);
@@ -396,6 +414,16 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
                                                               : Qt::PreventContextMenu);
     BtnHome->setEnabled(!running);
     BtnConfig->setEnabled(phase == TBatchPhase::Idle);
+    for (QAction* add : {BtnAddFiles, BtnAddFolder}) add->setEnabled(FRunner->CanAddRows());
+}
+
+void TFrmOrnifex::ShowStatusLine(const QString& text) {
+    QString line = text;
+    if (!FAppliedChoices.isEmpty())
+        line += (line.isEmpty() ? QString() : QStringLiteral("\n")) + FAppliedChoices;
+    LblSummary->setText(line);
+    LblSummary->setVisible(!line.isEmpty());
+    ++FSummaryShown;
 }
 
 void TFrmOrnifex::ShowRowStatus(int row, TRowStatus status) { FModel->SetStatus(row, status); }
@@ -406,9 +434,13 @@ void TFrmOrnifex::ShowRowResult(int row, const TRowResult& result) {
 
 void TFrmOrnifex::ShowSummary(int converted, int failed, int stopped) {
     const TWordsFunction words = CatalogueWords(TranslateKey);
-    LblSummary->setText(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
-    LblSummary->setVisible(true);
-    ++FSummaryShown;
+    ShowStatusLine(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
+}
+
+void TFrmOrnifex::ShowNothingToConvert() {
+    // Nothing was applied either.
+    FAppliedChoices.clear();
+    ShowStatusLine(TranslateText(QString::fromUtf8(kNothingToConvert)));
 }
 
 void TFrmOrnifex::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {

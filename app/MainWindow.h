@@ -103,7 +103,8 @@ public:
     QWidget* PnlHome = nullptr;
     QTreeView* ListFile = nullptr;
     QWidget* PnlMenu = nullptr;
-    QLabel* LblSummary = nullptr;  // how the last batch went
+    // The status line: how the last batch went; in automatic mode also what the batch applies.
+    QLabel* LblSummary = nullptr;
     QWidget* PnlStart = nullptr;
     TStyledButton* BtnStart = nullptr;
     TActivityIndicator* Indicator = nullptr;
@@ -161,6 +162,8 @@ private:
     void FitCaptions();
     void PlaceFormatButtons(int x, int formatsWidth);
     void ConnectHandlers();
+    // The format menu at at (global), only while idle.
+    void ShowFormatMenu(const QPoint& at);
     // Gives the output-place buttons their stored values and stores every change the user makes
     // to the page's other controls, each under its setting.
     void BindSettings();
@@ -176,17 +179,21 @@ private:
     void StoreGeometry();
 
     void ApplyBatchPhase(TBatchPhase phase, int rows);
+    // Puts text on the status line, with what an automatic batch applies on a line below.
+    void ShowStatusLine(const QString& text);
     TBatchRequest BatchRequest() const;
     bool AskToStopAndClose();
 
     // IRowSource.
     int RowCount() const override;
     const TFileInfo* RowInfo(int row) const override;
+    TRowStatus RowStatus(int row) const override;
     // IBatchView.
     void ShowPhase(TBatchPhase phase, int rows) override;
     void ShowRowStatus(int row, TRowStatus status) override;
     void ShowRowResult(int row, const TRowResult& result) override;
     void ShowSummary(int converted, int failed, int stopped) override;
+    void ShowNothingToConvert() override;
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override;
     void ShowProgress(int finished) override;
     void SetSavePath(const std::string& path) override;
@@ -201,6 +208,7 @@ private:
     QuestionAsker FQuestionAsker;
     FileChooser FFileChooser;
     TFileListView* FListView = nullptr;
+    QString FAppliedChoices;  // what the automatic batch applies; empty in an ordinary window
     // Counts what LblSummary was given to show: a note's timer hides that note, never what followed it.
     unsigned FSummaryShown = 0;
     std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads

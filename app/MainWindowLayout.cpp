@@ -27,6 +27,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "batch/Jobs.h"
+#include "batch/RowStatus.h"
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
@@ -194,12 +195,15 @@ void TFrmOrnifex::CreateHomePage() {
     ListFile->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListFile->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListFile->setTextElideMode(Qt::ElideRight);
-    // The status column takes the room left of the three, so longer translations ("Convertir") fit.
-    ListFile->header()->setStretchLastSection(true);
-    ListFile->header()->setMinimumSectionSize(60);
-    ListFile->header()->setSectionsMovable(false);
-    ListFile->setColumnWidth(0, 260);
+    // A name's end tells its kind and its number in a series: a long name loses its middle.
+    ListFile->setTextElideMode(Qt::ElideMiddle);
+    // The name column takes whatever the window gives the list; FitCaptions sizes the status column
+    // for its longest word.
+    QHeaderView* header = ListFile->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(60);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     ListFile->setColumnWidth(1, 60);
     ListFile->setColumnWidth(2, 60);
     column->addWidget(ListFile, 1);
@@ -210,9 +214,11 @@ void TFrmOrnifex::CreateHomePage() {
     menuRow->setContentsMargins(0, 0, 0, 0);
     // In the row the start button already takes, so that no batch changes the window's size.
     LblSummary = Named(new QLabel(PnlMenu), "LblSummary");
+    // An automatic batch's choices can take more than one line beside the summary.
+    LblSummary->setWordWrap(true);
     LblSummary->hide();
-    menuRow->addWidget(LblSummary);
-    menuRow->addStretch(1);
+    menuRow->addWidget(LblSummary, 1);
+    menuRow->addStretch(0);
     PnlStart = Named(new QWidget(PnlMenu), "PnlStart");
     PnlStart->setFixedSize(120, 48);
     menuRow->addWidget(PnlStart);
@@ -412,6 +418,15 @@ void TFrmOrnifex::FitCaptions() {
     // The row's stretch is left of the panel, so the button grows leftwards.
     PnlStart->setFixedWidth(std::max(PnlStart->width(), startWidth));
     BtnStart->resize(startWidth, BtnStart->height());
+
+    // No status is cut: the column is as wide as its longest word and its caption need.
+    int statusWidth = std::max(ListFile->columnWidth(2), ListFile->header()->sectionSizeHint(2));
+    for (TRowStatus status : {TRowStatus::Ready, TRowStatus::Converting, TRowStatus::Success,
+                              TRowStatus::Fail, TRowStatus::Stopped})
+        statusWidth = std::max(statusWidth, ListFile->fontMetrics().horizontalAdvance(
+                                                TranslateText(QString::fromUtf8(RowStatusKey(status)))) +
+                                                2 * kCaptionMargin);
+    ListFile->setColumnWidth(2, statusWidth);
 }
 
 void TFrmOrnifex::CreateMenus() {

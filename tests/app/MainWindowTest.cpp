@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     EXPECT_EQ(w.ProgressBar->height(), 17);
     EXPECT_EQ(w.BtnStart->height(), 35);
     EXPECT_GE(w.BtnStart->width(), 120) << "wider only where a caption needs it";
-    EXPECT_EQ(w.ListFile->columnWidth(0), 260);
+    EXPECT_GE(w.ListFile->columnWidth(0), 240) << "the names take the room the others leave";
     EXPECT_EQ(w.ListFile->columnWidth(1), 60);
     EXPECT_GE(w.ListFile->columnWidth(2), 60);
     EXPECT_EQ(w.ListFile->header()->length(), w.ListFile->viewport()->width());
@@ -428,6 +428,32 @@ TEST_F(MainWindowTest, TheWindowGrowsItsListAndComesBackAtItsSizeAndPlace) {
     EXPECT_TRUE(w.close());
     TFrmOrnifex& again = MakeWindow();
     EXPECT_EQ(again.size(), QSize(800, 700));
+}
+
+TEST_F(MainWindowTest, MaximisedTheNamesTakeTheWidthAndALongOneLosesItsMiddle) {
+    const std::string name = "holiday-in-the-mountains-with-the-whole-family-and-friends-0042.png";
+    MakeSolidImage(files.file(name));
+    TFrmOrnifex& w = MakeWindow();
+    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file(name))});
+    QTreeView* list = w.ListFile;
+    const auto fits = [&] {
+        // Room for the style's margins around an item's text.
+        return list->fontMetrics().horizontalAdvance(Cell(w, 0, 0)) + 16 <= list->columnWidth(0);
+    };
+    ASSERT_FALSE(fits()) << "too long for the classic size";
+    // Cut, a name keeps its end: its number in a series and its kind.
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    const int names = list->columnWidth(0), type = list->columnWidth(1), status = list->columnWidth(2);
+
+    w.showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return w.width() > 700; }));
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(1), type);
+    EXPECT_EQ(list->columnWidth(2), status);
+    EXPECT_EQ(list->columnWidth(0), list->viewport()->width() - type - status);
+    EXPECT_GE(list->columnWidth(0) - names, w.width() - 429 - 10) << "the names take what the window gained";
+    EXPECT_TRUE(fits());
+    w.showNormal();
 }
 
 TEST_F(MainWindowTest, TheProgressBarCountsTheFiles) {
