@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, false,
                     "Corrupt JPEG data: 3 extraneous bytes before marker 0xda `j_extraneous.jpg'"},
         PrintedCase{
-            "JPEG cut before its scan; nothing written",
+            "JPEG cut before its scan, nothing written: the image's empty size only follows from the cut",
             "convert: negative or zero image size `j_trunc_header.jpg' @ error/image.c/CloneImage/794.\n"
             "convert: Premature end of JPEG file `j_trunc_header.jpg' @ "
             "warning/jpeg.c/JPEGWarningHandler/389.\n"
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
             "convert: Image height is zero in IHDR `out/o.png' @ "
             "warning/png.c/MagickPNGWarningHandler/1671.\n"
             "convert: Invalid IHDR data `out/o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n",
-            true, false, "negative or zero image size `j_trunc_header.jpg'"},
+            true, false, "Premature end of JPEG file `j_trunc_header.jpg'"},
         PrintedCase{"a later line for that JPEG, the PNG writer on the empty image",
                     "convert: Image width is zero in IHDR `out/o.png' @ "
                     "warning/png.c/MagickPNGWarningHandler/1671.\n",
