@@ -37,7 +37,10 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         // long reason wraps instead of running off the screen.
         QString tip = QStringLiteral("<qt>");
         if (row.Info) tip += QString::fromStdString(row.Info->FileName).toHtmlEscaped();
-        if (!why.empty()) tip += QStringLiteral("<br>") + QString::fromStdString(why).toHtmlEscaped();
+        // Our words, then the tool's line that showed the cause, each on a line of its own.
+        if (!why.empty())
+            tip += QStringLiteral("<br>") + QString::fromStdString(why).toHtmlEscaped().replace(
+                                                QLatin1Char('\n'), QStringLiteral("<br>"));
         return tip + QStringLiteral("</qt>");
     }
     if (role != Qt::DisplayRole) return {};

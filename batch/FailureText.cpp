@@ -1,5 +1,7 @@
 #include "batch/FailureText.h"
 
+#include <algorithm>
+
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -41,6 +43,24 @@ TFailureWords FailureWords(TFailure failure, bool withDetail) {
                 "/etc/ImageMagick-6/policy.xml (see the README)"};
         case TFailure::Stopped:
             return {"사용자가 중지했습니다", "Stopped by the user"};
+        case TFailure::TextFile:
+            return {"이미지가 아닙니다 (텍스트 파일입니다)", "Not an image (the file holds text)"};
+        case TFailure::EmptyFile:
+            return {"이미지가 아닙니다 (빈 파일입니다)", "Not an image (the file is empty)"};
+        case TFailure::Damaged:
+            return {"파일이 손상되었거나 올바른 이미지가 아닙니다",
+                    "The file is damaged or not a valid image"};
+        case TFailure::PasswordProtected:
+            return {"PDF가 암호로 보호되어 있습니다", "The PDF is protected by a password"};
+        case TFailure::JpegPrecision:
+            return {"이 JPEG의 비트 깊이는 지원되지 않습니다 (샘플당 8비트만 지원)",
+                    "This JPEG's bit depth is not supported (8 bits per sample only)"};
+        case TFailure::OldJpegTiff:
+            return {"이 TIFF는 구식 JPEG 압축을 사용하여 올바르게 읽을 수 없습니다",
+                    "This TIFF uses old-style JPEG compression, which cannot be read correctly"};
+        case TFailure::MisreadGreyAlphaTiff:
+            return {"이 TIFF는 회색과 투명도를 올바르게 읽을 수 없는 방식으로 저장합니다",
+                    "This TIFF stores grey and transparency in a way that cannot be read correctly"};
     }
     return {"", ""};
 }
@@ -54,8 +74,25 @@ std::string EnglishWords(const TFailureWords& words) { return words.english; }
 std::string FailureText(TFailure failure, const std::string& detail, const TWordsFunction& words) {
     // The tool's own words say more than ours.
     if (failure == TFailure::ToolMessage && !detail.empty()) return detail;
-    const bool withDetail = !detail.empty() && failure != TFailure::Policy;
-    return FillPlaceholder(words(FailureWords(failure, withDetail)), withDetail ? detail : std::string());
+    // A page's number and a folder fill their words; any other detail is the tool's line, kept
+    // below ours for whoever wants to look further.
+    if (failure == TFailure::NoPage || failure == TFailure::FolderNotWritable) {
+        const bool withDetail = !detail.empty();
+        return FillPlaceholder(words(FailureWords(failure, withDetail)), withDetail ? detail : std::string());
+    }
+    const std::string text = words(FailureWords(failure, false));
+    return detail.empty() ? text : text + "\n" + detail;
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) line += (line.empty() ? "" : ": ") + text.substr(start, end - start);
+        start = end + 1;
+    }
+    return line;
 }
 
 std::string NoteText(const std::string& note, const TWordsFunction& words) {

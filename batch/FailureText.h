@@ -22,8 +22,12 @@ TWordsFunction CatalogueWords(std::function<std::string(const std::string& key)>
 // The English text.
 std::string EnglishWords(const TFailureWords& words);
 
-// Why a conversion failed: a tool's own line as it stands, else our words with the detail filled in.
+// Why a conversion failed: a tool's own line as it stands, else our words with the page or folder
+// filled in, or with the tool's line that showed the cause on a line of its own below them.
 std::string FailureText(TFailure failure, const std::string& detail, const TWordsFunction& words);
+
+// A reason of several lines on one, for a line of output: "The disk is full: WriteBlob Failed".
+std::string OneLine(const std::string& text);
 
 // The note beside a success ("Note: ...").
 std::string NoteText(const std::string& note, const TWordsFunction& words);

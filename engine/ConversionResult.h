@@ -13,9 +13,17 @@ enum class TFailure {
     Killed,             // the tool was ended by a signal not ours
     NoPage,             // Ghostscript drew nothing (for a page: detail is its number)
     FolderNotWritable,  // detail: the folder, then the system's reason
-    DiskFull,           // no room for the output or a page's bitmap
+    DiskFull,           // no room for the output or a page's bitmap; detail: the tool's line, if any
     Policy,             // the system's ImageMagick security policy blocks the format; detail the line
     Stopped,            // stopped by the user or by the program's end
+    // Causes told in plain words, with the tool's line that showed them (if any) as detail.
+    TextFile,              // the file holds text, not a picture
+    EmptyFile,             // the file holds nothing
+    Damaged,               // damaged, cut short, or not the image its name or header says
+    PasswordProtected,     // a PDF that opens only with a password
+    JpegPrecision,         // a JPEG of more than 8 bits per sample
+    OldJpegTiff,           // a TIFF with the old-style JPEG compression
+    MisreadGreyAlphaTiff,  // a TIFF of grey and transparency laid out as ImageMagick misreads it
 };
 
 struct TConversionResult {

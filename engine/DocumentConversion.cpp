@@ -6,6 +6,7 @@
 
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
+#include "engine/GhostscriptMessages.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
@@ -47,6 +48,15 @@ private:
     bool FOk = false;
 };
 
+// Why Ghostscript drew no page: the document's password, else nothing it could draw (for page, when
+// above 0).
+TConversionResult NothingDrawn(const ToolRun& run, int page) {
+    if (std::string password = PasswordLine(run.output); !password.empty())
+        return TConversionResult(TFailure::PasswordProtected, std::move(password));
+    if (page > 0) return TConversionResult(TFailure::NoPage, std::to_string(page));
+    return TConversionResult(TFailure::NoPage);
+}
+
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
     const TScratchFolder scratch;
@@ -62,7 +72,7 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     // A rendering cut short is unfinished, whatever was written of it.
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     const std::string bitmap = pagePrefix + "-001.bmp";
-    if (!FileStands(bitmap)) return TConversionResult(TFailure::NoPage, std::to_string(page));
+    if (!FileStands(bitmap)) return NothingDrawn(run, page);
     const std::string namePath =
         FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
     return ConvertImage(settings, namePath, "BMP", 25, bitmap);
@@ -81,7 +91,7 @@ TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& 
                                 ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
-    if (!FileStands(pngPath)) return TConversionResult(TFailure::NoPage);
+    if (!FileStands(pngPath)) return NothingDrawn(run, 0);
     return ConvertImage(settings, documentPath, "PNG", 0, pngPath);
 }
 

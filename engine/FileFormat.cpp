@@ -125,6 +125,24 @@ constexpr std::pair<std::string_view, const char*> kContentCoders[] = {
     {"PSD", "PSD"},  {"WEBP", "WEBP"}, {"HEIC", "HEIC"}, {"AVIF", "AVIF"},
 };
 
+// Enough of a file's start to tell text from pictures, whose headers hold zero or high bytes.
+constexpr std::size_t kTextSample = 4096;
+
+bool LooksLikeText(std::string_view sample, bool cut) {
+    for (std::size_t i = 0; i < sample.size();) {
+        const auto c = static_cast<unsigned char>(sample[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+        if (c == 0x7F) return false;
+        const std::size_t length = Utf8SequenceLength(sample, i);
+        if (length == 0) {
+            // A character cut by the end of the sample is still text.
+            return cut && sample.size() - i < 4 && c >= 0xC2;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DetectFileFormat(const std::string& path) {
@@ -146,6 +164,19 @@ std::string ExtensionOnlyCoder(const std::string& path, const std::string& forma
     for (const auto& [name, coder] : kContentCoders)
         if (format == name) return coder;
     return {};
+}
+
+TFileContent ContentOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return TFileContent::Unknown;
+    char sample[kTextSample + 1];
+    const ssize_t n = ::read(fd, sample, sizeof sample);
+    ::close(fd);
+    if (n < 0) return TFileContent::Unknown;
+    if (n == 0) return TFileContent::Empty;
+    const bool cut = n > static_cast<ssize_t>(kTextSample);
+    const std::string_view text(sample, cut ? kTextSample : static_cast<std::size_t>(n));
+    return LooksLikeText(text, cut) ? TFileContent::Text : TFileContent::Binary;
 }
 
 }  // namespace ornifex

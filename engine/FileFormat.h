@@ -15,4 +15,13 @@ std::string DetectFileFormat(const std::string& path);
 // "" when the bytes named the format, or the format is known by its extension only (SVG, TGA).
 std::string ExtensionOnlyCoder(const std::string& path, const std::string& format);
 
+// What a file that no reader took holds, to tell the user in plain words.
+enum class TFileContent {
+    Unknown,  // it could not be read
+    Empty,
+    Text,    // its start is well-formed UTF-8 without control characters but line breaks and tabs
+    Binary,  // anything else
+};
+TFileContent ContentOf(const std::string& path);
+
 }  // namespace ornifex

@@ -63,6 +63,54 @@ constexpr std::string_view kMetadataPhrases[] = {
     "unknown jfif revision number",
 };
 
+// libtiff's remarks on files whose first picture it still reads whole (checked against the
+// undamaged pixels): LZW data written by libtiff releases before 5.0, as in its own test image
+// quad-lzw-compat.tiff, and a list of directories that leads back to an earlier one, where libtiff
+// stops at the last new directory.
+constexpr std::string_view kHarmlessTiffPhrases[] = {
+    "old-style lzw codes",           // tif_lzw.c, LZWPreDecode
+    "has ifd looping to directory",  // tif_dirread.c, _TIFFCheckDirNumberAndOffset
+    "might be an ifd loop",          // tif_dir.c, TIFFAdvanceDirectory
+};
+
+// Failing lines that only follow from an earlier one: the empty image a reader gave up on, the
+// writer choking on it, ImageMagick's summary that nothing was read or written. Printed in the
+// same order for every output, they would give one file a different reason for each.
+constexpr std::string_view kConsequencePhrases[] = {
+    "negative or zero image size",  // image.c, CloneImage, before the JPEG reader says why
+    "no images defined",            // convert.c
+    "no pixels defined in cache",  "memory allocation failed", "is zero in ihdr", "invalid ihdr data",
+    "toomanyexceptions",     // exception.c, once the list of them is full
+    "unable to write file",  // constitute.c, after the writer's own line
+};
+
+// Causes that have words of their own; the first row a line matches names it.
+struct CausePhrase {
+    std::string_view phrase;
+    TMagickCause cause;
+};
+constexpr CausePhrase kCausePhrases[] = {
+    // jpeg.c relaying libjpeg-turbo, which reads 8-bit samples only in this build
+    {"unsupported jpeg data precision", TMagickCause::JpegPrecision},
+    // tif_ojpeg.c, OJPEGSetupDecode: ImageMagick takes its YCbCr for RGB
+    {"old-style jpeg compression", TMagickCause::OldJpegTiff},
+    // Writers on a full disk (or any failed write): png.c, tiff.c through libtiff, constitute.c
+    {"writeblob failed", TMagickCause::WriteFailed},
+    {"write error", TMagickCause::WriteFailed},
+    {"io error writing", TMagickCause::WriteFailed},
+    {"unable to write file", TMagickCause::WriteFailed},
+    {"maximum tiff file size exceeded", TMagickCause::WriteFailed},
+    {"no space left on device", TMagickCause::WriteFailed},
+    // Readers that found no picture of their kind at the start of the file
+    {"improper image header", TMagickCause::Damaged},
+    {"not a jpeg file", TMagickCause::Damaged},
+    {"jpeg datastream contains no image", TMagickCause::Damaged},
+    {"not a tiff", TMagickCause::Damaged},
+    {"cannot read tiff header", TMagickCause::Damaged},
+    {"can not read tiff directory count", TMagickCause::Damaged},
+    {"failed to read directory", TMagickCause::Damaged},
+};
+
 enum class Severity { Unmarked, Warning, Error };
 
 struct Line {
@@ -78,6 +126,16 @@ std::string WithoutQuotedName(const std::string& text) {
     const auto open = text.rfind(" `");
     if (open == std::string::npos) return text;
     return text.substr(0, open);
+}
+
+// libtiff starts a line with the file's name ("in.tif: Can not read ...").
+std::string WithoutLeadingName(const std::string& text, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!name.empty() && text.size() > name.size() + 2 && text.compare(0, name.size(), name) == 0 &&
+            text.compare(name.size(), 2, ": ") == 0)
+            return text.substr(name.size() + 2);
+    }
+    return text;
 }
 
 template <std::size_t N>
@@ -97,7 +155,7 @@ bool IsMagickProgramName(std::string_view name) {
 }
 
 // ImageMagick's shape is "program: reason `detail' @ severity/file.c/Function/line.".
-Line Parse(std::string_view raw) {
+Line Parse(std::string_view raw, const std::vector<std::string>& names) {
     Line line;
     const auto prefixEnd = raw.find(": ");
     if (prefixEnd != std::string_view::npos && IsMagickProgramName(raw.substr(0, prefixEnd)))
@@ -114,7 +172,7 @@ Line Parse(std::string_view raw) {
         if (line.severity != Severity::Unmarked) raw = raw.substr(0, at);
     }
     line.text = std::string(raw);
-    line.shown = WithoutQuotedName(line.text);
+    line.shown = WithoutQuotedName(WithoutLeadingName(line.text, names));
     return line;
 }
 
@@ -125,11 +183,21 @@ bool IsPngMetadataChunkLine(const std::string& text) {
            std::end(kPngMetadataChunks);
 }
 
-bool IsMetadataWarning(const std::string& text) {
+// A warning that leaves the picture as it should be: about metadata alone, or a harmless remark.
+bool IsKeptWarning(const std::string& text) {
     const std::string lowered = LowerAscii(text);
     // A damage phrase wins, should a line ever name both.
     if (ContainsAny(lowered, kDamagePhrases)) return false;
-    return IsPngMetadataChunkLine(text) || ContainsAny(lowered, kMetadataPhrases);
+    return IsPngMetadataChunkLine(text) || ContainsAny(lowered, kMetadataPhrases) ||
+           ContainsAny(lowered, kHarmlessTiffPhrases);
+}
+
+TMagickCause CauseOf(const std::string& text) {
+    const std::string lowered = LowerAscii(text);
+    for (const CausePhrase& row : kCausePhrases)
+        if (lowered.find(row.phrase) != std::string::npos) return row.cause;
+    if (ContainsAny(lowered, kDamagePhrases)) return TMagickCause::Damaged;
+    return TMagickCause::Other;
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -140,36 +208,44 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
-TMagickVerdict JudgeMagickOutput(const std::string& output) {
+TMagickVerdict JudgeMagickOutput(const std::string& output, const std::vector<std::string>& names) {
     TMagickVerdict verdict;
-    std::string firstFailure;
+    const Line* firstFailure = nullptr;
+    const Line* firstCause = nullptr;
     std::string firstPolicy;
+    std::vector<Line> lines;
     std::string_view rest(output);
     while (!rest.empty()) {
         const auto end = rest.find('\n');
         const std::string_view raw = Trimmed(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (raw.empty()) continue;
-        const Line line = Parse(raw);
-        if (ContainsAny(LowerAscii(line.text), kPolicyPhrases)) {
+        if (!raw.empty()) lines.push_back(Parse(raw, names));
+    }
+    for (const Line& line : lines) {
+        const std::string lowered = LowerAscii(line.text);
+        if (ContainsAny(lowered, kPolicyPhrases)) {
             if (firstPolicy.empty()) firstPolicy = line.shown;
-        } else if (line.severity == Severity::Warning && IsMetadataWarning(line.text)) {
+        } else if (line.severity == Severity::Warning && IsKeptWarning(line.text)) {
             // ImageMagick says some twice: the bitmap pass repeats a cHRM fault while writing.
             if (std::find(verdict.notes.begin(), verdict.notes.end(), line.shown) == verdict.notes.end())
                 verdict.notes.push_back(line.shown);
             continue;
         }
-        if (firstFailure.empty()) firstFailure = line.shown;
+        if (!firstFailure) firstFailure = &line;
+        if (!firstCause && !ContainsAny(lowered, kConsequencePhrases)) firstCause = &line;
     }
     verdict.policy = !firstPolicy.empty();
-    verdict.fails = !firstFailure.empty();
+    verdict.fails = firstFailure != nullptr;
     // The refusal is the cause; the "no images defined" that follows it is only its consequence.
-    if (verdict.policy)
+    if (verdict.policy) {
         verdict.message = firstPolicy;
-    else if (verdict.fails)
-        verdict.message = firstFailure;
-    else if (!verdict.notes.empty())
+    } else if (verdict.fails) {
+        const Line& decided = firstCause ? *firstCause : *firstFailure;
+        verdict.message = decided.shown;
+        verdict.cause = CauseOf(decided.text);
+    } else if (!verdict.notes.empty()) {
         verdict.message = verdict.notes.front();
+    }
     return verdict;
 }
 

@@ -1,10 +1,13 @@
 #include "engine/RasterConversion.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
@@ -17,6 +20,7 @@
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
+#include "engine/TiffLayout.h"
 #include "engine/ToolControl.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +76,7 @@ public:
     bool ok() const { return !failed_; }
     const std::string& path() const { return shown_; }
     const std::string& source() const { return path_; }  // the file itself, for reading its metadata
+    const std::string& file() const { return link_.empty() ? path_ : link_; }  // the name the tool reads
 
 private:
     std::string path_;
@@ -89,17 +94,84 @@ int BitmapDepth(const std::string& path) {
     return header[28] | (header[29] << 8);
 }
 
-// ImageMagick's verdict on its own output, as a result: damage and errors fail, notes are kept.
-TConversionResult Judged(const ToolRun& run) {
-    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
-    const TMagickVerdict verdict = JudgeMagickOutput(run.output);
-    if (verdict.fails && verdict.message.find("No space left on device") != std::string::npos)
-        return TConversionResult(TFailure::DiskFull);
-    if (verdict.fails)
-        return TConversionResult(verdict.policy ? TFailure::Policy : TFailure::ToolMessage, verdict.message);
-    TConversionResult result(true);
-    result.note = verdict.message;
-    return result;
+// What a tool's output is read against: the input, the names the tool was given (which its lines
+// need not repeat) and the folders it wrote into.
+struct TJudging {
+    const InputName& input;
+    std::string format;
+    std::vector<std::string> names;
+    std::vector<std::string> folders;
+};
+
+// Less than this free where a write failed is a full disk: a failed write has used up the rest.
+constexpr unsigned long long kFullDiskRoom = 1ull << 20;
+
+bool NoRoomIn(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        struct statvfs fs {};
+        if (::statvfs(folder.c_str(), &fs) == 0 &&
+            static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kFullDiskRoom)
+            return true;
+    }
+    return false;
+}
+
+// A verdict as a result: damage and errors fail, in plain words where the cause has them, with the
+// tool's line kept beside; notes are kept.
+TConversionResult FromVerdict(const TMagickVerdict& verdict, const TJudging& at) {
+    if (!verdict.fails) {
+        TConversionResult result(true);
+        result.note = verdict.message;
+        return result;
+    }
+    if (verdict.policy) return TConversionResult(TFailure::Policy, verdict.message);
+    switch (verdict.cause) {
+        case TMagickCause::WriteFailed:
+            if (verdict.message.find("No space left on device") != std::string::npos || NoRoomIn(at.folders))
+                return TConversionResult(TFailure::DiskFull, verdict.message);
+            return TConversionResult(TFailure::ToolMessage, verdict.message);
+        case TMagickCause::JpegPrecision:
+            return TConversionResult(TFailure::JpegPrecision, verdict.message);
+        case TMagickCause::OldJpegTiff:
+            return TConversionResult(TFailure::OldJpegTiff, verdict.message);
+        case TMagickCause::Damaged:
+        case TMagickCause::Other:
+            break;
+    }
+    // Whatever a reader made of them, text (but in a format that is text) and nothing are no picture.
+    const TFileContent content = ContentOf(at.input.file());
+    if (content == TFileContent::Empty) return TConversionResult(TFailure::EmptyFile, verdict.message);
+    if (content == TFileContent::Text && at.format != "SVG" && at.format != "EPS")
+        return TConversionResult(TFailure::TextFile, verdict.message);
+    if (verdict.cause == TMagickCause::Damaged) return TConversionResult(TFailure::Damaged, verdict.message);
+    return TConversionResult(TFailure::ToolMessage, verdict.message);
+}
+
+// ImageMagick reading the input alone, to nothing: why it could not, when a crash while writing
+// kept it from saying so (an empty image to WEBP aborts in WriteBlob before the reader's lines are
+// printed). A success when reading says nothing against the file.
+TConversionResult JudgedReading(const TJudging& at, const TScratchFolder& scratch) {
+    ConvertSettings settings;
+    settings.SaveFormat = FindOutputFormat("PNG");
+    const ToolRun run =
+        RunTool(ToolPath(kMagickTool), DirectMagickParams(settings, at.format, 0, at.input.path(), "null:"),
+                ToolOptions{scratch.path()});
+    if (WhyUnfinished(run) != TFailure::None) return TConversionResult(true);
+    return FromVerdict(JudgeMagickOutput(run.output, at.names), at);
+}
+
+// ImageMagick's verdict on its own output, as a result.
+TConversionResult Judged(const ToolRun& run, const TJudging& at, const TScratchFolder& scratch) {
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) {
+        // A tool that crashed says so before it ends; one the system ended for its memory says
+        // nothing, and is not run again.
+        if (why == TFailure::Killed && !run.output.empty()) {
+            TConversionResult reading = JudgedReading(at, scratch);
+            if (!reading) return reading;
+        }
+        return TConversionResult(why);
+    }
+    return FromVerdict(JudgeMagickOutput(run.output, at.names), at);
 }
 
 // The first line a tool printed.
@@ -134,7 +206,8 @@ TConversionResult ConvertDirect(const ConvertSettings& settings, const std::stri
         RunTool(ToolPath(kMagickTool),
                 DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
                 ToolOptions{scratch.path()});
-    TConversionResult judged = Judged(run);
+    const TJudging at{input, format, {input.file(), output.WorkingPath()}, {FolderOf(output.WorkingPath())}};
+    TConversionResult judged = Judged(run, at, scratch);
     if (!judged) return judged;
     if (IsNonEmptyFile(output.WorkingPath()) &&
         !CarryMetadata(settings, input.source(), output.WorkingPath()))
@@ -147,17 +220,21 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
                                       const TScratchFolder& scratch) {
     const ToolOptions options{scratch.path()};
     const std::string bitmapPath = scratch.path() + "bitmap.bmp";
+    const TJudging at{input,
+                      format,
+                      {input.file(), bitmapPath, output.WorkingPath()},
+                      {scratch.path(), FolderOf(output.WorkingPath())}};
     ToolRun bitmapRun =
         RunTool(ToolPath(kMagickTool),
                 BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
-    TConversionResult judged = Judged(bitmapRun);
+    TConversionResult judged = Judged(bitmapRun, at, scratch);
     // ImageMagick writes images of few colours as 1- or 4-bit bitmaps, which cjpeg cannot read.
     const int depth = BitmapDepth(bitmapPath);
     if (judged && depth > 0 && depth < 8) {
         bitmapRun =
             RunTool(ToolPath(kMagickTool),
                     BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
-        judged = Judged(bitmapRun);
+        judged = Judged(bitmapRun, at, scratch);
     }
     // ImageMagick fills what a damaged input lacks and says so: that fails here as on every route,
     // rather than encode the filler as a success.
@@ -168,6 +245,11 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
     const ToolRun jpegRun =
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
+    // cjpeg prints only when it fails, as on a full disk ("Output file write error --- out of disk
+    // space?"), where it leaves the JPEG cut short: any line it prints fails the conversion.
+    if (const TConversionResult written = FromVerdict(JudgeMagickOutput(jpegRun.output, at.names), at);
+        !written)
+        return written;
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
     if (IsNonEmptyFile(output.WorkingPath()) &&
         !CarryMetadata(settings, input.source(), output.WorkingPath()))
@@ -199,11 +281,13 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath) {
+    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
+    if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))
+        return TConversionResult(TFailure::MisreadGreyAlphaTiff);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(*settings.SaveFormat));
     if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
-    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     TConversionResult result = settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg

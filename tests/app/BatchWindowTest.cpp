@@ -433,10 +433,10 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     QTest::mouseClick(w.BtnStart, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
-    // The tool's own line says why; the status text stays as it was.
+    // The cause in the user's language, the tool's own line below it; the status text stays as it was.
     const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
-    EXPECT_EQ(why,
-              "<qt>" + QString::fromStdString(files.file("fake.png")) + "<br>improper image header</qt>");
+    EXPECT_EQ(why, "<qt>" + QString::fromStdString(files.file("fake.png")) +
+                       "<br>Non è un'immagine (il file contiene testo)<br>improper image header</qt>");
     EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
     EXPECT_EQ(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
               "<qt>" + QString::fromStdString(files.file("good.png")) + "</qt>")

@@ -140,9 +140,10 @@ TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
 TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) {
     test::MakePng(dir_.file("good.png"), 40, 30);
     WriteFile(dir_.file("notes.txt"), "text");
+    WriteFile(dir_.file("notes.png"), "text named like a picture");
     test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
-    const TCommandRun run = Run({"--json", "-f", "jpg", "good.png", "notes.txt", "missing.jpg", "doc.pdf",
-                                 "./good.png", dir_.str() + "/good.png"});
+    const TCommandRun run = Run({"--json", "-f", "jpg", "good.png", "notes.txt", "notes.png", "missing.jpg",
+                                 "doc.pdf", "./good.png", dir_.str() + "/good.png"});
     EXPECT_EQ(run.status, 1);
     const std::string at = dir_.str() + "/";
     EXPECT_EQ(Lines(run.out),
@@ -152,6 +153,9 @@ TEST_F(ConvertCommandTest, JsonRecordsOneSourceEachAndTheStatusTellsOfFailures) 
                   R"({"source": ")" + at + R"(good.png", "ok": true, "outputs": [")" + at + R"(good.jpg"]})",
                   R"({"source": ")" + at +
                       R"(missing.jpg", "ok": false, "outputs": [], "reason": "no such file or folder"})",
+                  R"({"source": ")" + at +
+                      R"(notes.png", "ok": false, "outputs": [], )"
+                      R"("reason": "Not an image (the file holds text): improper image header"})",
                   R"({"source": ")" + at +
                       R"(notes.txt", "ok": false, "outputs": [], "reason": "Not a recognised image"})"}));
     EXPECT_EQ(Probe(at + "good.jpg").format, "JPEG");

@@ -1,5 +1,6 @@
 // Why a conversion failed, and the notes that did not fail it, with real files and the real tools.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/RasterConversion.h"
 #include "engine/RunFolder.h"
 #include "tests/engine/support/Images.h"
+#include "tests/engine/support/OddFiles.h"
 
 namespace ornifex {
 namespace {
@@ -62,13 +64,133 @@ TEST_F(ConversionReasons, DamageFailsWithTheToolsOwnLine) {
         SCOPED_TRACE(out);
         const TConversionResult cut = ConvertImage(Settings(out), dir_.file("cut.jpg"), "JPG", 0, "");
         EXPECT_FALSE(cut);
-        EXPECT_EQ(cut.failure, TFailure::ToolMessage);
-        EXPECT_NE(cut.detail.find("Premature end of JPEG file"), std::string::npos) << cut.detail;
+        EXPECT_EQ(cut.failure, TFailure::Damaged);
+        EXPECT_EQ(cut.detail, "Premature end of JPEG file");
         const TConversionResult fake = ConvertImage(Settings(out), dir_.file("fake.png"), "PNG", 0, "");
-        EXPECT_FALSE(fake);
-        EXPECT_NE(fake.detail.find("improper image header"), std::string::npos) << fake.detail;
+        EXPECT_EQ(fake.failure, TFailure::TextFile);
+        EXPECT_EQ(fake.detail, "improper image header");
     }
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"cut.jpg", "fake.png", "whole.jpg"}));
+}
+
+// ImageMagick's pixels of a file, to compare two files' pictures.
+std::string PixelsOf(const std::string& path) {
+    return test::RunProgram({test::kIdentify, "-format", "%#", path});
+}
+
+TEST_F(ConversionReasons, LibtiffsRemarksOnAWholePictureBecomeItsNote) {
+    // Old-style LZW, as libtiff's own quad-lzw-compat.tiff has it, against the same pixels uncompressed.
+    test::WriteFile(dir_.file("plain.tif"), test::RgbTiff(64, 48, false));
+    test::WriteFile(dir_.file("old-lzw.tif"), test::RgbTiff(64, 48, true));
+    // Two pictures whose list of directories leads back to the first.
+    test::MakeImage(dir_.file("two.tif"), {"-size", "64x48", "gradient:red-blue", "(", "-size", "64x48",
+                                           "plasma:", ")", "-depth", "8"});
+    test::WriteFile(dir_.file("loop.tif"), test::WithDirectoryLoop(test::ReadFile(dir_.file("two.tif"))));
+    for (const std::string out : {"PNG", "JPG", "TIFF", "GIF"}) {
+        SCOPED_TRACE(out);
+        const ConvertSettings settings = Settings(out);
+        ConvertSettings apart = settings;
+        apart.SavePath = dir_.file(out) + "/";
+        fs::create_directories(apart.SavePath);
+        ASSERT_TRUE(ConvertImage(apart, dir_.file("plain.tif"), "TIFF", 0, ""));
+        ASSERT_TRUE(ConvertImage(apart, dir_.file("two.tif"), "TIFF", 0, ""));
+        const TConversionResult lzw = ConvertImage(apart, dir_.file("old-lzw.tif"), "TIFF", 0, "");
+        EXPECT_TRUE(lzw) << lzw.detail;
+        EXPECT_EQ(lzw.note, "Old-style LZW codes, convert file.");
+        const TConversionResult loop = ConvertImage(apart, dir_.file("loop.tif"), "TIFF", 0, "");
+        EXPECT_TRUE(loop) << loop.detail;
+        EXPECT_EQ(loop.note.find("TIFF directory 1 has IFD looping to directory 0"), 0u) << loop.note;
+        const std::string ext = test::Extension(out);
+        EXPECT_EQ(PixelsOf(apart.SavePath + "old-lzw." + ext), PixelsOf(apart.SavePath + "plain." + ext));
+        EXPECT_EQ(PixelsOf(apart.SavePath + "loop." + ext + "[0]"),
+                  PixelsOf(apart.SavePath + "two." + ext + "[0]"));
+    }
+}
+
+// Which TIFF layouts ImageMagick 6.9 reads right from separate planes, checked against the same
+// samples interleaved; those it misreads fail before it runs, with nothing written.
+TEST_F(ConversionReasons, TiffLayoutsImageMagickMisreadsFailAndTheRestConvertRight) {
+    struct Layout {
+        const char* name;
+        int photometric, colours;
+        std::vector<std::uint32_t> extra;
+        int bits;
+        bool misread;
+    };
+    const Layout layouts[] = {
+        {"rgb", 2, 3, {}, 8, false},
+        {"rgb-alpha", 2, 3, {2}, 8, false},
+        {"rgb-alpha-16", 2, 3, {2}, 16, false},
+        {"grey", 1, 1, {}, 8, false},
+        {"grey-alpha", 1, 1, {2}, 8, true},
+        {"grey-alpha-16", 1, 1, {2}, 16, true},
+        {"grey-premultiplied", 1, 1, {1}, 8, true},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string name = layout.name;
+        test::WriteFile(
+            dir_.file(name + "-planes.tif"),
+            test::GradientTiff(64, 48, layout.photometric, layout.colours, layout.extra, layout.bits, true));
+        test::WriteFile(
+            dir_.file(name + ".tif"),
+            test::GradientTiff(64, 48, layout.photometric, layout.colours, layout.extra, layout.bits, false));
+        // What ImageMagick itself makes of the two.
+        EXPECT_EQ(PixelsOf(dir_.file(name + "-planes.tif")) != PixelsOf(dir_.file(name + ".tif")),
+                  layout.misread);
+        ASSERT_TRUE(ConvertImage(Settings("PNG"), dir_.file(name + ".tif"), "TIFF", 0, ""));
+        const TConversionResult planes =
+            ConvertImage(Settings("PNG"), dir_.file(name + "-planes.tif"), "TIFF", 0, "");
+        if (layout.misread) {
+            EXPECT_EQ(planes.failure, TFailure::MisreadGreyAlphaTiff);
+            EXPECT_FALSE(fs::exists(dir_.file(name + "-planes.png")));
+        } else {
+            EXPECT_TRUE(planes) << planes.detail;
+            EXPECT_EQ(PixelsOf(dir_.file(name + "-planes.png")), PixelsOf(dir_.file(name + ".png")));
+        }
+    }
+    // Grey with white as zero loses its inversion once it has transparency, interleaved or not.
+    test::WriteFile(dir_.file("white-zero.tif"), test::GradientTiff(64, 48, 0, 1, {}, 8, false));
+    EXPECT_TRUE(ConvertImage(Settings("PNG"), dir_.file("white-zero.tif"), "TIFF", 0, ""));
+    test::WriteFile(dir_.file("white-zero-alpha.tif"), test::GradientTiff(64, 48, 0, 1, {2}, 8, false));
+    EXPECT_EQ(ConvertImage(Settings("JPG"), dir_.file("white-zero-alpha.tif"), "TIFF", 0, "").failure,
+              TFailure::MisreadGreyAlphaTiff);
+}
+
+// A tmpfs of a few pages, mounted for the test (it runs as root); gone with it.
+class TinyDisk {
+public:
+    explicit TinyDisk(const std::string& folder) : folder_(folder) {
+        fs::create_directories(folder);
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TinyDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(ConversionReasons, AFullDiskIsSaidSoWithTheToolsLineWhateverTheFormat) {
+    const TinyDisk disk(dir_.file("full"));
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    // Noise compresses badly: no format fits it in 64 KiB.
+    test::MakeImage(dir_.file("noise.png"), {"-seed", "3", "-size", "600x400", "xc:", "+noise", "Random"});
+    for (const std::string& out : test::OutputFormatNames()) {
+        SCOPED_TRACE(out);
+        ConvertSettings settings = Settings(out);
+        settings.SavePath = dir_.file("full") + "/";
+        const TConversionResult result = ConvertImage(settings, dir_.file("noise.png"), "PNG", 0, "");
+        EXPECT_EQ(result.failure, TFailure::DiskFull) << result.detail;
+        EXPECT_FALSE(result.detail.empty()) << "the tool's line is kept";
+        EXPECT_EQ(FolderEntries(dir_.file("full")), std::vector<std::string>{})
+            << "nothing half-written is left";
+    }
 }
 
 TEST_F(ConversionReasons, TheSystemsSecurityPolicySaysSoPlainly) {

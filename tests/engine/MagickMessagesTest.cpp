@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, false,
                     "Corrupt JPEG data: 3 extraneous bytes before marker 0xda `j_extraneous.jpg'"},
         PrintedCase{
-            "JPEG cut before its scan; nothing written",
+            "JPEG cut before its scan, nothing written: the image's empty size only follows from the cut",
             "convert: negative or zero image size `j_trunc_header.jpg' @ error/image.c/CloneImage/794.\n"
             "convert: Premature end of JPEG file `j_trunc_header.jpg' @ "
             "warning/jpeg.c/JPEGWarningHandler/389.\n"
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
             "convert: Image height is zero in IHDR `out/o.png' @ "
             "warning/png.c/MagickPNGWarningHandler/1671.\n"
             "convert: Invalid IHDR data `out/o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n",
-            true, false, "negative or zero image size `j_trunc_header.jpg'"},
+            true, false, "Premature end of JPEG file `j_trunc_header.jpg'"},
         PrintedCase{"a later line for that JPEG, the PNG writer on the empty image",
                     "convert: Image width is zero in IHDR `out/o.png' @ "
                     "warning/png.c/MagickPNGWarningHandler/1671.\n",
@@ -303,6 +303,116 @@ INSTANTIATE_TEST_SUITE_P(
                     "convert: attempt to perform an operation not allowed by the security policy `EPS' @ "
                     "error/constitute.c/IsCoderAuthorized/426.\n",
                     true, true, "attempt to perform an operation not allowed by the security policy `EPS'"}));
+
+TEST(JudgeMagickOutput, LibtiffsRemarksOnAWholePictureAreNotes) {
+    // ImageMagick 6.9.11-60 with libtiff 4.5.0 on TIFFs made by tests/engine/support/OddFiles.h;
+    // the first picture came out as the undamaged file's, to every output.
+    const TMagickVerdict lzw = JudgeMagickOutput(
+        "convert-im6.q16: Old-style LZW codes, convert file. `LZWPreDecode' @ "
+        "warning/tiff.c/TIFFWarnings/981.\n");
+    EXPECT_FALSE(lzw.fails);
+    EXPECT_EQ(lzw.notes, std::vector<std::string>{"Old-style LZW codes, convert file."});
+    const TMagickVerdict loop = JudgeMagickOutput(
+        "convert: TIFF directory 1 has IFD looping to directory 0 at offset 0x2408 (9224). "
+        "`_TIFFCheckDirNumberAndOffset' @ warning/tiff.c/TIFFWarnings/981.\n"
+        "convert: the next directory 2 at offset 0x2408 (9224) might be an IFD loop. Treating directory 1 as "
+        "last directory. `TIFFAdvanceDirectory' @ warning/tiff.c/TIFFWarnings/981.\n");
+    EXPECT_FALSE(loop.fails);
+    EXPECT_EQ(loop.message, "TIFF directory 1 has IFD looping to directory 0 at offset 0x2408 (9224).");
+    EXPECT_EQ(loop.notes.size(), 2u);
+}
+
+struct CauseCase {
+    std::string made;  // what printed it, and how
+    std::string output;
+    TMagickCause cause;
+    std::string message;
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.made; }
+
+class FailureCause : public ::testing::TestWithParam<CauseCase> {};
+
+// The names the conversion gave ImageMagick, which a reason need not repeat.
+const std::vector<std::string> kNames{"/work/in/cut.tiff", "/work/out/.o.png"};
+
+TEST_P(FailureCause, IsTheLineThatNamesIt) {
+    const CauseCase& c = GetParam();
+    const TMagickVerdict verdict = JudgeMagickOutput(c.output, kNames);
+    EXPECT_TRUE(verdict.fails);
+    EXPECT_FALSE(verdict.policy);
+    EXPECT_EQ(verdict.cause, c.cause);
+    EXPECT_EQ(verdict.message, c.message);
+}
+
+// Printed by ImageMagick 6.9.11-60 (Debian 12), as above, for files made by hand and for outputs
+// on a 64 KiB tmpfs; the paths are the conversion's own.
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, FailureCause,
+    ::testing::Values(
+        CauseCase{
+            "JPEG whose SOF says 12 bits, to PNG: the empty image's size first, then why",
+            "convert: negative or zero image size `/work/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
+            "convert: Unsupported JPEG data precision 12 `/work/in/p12.jpg' @ "
+            "error/jpeg.c/JPEGErrorHandler/338.\n"
+            "convert: no pixels defined in cache `/work/out/.o.png' @ error/cache.c/OpenPixelCache/4034.\n"
+            "convert: memory allocation failed `/work/out/.o.png' @ error/png.c/WriteOnePNGImage/9160.\n"
+            "convert: Invalid IHDR data `/work/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n",
+            TMagickCause::JpegPrecision, "Unsupported JPEG data precision 12"},
+        CauseCase{
+            "the same JPEG to the JPEG route's bitmap",
+            "convert: negative or zero image size `/work/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
+            "convert: Unsupported JPEG data precision 12 `/work/in/p12.jpg' @ "
+            "error/jpeg.c/JPEGErrorHandler/338.\n"
+            "convert: no pixels defined in cache `/work/in/p12.jpg' @ error/cache.c/OpenPixelCache/4034.\n",
+            TMagickCause::JpegPrecision, "Unsupported JPEG data precision 12"},
+        CauseCase{
+            "TIFF cut after its header, named by libtiff",
+            "convert: /work/in/cut.tiff: Can not read TIFF directory count. `TIFFFetchDirectory' @ "
+            "error/tiff.c/TIFFErrors/603.\n"
+            "convert: Failed to read directory at offset 9224. `TIFFReadDirectory' @ "
+            "error/tiff.c/TIFFErrors/603.\n"
+            "convert: no images defined `/work/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
+            TMagickCause::Damaged, "Can not read TIFF directory count."},
+        CauseCase{
+            "text named .png",
+            "convert: improper image header `/work/in/x.png' @ error/png.c/ReadPNGImage/4115.\n"
+            "convert: no images defined `/work/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
+            TMagickCause::Damaged, "improper image header"},
+        CauseCase{"JPEG whose scan is zeros",
+                  "convert: negative or zero image size `/work/in/z.jpg' @ error/image.c/CloneImage/794.\n"
+                  "convert: Corrupt JPEG data: 17375 extraneous bytes before marker 0xd9 `/work/in/z.jpg' @ "
+                  "warning/jpeg.c/JPEGWarningHandler/389.\n"
+                  "convert: JPEG datastream contains no image `/work/in/z.jpg' @ "
+                  "error/jpeg.c/JPEGErrorHandler/338.\n",
+                  TMagickCause::Damaged, "Corrupt JPEG data: 17375 extraneous bytes before marker 0xd9"},
+        CauseCase{
+            "YCbCr TIFF of old-style JPEG compression; colours wrong",
+            "convert: Deprecated and troublesome old-style JPEG compression mode, please convert to "
+            "new-style JPEG compression and notify vendor of writing software. `OJPEGSetupDecode' @ "
+            "warning/tiff.c/TIFFWarnings/981.\n",
+            TMagickCause::OldJpegTiff,
+            "Deprecated and troublesome old-style JPEG compression mode, please convert to new-style JPEG "
+            "compression and notify vendor of writing software."},
+        CauseCase{"PNG to a full disk",
+                  "convert: WriteBlob Failed `/work/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n"
+                  "convert: unable to write file `/work/out/.o.png' @ error/constitute.c/WriteImage/1362.\n",
+                  TMagickCause::WriteFailed, "WriteBlob Failed"},
+        CauseCase{
+            "TIFF to a full disk",
+            "convert: Write error at scanline 288. `TIFFAppendToStrip' @ error/tiff.c/TIFFErrors/603.\n"
+            "convert: IO error writing tag data. `TIFFWriteDirectoryTagData' @ error/tiff.c/TIFFErrors/603.\n"
+            "convert: unable to write file `/work/out/.o.tiff' @ error/constitute.c/WriteImage/1362.\n",
+            TMagickCause::WriteFailed, "Write error at scanline 288."},
+        CauseCase{"GIF or WEBP to a full disk: the summary is all there is",
+                  "convert: unable to write file `/work/out/.o.gif' @ error/constitute.c/WriteImage/1362.\n",
+                  TMagickCause::WriteFailed, "unable to write file"},
+        CauseCase{"cjpeg (libjpeg-turbo 2.1.5) to a full disk, leaving the JPEG cut short",
+                  "Output file write error --- out of disk space?\n", TMagickCause::WriteFailed,
+                  "Output file write error --- out of disk space?"},
+        CauseCase{"a line of no known cause",
+                  "convert: unrecognized color `bogus' @ warning/color.c/GetColorCompliance/1059.\n",
+                  TMagickCause::Other, "unrecognized color"}));
 
 TEST(JudgeMagickOutput, NothingPrintedPasses) {
     for (const char* output : {"", "\n", " \r\n\n"}) {

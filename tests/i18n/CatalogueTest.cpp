@@ -44,6 +44,30 @@ TEST_F(ShippedCatalogue, HasTwentySixBlocksOfSevenLanguagesInOrder) {
     EXPECT_EQ(lines[4 * 8 + 6], "fr=Donner");
 }
 
+// The second file is of the first one's format: blocks of the seven languages in order, one empty
+// line between blocks, every line ended by CR LF (an editor that turns them into LF alone changes
+// the format other readers of the file expect).
+TEST(ExtraCatalogue, IsBlocksOfSevenLanguagesWithCrLfLineEnds) {
+    const std::string bytes = test::ReadFile(ORNIFEX_EXTRA_CATALOGUE_FILE);
+    ASSERT_FALSE(bytes.empty()) << ORNIFEX_EXTRA_CATALOGUE_FILE;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the last line has no line end";
+        ASSERT_GT(end, start) << "a lone LF after line " << lines.size();
+        ASSERT_EQ(bytes[end - 1], '\r') << "line " << lines.size() + 1 << " ends in LF alone";
+        lines.push_back(bytes.substr(start, end - 1 - start));
+        start = end + 1;
+    }
+    ASSERT_EQ((lines.size() + 1) % 8, 0u) << lines.size() << " lines";
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (line % 8 == 7)
+            EXPECT_EQ(lines[line], "") << "line " << line + 1;
+        else
+            EXPECT_EQ(lines[line].substr(0, 3), kCodes[line % 8] + "=") << "line " << line + 1;
+    }
+}
+
 // Every catalogued text, in any language, names exactly its own block: the window walk relies on
 // this to translate an already translated text again without harm.
 TEST_F(ShippedCatalogue, EveryTextTranslatesWithinItsOwnBlock) {
