@@ -265,10 +265,9 @@ TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNotContacted) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
     SetServiceTransferTimeout(std::chrono::milliseconds(150));
-    for (const QString& address :
-         {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
-          QStringLiteral("HTTP://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
-          QUrl::fromLocalFile(QString::fromStdString(file)).toString()}) {
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QStringLiteral("HTTP://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QUrl::fromLocalFile(QString::fromStdString(file)).toString()}) {
         SCOPED_TRACE(address.toStdString());
         const auto outcome = Check(address);
         ASSERT_TRUE(outcome);
