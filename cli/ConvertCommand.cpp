@@ -100,7 +100,10 @@ public:
             Serve();
         }
         ClearProgress();
-        if (FInterrupted) return 130;
+        if (FInterrupted) {
+            std::fprintf(FStreams.err, "%s\n", InterruptedLine(FConverted, FFailed, FStopped).c_str());
+            return 130;
+        }
         return FFailed > 0 ? 1 : 0;
     }
 
@@ -128,6 +131,10 @@ private:
     void RowFinished(int row, const TRowResult& result, int) override {
         const TSource& source = *FRowSource[static_cast<std::size_t>(row)];
         FReported.insert(row);
+        if (result.status == TRowStatus::Stopped) {
+            ReportStopped(source.path, result.outputs, true);
+            return;
+        }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
         const std::string reason =
@@ -139,14 +146,28 @@ private:
         FFinished = true;
         // Rows a stop kept from starting are sources too.
         for (std::size_t row = 0; row < FRowSource.size(); ++row)
-            if (!FReported.count(static_cast<int>(row)))
-                Report(FRowSource[row]->path, false, {}, FailureText(TFailure::Stopped, {}, EnglishWords));
+            if (!FReported.count(static_cast<int>(row))) ReportStopped(FRowSource[row]->path, {}, false);
+    }
+
+    // Not a failure: the user asked for it. Text tells only of what was under way, which may
+    // have finished some outputs (a document's first pages); a record tells of every source.
+    void ReportStopped(const std::string& source, const std::vector<std::string>& outputs, bool begun) {
+        ++FStopped;
+        ClearProgress();
+        if (FOptions.Json) {
+            std::fprintf(FStreams.out, "%s\n", JsonStoppedRecord(source, outputs).c_str());
+        } else if (begun) {
+            std::string line = "stop " + source;
+            for (std::size_t i = 0; i < outputs.size(); ++i) line += (i ? ", " : " -> ") + outputs[i];
+            std::fprintf(FStreams.out, "%s\n", line.c_str());
+        }
+        std::fflush(FStreams.out);
     }
 
     void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs,
                 const std::string& reason) {
         ++FDone;
-        if (!ok) ++FFailed;
+        ++(ok ? FConverted : FFailed);
         ClearProgress();
         if (FOptions.Json) {
             std::fprintf(FStreams.out, "%s\n", JsonRecord(source, ok, outputs, reason).c_str());
@@ -163,7 +184,8 @@ private:
     }
 
     void DrawProgress(bool now) {
-        if (!FStreams.progress) return;
+        // Once stopping, the count would only mislead; the closing line tells what was done.
+        if (!FStreams.progress || FInterrupted) return;
         const auto at = Clock::now();
         if (!now && at - FDrawn < kProgressPause) return;
         FDrawn = at;
@@ -187,7 +209,7 @@ private:
     std::vector<const TSource*> FRowSource;
     std::set<int> FReported;
     std::set<std::string> FUnmakeable;
-    int FTotal = 0, FDone = 0, FFailed = 0;
+    int FTotal = 0, FDone = 0, FConverted = 0, FFailed = 0, FStopped = 0;
     bool FFinished = false, FInterrupted = false, FShown = false;
     Clock::time_point FStart, FDrawn;
     TBatchEngine FEngine;  // last: its workers end before the rest goes

@@ -183,10 +183,14 @@ TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
 
 class InterruptedCommandTest : public ConvertCommandTest, public ::testing::WithParamInterface<int> {};
 
+// Stopped sources are no failures: only those under way say so, and the closing line counts them.
 TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(dir_.file(name), "\n{ } loop\n");
+    test::MakeJpg(dir_.file("good.jpg"), 40, 30);
     test::MakePng(dir_.file("later.png"), 40, 30);
-    const pid_t pid = Start({"-f", "png", "-j", "2", "loop1.ai", "loop2.ai", "later.png"});
+    const pid_t pid =
+        Start({"-f", "png", "-j", "2", "good.jpg", "missing.png", "loop1.ai", "loop2.ai", "later.png"});
+    // good.jpg's worker goes on to loop2.ai once it is done.
     EXPECT_TRUE(test::WaitUntil([pid] {
         const auto tools = test::DescendantsOf(pid);
         return std::count(tools.begin(), tools.end(), "gs") == 2;
@@ -197,11 +201,46 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
     EXPECT_EQ(run.status, 130);
     EXPECT_EQ(Lines(run.out),
-              (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": Stopped by the user",
-                                        "FAIL " + dir_.file("loop1.ai") + ": Stopped by the user",
-                                        "FAIL " + dir_.file("loop2.ai") + ": Stopped by the user"}));
+              (std::vector<std::string>{"FAIL " + dir_.file("missing.png") + ": no such file or folder",
+                                        "ok   " + dir_.file("good.jpg") + " -> " + dir_.file("good.png"),
+                                        "stop " + dir_.file("loop1.ai"), "stop " + dir_.file("loop2.ai")}));
+    EXPECT_EQ(run.err, "interrupted: 1 converted, 1 failed, 3 not converted\n");
     EXPECT_FALSE(test::AnyProcessMentions(dir_.str())) << "a tool outlived the command";
-    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"good.jpg", "good.png", "later.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
+}
+
+// A document stopped half-way keeps the pages it finished, and its line or record lists them.
+TEST_F(ConvertCommandTest, AStoppedDocumentListsThePagesItWrote) {
+    test::MakePdf(dir_.file("doc.pdf"), 200, 72, 72);
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        std::vector<std::string> args{"-f", "png", "-j", "1", "doc.pdf"};
+        if (json) args.insert(args.begin(), "--json");
+        const pid_t pid = Start(args);
+        const auto pages = [this] {
+            std::vector<std::string> written;
+            for (const std::string& name : FolderEntries(dir_.str()))
+                if (name.rfind("doc-", 0) == 0) written.push_back(dir_.file(name));
+            return written;
+        };
+        EXPECT_TRUE(test::WaitUntil([&] { return pages().size() >= 3; })) << "no pages were written";
+        ::kill(pid, SIGINT);
+        const TCommandRun run = Finish(pid);
+        EXPECT_EQ(run.status, 130);
+        const std::vector<std::string> written = pages();
+        EXPECT_LT(written.size(), 200u) << "the document finished before the stop";
+        std::string list;
+        for (const std::string& page : written)
+            list +=
+                json ? (list.empty() ? "\"" : ", \"") + page + "\"" : (list.empty() ? " -> " : ", ") + page;
+        EXPECT_EQ(run.out, json ? R"({"source": ")" + dir_.file("doc.pdf") +
+                                      R"(", "ok": false, "stopped": true, "outputs": [)" + list + "]}\n"
+                                : "stop " + dir_.file("doc.pdf") + list + "\n");
+        EXPECT_EQ(run.err, "interrupted: 0 converted, 1 not converted\n");
+        for (const std::string& page : written) fs::remove(page);
+    }
     EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
 }
 
