@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "appcore/FileIntake.h"
+#include "appcore/Folders.h"
 #include "batch/BatchEngine.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
@@ -30,6 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProgressPause = std::chrono::milliseconds(100);
+constexpr const char* kNoSuchPath = "no such file or folder";
+constexpr const char* kPathTooLong = "path too long for the system";
 
 std::string WithoutTrailingDelimiters(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -222,6 +225,11 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
     TFileList listed;
     const std::string output = options.Output.empty() ? std::string() : AbsolutePath(options.Output);
     for (const std::string& argument : options.Paths) {
+        // Not the current folder: an empty word is usually a variable that was not set.
+        if (argument.empty()) {
+            sources.push_back(TSource{argument, "", "", kNoSuchPath});
+            continue;
+        }
         // Spelled plainly, so that "./a.png" and "a.png" are one path; links are not followed.
         const std::string path =
             WithoutTrailingDelimiters(fs::path(!argument.empty() && argument.front() == '/'
@@ -229,8 +237,12 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
                                                    : WithTrailingDelimiter(currentFolder) + argument)
                                           .lexically_normal()
                                           .string());
+        if (PathTooLong(path)) {
+            sources.push_back(TSource{path, "", "", kPathTooLong});
+            continue;
+        }
         if (!Exists(path)) {
-            sources.push_back(TSource{path, "", "", "no such file or folder"});
+            sources.push_back(TSource{path, "", "", kNoSuchPath});
             continue;
         }
         if (!IsFolder(path)) {
@@ -243,6 +255,8 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
         }
         TFileIntake intake(listed, [](const std::string& file) { return DetectFileFormat(file); });
         intake.AddPath(path);
+        for (const std::string& unreachable : intake.TakeTooLong())
+            sources.push_back(TSource{unreachable, "", "", kPathTooLong});
         for (auto& info : intake.TakeNew()) {
             TSource source{info->FileName, info->Format, "", ""};
             if (options.KeepFolders && !output.empty() && IsFolder(path))

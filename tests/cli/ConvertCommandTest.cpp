@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 
@@ -179,6 +180,83 @@ TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
     const TCommandRun version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("ornifex-convert ", 0), 0u);
+}
+
+// Folders named level below parent, depth of them, with file at the bottom: made and removed
+// through descriptors, since their paths outgrow what the system takes.
+class DeepFolders {
+public:
+    DeepFolders(const std::string& parent, int depth, const std::string& file, const std::string& bytes)
+        : name_(200, 'd'), file_(file) {
+        levels_.push_back(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int i = 0; i < depth && levels_.back() >= 0; ++i) {
+            ::mkdirat(levels_.back(), name_.c_str(), 0755);
+            levels_.push_back(::openat(levels_.back(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+        const int out =
+            ::openat(levels_.back(), file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        made_ = out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (out >= 0) ::close(out);
+        path_ = parent;
+    }
+    ~DeepFolders() {
+        ::unlinkat(levels_.back(), file_.c_str(), 0);
+        for (std::size_t i = levels_.size() - 1; i > 0; --i) {
+            ::close(levels_[i]);
+            ::unlinkat(levels_[i - 1], name_.c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels_.front());
+    }
+    bool made() const { return made_; }
+    // The first path down the chain that the system refuses, a folder's with its delimiter.
+    std::string FirstTooLong() const {
+        std::string path = path_;
+        for (std::size_t i = 1; i < levels_.size(); ++i) {
+            path += "/" + name_;
+            if (path.size() + 1 >= PATH_MAX) return path;
+        }
+        return path + "/" + file_;
+    }
+    std::string File() const {
+        std::string path = path_;
+        for (std::size_t i = 1; i < levels_.size(); ++i) path += "/" + name_;
+        return path + "/" + file_;
+    }
+
+private:
+    std::string name_, file_, path_;
+    std::vector<int> levels_;
+    bool made_ = false;
+};
+
+// What cannot be converted is said, and a walk stays inside the folder named: a link there that
+// leads out of it is not followed, while a link named on the command line is.
+TEST_F(ConvertCommandTest, AnEmptyOrOverlongPathIsReportedAndAWalkStaysInside) {
+    fs::create_directories(dir_.file("in"));
+    fs::create_directories(dir_.file("outside"));
+    test::MakePng(dir_.file("in/a.png"), 40, 30);
+    test::MakePng(dir_.file("outside/c.png"), 40, 30);
+    fs::create_directory_symlink("../outside", dir_.file("in/escape"));
+    fs::create_directory_symlink("outside", dir_.file("linked"));
+    test::MakePng(dir_.file("picture.png"), 8, 8);
+    const DeepFolders deep(dir_.file("in"), 21, "x.png", ReadFile(dir_.file("picture.png")));
+    ASSERT_TRUE(deep.made());
+    ASSERT_GE(deep.File().size(), std::size_t{PATH_MAX});
+
+    const TCommandRun run = Run({"-f", "gif", "", "in", deep.File()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"FAIL " + deep.File() + ": path too long for the system",
+                                        "FAIL " + deep.FirstTooLong() + ": path too long for the system",
+                                        "FAIL : no such file or folder",
+                                        "ok   " + dir_.file("in/a.png") + " -> " + dir_.file("in/a.gif")}));
+    EXPECT_EQ(FolderEntries(dir_.file("outside")), std::vector<std::string>{"c.png"})
+        << "the walk followed a link out of its folder";
+    EXPECT_FALSE(fs::exists(dir_.file("picture.gif"))) << "the empty path walked the current folder";
+
+    const TCommandRun linked = Run({"-f", "gif", "linked"});
+    EXPECT_EQ(linked.out, "ok   " + dir_.file("linked/c.png") + " -> " + dir_.file("linked/c.gif") + "\n");
+    EXPECT_EQ(FolderEntries(dir_.file("outside")), (std::vector<std::string>{"c.gif", "c.png"}));
 }
 
 class InterruptedCommandTest : public ConvertCommandTest, public ::testing::WithParamInterface<int> {};
