@@ -16,6 +16,10 @@
 #include "engine/ToolControl.h"
 #include "i18n/Translate.h"
 
+#ifndef ORNIFEX_VERSION_TEXT
+#define ORNIFEX_VERSION_TEXT "0.0.0"
+#endif
+
 namespace {
 
 // The entries are named in the user's language, so the catalogue is loaded first; no window opens.
@@ -41,9 +45,20 @@ int main(int argc, char** argv) {
     // Read as the system gave them, before the toolkit could take its own options out of them, and
     // the toolkit gets none: a file named "-reverse" or "-platform x.png" is a file.
     const std::vector<std::string> arguments(argv, argv + argc);
-    if (const ornifex::TProgramTask task = ornifex::ProgramTask(arguments);
-        task != ornifex::TProgramTask::Window)
-        return EditFileManagerActions(task);
+    // Answered on the terminal before the toolkit starts: it needs no display then.
+    switch (const ornifex::TProgramTask task = ornifex::ProgramTask(arguments)) {
+        case ornifex::TProgramTask::Help:
+            std::fputs(ornifex::ProgramUsage().c_str(), stdout);
+            return 0;
+        case ornifex::TProgramTask::Version:
+            std::printf("ornifex %s\n", ORNIFEX_VERSION_TEXT);
+            return 0;
+        case ornifex::TProgramTask::InstallFileManagerActions:
+        case ornifex::TProgramTask::RemoveFileManagerActions:
+            return EditFileManagerActions(task);
+        case ornifex::TProgramTask::Window:
+            break;
+    }
     // First, while this is the only thread: a program killed outright still leaves no tool running.
     ornifex::StartToolWatch();
     // Before any tool can run: a signal that ends the program ends its tools too.

@@ -7,23 +7,56 @@ namespace ornifex {
 TFileIntake::TFileIntake(const TFileList& list, DetectFunction detect)
     : FList(list), FDetect(std::move(detect)) {}
 
+namespace {
+
+bool Within(const std::string& path, const std::string& root) {
+    if (path.empty() || root.empty()) return false;
+    const std::string folder = WithTrailingDelimiter(root);
+    return path == root || path.compare(0, folder.size(), folder) == 0;
+}
+
+}  // namespace
+
 void TFileIntake::AddPath(const std::string& path) {
     // An empty path would turn into the root folder below and walk the whole disk.
     if (path.empty()) return;
-    const std::string dir = WithTrailingDelimiter(path);
-
-    auto id = FolderIdentity(dir);
-    if (!id) {
+    if (PathTooLong(path)) {
+        LeaveOutTooLong(path);
+        return;
+    }
+    if (!FolderIdentity(WithTrailingDelimiter(path))) {
         AddListItem(path);
         return;
     }
-    if (!FVisited.insert(*id).second) return;
-    ListFolder(dir, [&](const char* name, bool isFolder) {
-        if (isFolder)
-            AddPath(dir + name);
-        else
-            AddListItem(dir + name);
+    Walk(path, RealPath(path));
+}
+
+void TFileIntake::Walk(const std::string& folder, const std::string& root) {
+    const std::string dir = WithTrailingDelimiter(folder);
+    auto id = FolderIdentity(dir);
+    if (!id || !FVisited.insert(*id).second) return;
+    ListFolder(dir, [&](const char* name, bool isFolder, bool isLink) {
+        const std::string path = dir + name;
+        // A folder whose own entries could not be named is as far out of reach as a long file.
+        if (PathTooLong(isFolder ? path + "/" : path)) {
+            LeaveOutTooLong(path);
+        } else if (!isFolder) {
+            AddListItem(path);
+        } else if (!isLink || Within(RealPath(path), root)) {
+            Walk(path, root);
+        }
     });
+}
+
+void TFileIntake::LeaveOutTooLong(const std::string& path) {
+    ++FLeftOut;
+    FTooLong.push_back(path);
+}
+
+std::vector<std::string> TFileIntake::TakeTooLong() {
+    auto taken = std::move(FTooLong);
+    FTooLong.clear();
+    return taken;
 }
 
 void TFileIntake::AddListItem(const std::string& path) {

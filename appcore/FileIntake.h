@@ -21,19 +21,28 @@ class TFileIntake {
 public:
     TFileIntake(const TFileList& list, DetectFunction detect);
 
-    // A folder is walked; anything else goes to AddListItem unchanged.
+    // A folder is walked; anything else goes to AddListItem unchanged. Inside the walk a link to a
+    // folder is followed only when it leads to somewhere within path, so that no output lands
+    // outside the folder offered; path itself may be such a link.
     void AddPath(const std::string& path);
     std::vector<std::unique_ptr<TFileInfo>> TakeNew();
-    // Files offered so far that were not recognised as images (listed ones and repeats not counted).
+    // Files offered so far that were not listed: not recognised as images, or their paths too long
+    // (listed ones and repeats not counted).
     int LeftOut() const { return FLeftOut; }
+    // The paths among them that are too long for the system to open, files or folders, in the order
+    // they were met; taken once.
+    std::vector<std::string> TakeTooLong();
 
 private:
+    void Walk(const std::string& folder, const std::string& root);
     void AddListItem(const std::string& path);
+    void LeaveOutTooLong(const std::string& path);
 
     const TFileList& FList;
     DetectFunction FDetect;
     std::vector<std::unique_ptr<TFileInfo>> FNew;
     int FLeftOut = 0;
+    std::vector<std::string> FTooLong;
     std::unordered_set<std::string_view> FNewPaths;  // views of the new records' FileName
     // Folders entered during this offer: a link back up ends the walk there.
     std::unordered_set<TFolderId, TFolderIdHash> FVisited;

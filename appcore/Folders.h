@@ -23,8 +23,15 @@ struct TFolderIdHash {
 std::optional<TFolderId> FolderIdentity(const std::string& path);
 
 // Calls visit with each entry's name (without "." and "..", hidden ones included) in the order
-// the file system gives them, and whether it is a folder, links followed. False when the folder
-// cannot be read.
-bool ListFolder(const std::string& folder, const std::function<void(const char* name, bool isFolder)>& visit);
+// the file system gives them, whether it is a folder, links followed, and whether it is a link.
+// False when the folder cannot be read.
+bool ListFolder(const std::string& folder,
+                const std::function<void(const char* name, bool isFolder, bool isLink)>& visit);
+
+// The path with every link resolved, "" when it cannot be.
+std::string RealPath(const std::string& path);
+
+// Whether the system refuses path for its length alone: no call can open it.
+bool PathTooLong(const std::string& path);
 
 }  // namespace ornifex

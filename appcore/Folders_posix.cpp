@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "appcore/Folders.h"
@@ -14,7 +16,7 @@ std::optional<TFolderId> FolderIdentity(const std::string& path) {
 }
 
 bool ListFolder(const std::string& folder,
-                const std::function<void(const char* name, bool isFolder)>& visit) {
+                const std::function<void(const char* name, bool isFolder, bool isLink)>& visit) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     std::string entryPath;
@@ -22,18 +24,30 @@ bool ListFolder(const std::string& folder,
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         bool isFolder = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
         // Links and file systems that do not say: ask, following the link.
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             entryPath = folder;
             if (entryPath.empty() || entryPath.back() != '/') entryPath += '/';
             entryPath += name;
             struct stat info {};
+            if (!isLink) isLink = ::lstat(entryPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
             isFolder = ::stat(entryPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        visit(name, isFolder);
+        visit(name, isFolder, isLink);
     }
     ::closedir(dir);
     return true;
 }
+
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+bool PathTooLong(const std::string& path) { return path.size() >= PATH_MAX; }
 
 }  // namespace ornifex

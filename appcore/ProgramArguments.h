@@ -15,16 +15,19 @@ struct TCommandLine {
     std::vector<std::string> Paths;         // in the order they are offered: the last argument first
 };
 
-// What the program is asked to do before any window: the file-manager entries for this user, each
-// only when its option is the one argument.
-enum class TProgramTask { Window, InstallFileManagerActions, RemoveFileManagerActions };
+// What the program is asked to do before any window: the file-manager entries for this user, or its
+// usage or version on the terminal, each only when its option is the one argument.
+enum class TProgramTask { Window, InstallFileManagerActions, RemoveFileManagerActions, Help, Version };
 inline constexpr const char* kInstallFileManagerActionsOption = "--install-file-manager-actions";
 inline constexpr const char* kRemoveFileManagerActionsOption = "--remove-file-manager-actions";
 TProgramTask ProgramTask(const std::vector<std::string>& args);
 
+// What --help prints.
+std::string ProgramUsage();
+
 // args[0] is the program. Without the automatic form every argument is a path to list, in the order
 // given; the automatic form with a format that is not an output format gives its paths only, to be
-// listed and not converted.
+// listed and not converted. An empty argument names no path: it is left out.
 // Relative paths are made absolute against currentFolder: the tools run in their own folder,
 // where a relative name would name another file.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& currentFolder);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
+#include <map>
 
 #include "batch/Jobs.h"
 #include "engine/Termination.h"
@@ -92,7 +92,8 @@ void TBatchEngine::Wait() {
 bool TBatchEngine::NextTask(TTask& task) {
     std::unique_lock lock(FMutex);
     for (;;) {
-        if (FStop->StopRequested()) return false;
+        // The program's end stops the tools at once, before the front end can ask for a stop.
+        if (FStop->StopRequested() || TerminationRequested()) return false;
         // A document's waiting pages come before further rows, so that it finishes soon and the
         // work folder never holds more than a page per worker.
         if (!FPages.empty()) {
@@ -131,16 +132,19 @@ void TBatchEngine::Work() {
 
     std::unique_lock lock(FMutex);
     if (--FWorkersLeft > 0) return;
-    // The last worker: pages left waiting by a stop leave their documents stopped.
-    std::set<int> unfinished;
-    for (const TTask& waiting : FPages) unfinished.insert(waiting.document->row);
+    // The last worker: pages left waiting by a stop leave their documents stopped, with the pages
+    // they did write (no other worker can add to them now).
+    std::map<int, std::shared_ptr<TDocument>> unfinished;
+    for (const TTask& waiting : FPages) unfinished.emplace(waiting.document->row, waiting.document);
     FPages.clear();
     const bool stopped = FStop->StopRequested();
-    for (const int row : unfinished) {
+    for (const auto& [row, document] : unfinished) {
+        TRowResult result{TRowStatus::Stopped, TFailure::Stopped, {}, {}, {}};
+        for (const auto& page : document->outputs)
+            result.outputs.insert(result.outputs.end(), page.begin(), page.end());
         const int finished = ++FFinished;
-        FExecutor.Post([this, row, finished] {
-            FObserver.RowFinished(row, TRowResult{TRowStatus::Stopped, TFailure::Stopped, {}, {}, {}},
-                                  finished);
+        FExecutor.Post([this, row, result = std::move(result), finished] {
+            FObserver.RowFinished(row, result, finished);
         });
     }
     lock.unlock();

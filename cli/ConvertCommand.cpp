@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "appcore/FileIntake.h"
+#include "appcore/Folders.h"
 #include "batch/BatchEngine.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
@@ -30,6 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProgressPause = std::chrono::milliseconds(100);
+constexpr const char* kNoSuchPath = "no such file or folder";
+constexpr const char* kPathTooLong = "path too long for the system";
 
 std::string WithoutTrailingDelimiters(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -100,7 +103,10 @@ public:
             Serve();
         }
         ClearProgress();
-        if (FInterrupted) return 130;
+        if (FInterrupted) {
+            std::fprintf(FStreams.err, "%s\n", InterruptedLine(FConverted, FFailed, FStopped).c_str());
+            return 130;
+        }
         return FFailed > 0 ? 1 : 0;
     }
 
@@ -128,6 +134,10 @@ private:
     void RowFinished(int row, const TRowResult& result, int) override {
         const TSource& source = *FRowSource[static_cast<std::size_t>(row)];
         FReported.insert(row);
+        if (result.status == TRowStatus::Stopped) {
+            ReportStopped(source.path, result.outputs, true);
+            return;
+        }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
         const std::string reason =
@@ -139,14 +149,28 @@ private:
         FFinished = true;
         // Rows a stop kept from starting are sources too.
         for (std::size_t row = 0; row < FRowSource.size(); ++row)
-            if (!FReported.count(static_cast<int>(row)))
-                Report(FRowSource[row]->path, false, {}, FailureText(TFailure::Stopped, {}, EnglishWords));
+            if (!FReported.count(static_cast<int>(row))) ReportStopped(FRowSource[row]->path, {}, false);
+    }
+
+    // Not a failure: the user asked for it. Text tells only of what was under way, which may
+    // have finished some outputs (a document's first pages); a record tells of every source.
+    void ReportStopped(const std::string& source, const std::vector<std::string>& outputs, bool begun) {
+        ++FStopped;
+        ClearProgress();
+        if (FOptions.Json) {
+            std::fprintf(FStreams.out, "%s\n", JsonStoppedRecord(source, outputs).c_str());
+        } else if (begun) {
+            std::string line = "stop " + source;
+            for (std::size_t i = 0; i < outputs.size(); ++i) line += (i ? ", " : " -> ") + outputs[i];
+            std::fprintf(FStreams.out, "%s\n", line.c_str());
+        }
+        std::fflush(FStreams.out);
     }
 
     void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs,
                 const std::string& reason) {
         ++FDone;
-        if (!ok) ++FFailed;
+        ++(ok ? FConverted : FFailed);
         ClearProgress();
         if (FOptions.Json) {
             std::fprintf(FStreams.out, "%s\n", JsonRecord(source, ok, outputs, reason).c_str());
@@ -163,7 +187,8 @@ private:
     }
 
     void DrawProgress(bool now) {
-        if (!FStreams.progress) return;
+        // Once stopping, the count would only mislead; the closing line tells what was done.
+        if (!FStreams.progress || FInterrupted) return;
         const auto at = Clock::now();
         if (!now && at - FDrawn < kProgressPause) return;
         FDrawn = at;
@@ -187,7 +212,7 @@ private:
     std::vector<const TSource*> FRowSource;
     std::set<int> FReported;
     std::set<std::string> FUnmakeable;
-    int FTotal = 0, FDone = 0, FFailed = 0;
+    int FTotal = 0, FDone = 0, FConverted = 0, FFailed = 0, FStopped = 0;
     bool FFinished = false, FInterrupted = false, FShown = false;
     Clock::time_point FStart, FDrawn;
     TBatchEngine FEngine;  // last: its workers end before the rest goes
@@ -200,6 +225,11 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
     TFileList listed;
     const std::string output = options.Output.empty() ? std::string() : AbsolutePath(options.Output);
     for (const std::string& argument : options.Paths) {
+        // Not the current folder: an empty word is usually a variable that was not set.
+        if (argument.empty()) {
+            sources.push_back(TSource{argument, "", "", kNoSuchPath});
+            continue;
+        }
         // Spelled plainly, so that "./a.png" and "a.png" are one path; links are not followed.
         const std::string path =
             WithoutTrailingDelimiters(fs::path(!argument.empty() && argument.front() == '/'
@@ -207,8 +237,12 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
                                                    : WithTrailingDelimiter(currentFolder) + argument)
                                           .lexically_normal()
                                           .string());
+        if (PathTooLong(path)) {
+            sources.push_back(TSource{path, "", "", kPathTooLong});
+            continue;
+        }
         if (!Exists(path)) {
-            sources.push_back(TSource{path, "", "", "no such file or folder"});
+            sources.push_back(TSource{path, "", "", kNoSuchPath});
             continue;
         }
         if (!IsFolder(path)) {
@@ -221,6 +255,8 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
         }
         TFileIntake intake(listed, [](const std::string& file) { return DetectFileFormat(file); });
         intake.AddPath(path);
+        for (const std::string& unreachable : intake.TakeTooLong())
+            sources.push_back(TSource{unreachable, "", "", kPathTooLong});
         for (auto& info : intake.TakeNew()) {
             TSource source{info->FileName, info->Format, "", ""};
             if (options.KeepFolders && !output.empty() && IsFolder(path))

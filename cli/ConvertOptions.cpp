@@ -158,14 +158,15 @@ overwrite a file: a taken name becomes "name (1).ext".
       --strip-metadata remove EXIF, XMP and IPTC (the place a photo was taken
                        among them) from every output; the colour profile stays
       --json           one JSON object per source on standard output:
-                       {"source", "ok", "outputs", "reason"}
+                       {"source", "ok", "outputs", "reason"}, with
+                       "stopped" for a source an interruption kept back
   -h, --help           this text
       --version        the program's version
       --               ends the options
 
 Exit status: 0 every source converted, 1 at least one failed, 2 usage error,
 130 interrupted (SIGINT or SIGTERM: tools end at once, nothing half-written
-remains).
+remains, and standard error tells how many sources were not converted).
 
 Example: ornifex-convert -f webp -q 90 -o ~/web --keep-folders ~/Pictures/trip
 )";

@@ -14,6 +14,12 @@ std::string Escape(unsigned code) {
     return buffer;
 }
 
+std::string JsonList(const std::vector<std::string>& texts) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) list += (i ? ", " : "") + JsonString(texts[i]);
+    return list + "]";
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text) {
@@ -49,12 +55,15 @@ std::string JsonString(const std::string& text) {
 
 std::string JsonRecord(const std::string& source, bool ok, const std::vector<std::string>& outputs,
                        const std::string& reason) {
-    std::string record =
-        "{\"source\": " + JsonString(source) + ", \"ok\": " + (ok ? "true" : "false") + ", \"outputs\": [";
-    for (std::size_t i = 0; i < outputs.size(); ++i) record += (i ? ", " : "") + JsonString(outputs[i]);
-    record += "]";
+    std::string record = "{\"source\": " + JsonString(source) + ", \"ok\": " + (ok ? "true" : "false") +
+                         ", \"outputs\": " + JsonList(outputs);
     if (!reason.empty()) record += ", \"reason\": " + JsonString(reason);
     return record + "}";
+}
+
+std::string JsonStoppedRecord(const std::string& source, const std::vector<std::string>& outputs) {
+    return "{\"source\": " + JsonString(source) +
+           ", \"ok\": false, \"stopped\": true, \"outputs\": " + JsonList(outputs) + "}";
 }
 
 }  // namespace ornifex

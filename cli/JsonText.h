@@ -14,4 +14,8 @@ std::string JsonString(const std::string& text);
 std::string JsonRecord(const std::string& source, bool ok, const std::vector<std::string>& outputs,
                        const std::string& reason);
 
+// A source an interruption kept from converting: {"source": ..., "ok": false, "stopped": true,
+// "outputs": [...]} with what it had finished by then (a document's first pages).
+std::string JsonStoppedRecord(const std::string& source, const std::vector<std::string>& outputs);
+
 }  // namespace ornifex

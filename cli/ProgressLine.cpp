@@ -25,4 +25,10 @@ std::string ProgressLine(int done, int total, int failed, std::chrono::milliseco
     return line;
 }
 
+std::string InterruptedLine(int converted, int failed, int notConverted) {
+    std::string line = "interrupted: " + std::to_string(converted) + " converted";
+    if (failed > 0) line += ", " + std::to_string(failed) + " failed";
+    return line + ", " + std::to_string(notConverted) + " not converted";
+}
+
 }  // namespace ornifex

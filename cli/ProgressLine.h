@@ -9,6 +9,10 @@ namespace ornifex {
 // pace so far once a file has finished.
 std::string ProgressLine(int done, int total, int failed, std::chrono::milliseconds elapsed);
 
+// What an interrupted run did: "interrupted: 16 converted, 45 not converted", failures between the
+// two when there were any.
+std::string InterruptedLine(int converted, int failed, int notConverted);
+
 // m:ss, or h:mm:ss from an hour on.
 std::string ClockText(std::chrono::seconds time);
 

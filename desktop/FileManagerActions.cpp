@@ -45,10 +45,37 @@ std::string ConvertToTooltip(const std::string& format, const std::string& langu
     return FillPlaceholder(TranslateText(kTooltipKey, language), format);
 }
 
-std::string AutoCommand(const std::string& format) { return "ornifex /auto " + format + " %F"; }
+std::string ExecWord(const std::string& program) {
+    if (program.find_first_of(" \t\n\"'\\><~|&;$*?#()`%") == std::string::npos) return program;
+    // The quotes' own escapes, then the line's: a backslash is written twice, a newline as \n
+    // and a field code's % doubled.
+    std::string word = "\"";
+    for (const char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') word += "\\\\";
+        if (c == '\\')
+            word += "\\\\";
+        else if (c == '\n')
+            word += "\\n";
+        else if (c == '%')
+            word += "%%";
+        else
+            word += c;
+    }
+    return word + "\"";
+}
 
-TActionFile ProgramDesktopEntry(const std::string& main) {
+std::string AutoCommand(const std::string& program, const std::string& format) {
+    return ExecWord(program) + " /auto " + format + " %F";
+}
+
+TActionFile ProgramDesktopEntry(const std::string& main, const std::string& program) {
     std::string text = main;
+    const std::string field = kProgramField;
+    for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at)) {
+        const std::string word = ExecWord(program);
+        text.replace(at, field.size(), word);
+        at += word.size();
+    }
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += "Actions=";
     for (const TOutputFormat& row : kOutputFormats) text += "Convert" + std::string(row.Name) + ";";
@@ -57,12 +84,12 @@ TActionFile ProgramDesktopEntry(const std::string& main) {
         const std::string name(row.Name);
         text += "\n[Desktop Action Convert" + name + "]\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
-        text += "Exec=" + AutoCommand(name) + "\n";
+        text += "Exec=" + AutoCommand(program, name) + "\n";
     }
     return {"ornifex.desktop", text};
 }
 
-TActionFile DolphinServiceMenu() {
+TActionFile DolphinServiceMenu(const std::string& program) {
     std::string actions;
     for (const TOutputFormat& row : kOutputFormats) actions += "Convert" + std::string(row.Name) + ";";
     std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
@@ -75,12 +102,12 @@ TActionFile DolphinServiceMenu() {
         text += "\n[Desktop Action Convert" + name + "]\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += "Icon=ornifex\n";
-        text += "Exec=" + AutoCommand(name) + "\n";
+        text += "Exec=" + AutoCommand(program, name) + "\n";
     }
     return {"ornifex-convert.desktop", text};
 }
 
-std::vector<TActionFile> FileManagerActionFiles() {
+std::vector<TActionFile> FileManagerActionFiles(const std::string& program) {
     std::vector<TActionFile> files;
     for (const TOutputFormat& row : kOutputFormats) {
         const std::string name(row.Name);
@@ -92,20 +119,20 @@ std::vector<TActionFile> FileManagerActionFiles() {
         text += "\n[X-Action-Profile files]\n";
         text += std::string("MimeTypes=") + kActionMimeTypes + "\n";
         text += "SelectionCount=>0\n";
-        text += "Exec=" + AutoCommand(name) + "\n";
+        text += "Exec=" + AutoCommand(program, name) + "\n";
         files.push_back({ActionId(name) + ".desktop", text});
     }
     return files;
 }
 
-std::vector<TActionFile> NemoActionFiles() {
+std::vector<TActionFile> NemoActionFiles(const std::string& program) {
     std::vector<TActionFile> files;
     for (const TOutputFormat& row : kOutputFormats) {
         const std::string name(row.Name);
         std::string text = "[Nemo Action]\nActive=true\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += Localised("Comment", [&](const char* lang) { return ConvertToTooltip(name, lang); });
-        text += "Exec=" + AutoCommand(name) + "\n";
+        text += "Exec=" + AutoCommand(program, name) + "\n";
         text += "Icon-Name=ornifex\n";
         text += "Selection=notnone\n";
         text += std::string("Mimetypes=") + kActionMimeTypes + "\n";

@@ -1,7 +1,7 @@
-// Build step: writes the desktop entry's actions and the system-wide file-manager entries from the
-// output formats and the catalogue, laid out as they
-// are installed under share/.
-// write-file-manager-actions CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER
+// Build and install step: writes the desktop entry's actions and the system-wide file-manager
+// entries from the output formats and the catalogue, laid out as they are installed under share/,
+// each running PROGRAM (an absolute path).
+// write-file-manager-actions CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN PROGRAM OUTPUT-FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +29,9 @@ bool WriteAll(const std::filesystem::path& folder, const ornifex::TActionFile& f
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN OUTPUT-FOLDER\n",
+    if (argc != 6 || argv[4][0] != '/') {
+        std::fprintf(stderr,
+                     "usage: %s CATALOGUE EXTRA-CATALOGUE DESKTOP-ENTRY-MAIN /PROGRAM OUTPUT-FOLDER\n",
                      argv[0]);
         return 2;
     }
@@ -45,13 +46,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read the desktop entry %s\n", argv[0], argv[3]);
         return 1;
     }
-    const std::filesystem::path out = argv[4];
-    bool ok = WriteAll(out / "applications", ornifex::ProgramDesktopEntry(main));
-    ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu()) && ok;
-    for (const ornifex::TActionFile& file : ornifex::FileManagerActionFiles())
+    const std::string program = argv[4];
+    const std::filesystem::path out = argv[5];
+    bool ok = WriteAll(out / "applications", ornifex::ProgramDesktopEntry(main, program));
+    ok = WriteAll(out / "kio/servicemenus", ornifex::DolphinServiceMenu(program)) && ok;
+    for (const ornifex::TActionFile& file : ornifex::FileManagerActionFiles(program))
         ok = WriteAll(out / "file-manager/actions", file) && ok;
-    for (const ornifex::TActionFile& file : ornifex::NemoActionFiles())
+    for (const ornifex::TActionFile& file : ornifex::NemoActionFiles(program))
         ok = WriteAll(out / "nemo/actions", file) && ok;
-    if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[4]);
+    if (!ok) std::fprintf(stderr, "%s: cannot write under %s\n", argv[0], argv[5]);
     return ok ? 0 : 1;
 }

@@ -69,7 +69,8 @@ void SetServiceTransferTimeout(std::chrono::milliseconds timeout) {
 
 bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop) {
     const QUrl url(StoredServiceAddress(), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative()) return false;
+    // Anything but https would send the install's identity in clear, or read a local file.
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return false;
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kServiceUserAgent));
@@ -91,7 +92,10 @@ bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop
     QNetworkReply* answer = client.get(request);
     QEventLoop loop;
     QObject::connect(answer, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A reply that never ends would be held whole in memory until none is left.
+    // A reply that never ends would be held whole in memory until none is left. The buffer's
+    // limit stops the reading at the cap, so that the sender waits until the abort cuts it off
+    // instead of pushing on while the abort reaches the network thread.
+    answer->setReadBufferSize(kMostReplyBytes + 1);
     bool tooLarge = false;
     QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, &tooLarge] {
         if (answer->bytesAvailable() <= kMostReplyBytes || tooLarge) return;

@@ -28,9 +28,9 @@ void AddServiceCaCertificates(const QList<QSslCertificate>& certificates);
 // A transfer that makes no progress for this long fails (30 s unless changed).
 void SetServiceTransferTimeout(std::chrono::milliseconds timeout);
 
-// Sends the GET with its headers. True when a response arrived, whatever its HTTP status, and
-// its body was valid UTF-8, which is then in reply; otherwise reply is left alone. stop, when
-// given, ends the request early (and the result is false).
+// Sends the GET with its headers, to an https address only. True when a response arrived,
+// whatever its HTTP status, and its body was valid UTF-8, which is then in reply; otherwise reply
+// is left alone. stop, when given, ends the request early (and the result is false).
 bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop = nullptr);
 
 }  // namespace ornifex

@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         "",
                         {"/home/user/pics/PNG", "/auto", "/home/user/pics/x.jpg"}},
+        CommandLineCase{"EmptyArgumentsNameNoPath",
+                        {"ornifex", "/auto", "PNG", "", "x.jpg", ""},
+                        true,
+                        "PNG",
+                        {"/home/user/pics/x.jpg"}},
         CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
     [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.name); });
 
@@ -70,17 +75,22 @@ TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {
     EXPECT_EQ(line.Paths[0], "/a.png");
 }
 
-// The file-manager options count only alone: a file the file manager passes with them, or a file of
-// that name, is a file.
-TEST(CommandLine, FileManagerOptionsOnlyAlone) {
+// The options count only alone: a file the file manager passes with them, or a file of that name,
+// is a file.
+TEST(CommandLine, OptionsOnlyAlone) {
     using Args = std::vector<std::string>;
     EXPECT_EQ(ProgramTask({"ornifex", "--install-file-manager-actions"}),
               TProgramTask::InstallFileManagerActions);
     EXPECT_EQ(ProgramTask({"ornifex", "--remove-file-manager-actions"}),
               TProgramTask::RemoveFileManagerActions);
-    for (const Args& args : {Args{"ornifex"}, Args{"ornifex", "--install-file-manager-actions", "x.jpg"},
-                             Args{"ornifex", "/auto", "PNG", "--remove-file-manager-actions"},
-                             Args{"ornifex", "--Install-File-Manager-Actions"}, Args{"ornifex", "x.jpg"}})
+    EXPECT_EQ(ProgramTask({"ornifex", "--help"}), TProgramTask::Help);
+    EXPECT_EQ(ProgramTask({"ornifex", "-h"}), TProgramTask::Help);
+    EXPECT_EQ(ProgramTask({"ornifex", "--version"}), TProgramTask::Version);
+    for (const Args& args :
+         {Args{"ornifex"}, Args{"ornifex", "--install-file-manager-actions", "x.jpg"},
+          Args{"ornifex", "/auto", "PNG", "--remove-file-manager-actions"},
+          Args{"ornifex", "--Install-File-Manager-Actions"}, Args{"ornifex", "x.jpg"},
+          Args{"ornifex", "x.jpg", "--help"}, Args{"ornifex", "/auto", "PNG", "--version"}})
         EXPECT_EQ(ProgramTask(args), TProgramTask::Window) << args.back();
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 
@@ -185,12 +186,93 @@ TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
     EXPECT_EQ(version.out.rfind("ornifex-convert ", 0), 0u);
 }
 
+// Folders named level below parent, depth of them, with file at the bottom: made and removed
+// through descriptors, since their paths outgrow what the system takes.
+class DeepFolders {
+public:
+    DeepFolders(const std::string& parent, int depth, const std::string& file, const std::string& bytes)
+        : name_(200, 'd'), file_(file) {
+        levels_.push_back(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int i = 0; i < depth && levels_.back() >= 0; ++i) {
+            ::mkdirat(levels_.back(), name_.c_str(), 0755);
+            levels_.push_back(::openat(levels_.back(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+        const int out =
+            ::openat(levels_.back(), file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        made_ = out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (out >= 0) ::close(out);
+        path_ = parent;
+    }
+    ~DeepFolders() {
+        ::unlinkat(levels_.back(), file_.c_str(), 0);
+        for (std::size_t i = levels_.size() - 1; i > 0; --i) {
+            ::close(levels_[i]);
+            ::unlinkat(levels_[i - 1], name_.c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels_.front());
+    }
+    bool made() const { return made_; }
+    // The first path down the chain that the system refuses, a folder's with its delimiter.
+    std::string FirstTooLong() const {
+        std::string path = path_;
+        for (std::size_t i = 1; i < levels_.size(); ++i) {
+            path += "/" + name_;
+            if (path.size() + 1 >= PATH_MAX) return path;
+        }
+        return path + "/" + file_;
+    }
+    std::string File() const {
+        std::string path = path_;
+        for (std::size_t i = 1; i < levels_.size(); ++i) path += "/" + name_;
+        return path + "/" + file_;
+    }
+
+private:
+    std::string name_, file_, path_;
+    std::vector<int> levels_;
+    bool made_ = false;
+};
+
+// What cannot be converted is said, and a walk stays inside the folder named: a link there that
+// leads out of it is not followed, while a link named on the command line is.
+TEST_F(ConvertCommandTest, AnEmptyOrOverlongPathIsReportedAndAWalkStaysInside) {
+    fs::create_directories(dir_.file("in"));
+    fs::create_directories(dir_.file("outside"));
+    test::MakePng(dir_.file("in/a.png"), 40, 30);
+    test::MakePng(dir_.file("outside/c.png"), 40, 30);
+    fs::create_directory_symlink("../outside", dir_.file("in/escape"));
+    fs::create_directory_symlink("outside", dir_.file("linked"));
+    test::MakePng(dir_.file("picture.png"), 8, 8);
+    const DeepFolders deep(dir_.file("in"), 21, "x.png", ReadFile(dir_.file("picture.png")));
+    ASSERT_TRUE(deep.made());
+    ASSERT_GE(deep.File().size(), std::size_t{PATH_MAX});
+
+    const TCommandRun run = Run({"-f", "gif", "", "in", deep.File()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"FAIL " + deep.File() + ": path too long for the system",
+                                        "FAIL " + deep.FirstTooLong() + ": path too long for the system",
+                                        "FAIL : no such file or folder",
+                                        "ok   " + dir_.file("in/a.png") + " -> " + dir_.file("in/a.gif")}));
+    EXPECT_EQ(FolderEntries(dir_.file("outside")), std::vector<std::string>{"c.png"})
+        << "the walk followed a link out of its folder";
+    EXPECT_FALSE(fs::exists(dir_.file("picture.gif"))) << "the empty path walked the current folder";
+
+    const TCommandRun linked = Run({"-f", "gif", "linked"});
+    EXPECT_EQ(linked.out, "ok   " + dir_.file("linked/c.png") + " -> " + dir_.file("linked/c.gif") + "\n");
+    EXPECT_EQ(FolderEntries(dir_.file("outside")), (std::vector<std::string>{"c.gif", "c.png"}));
+}
+
 class InterruptedCommandTest : public ConvertCommandTest, public ::testing::WithParamInterface<int> {};
 
+// Stopped sources are no failures: only those under way say so, and the closing line counts them.
 TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(dir_.file(name), "\n{ } loop\n");
+    test::MakeJpg(dir_.file("good.jpg"), 40, 30);
     test::MakePng(dir_.file("later.png"), 40, 30);
-    const pid_t pid = Start({"-f", "png", "-j", "2", "loop1.ai", "loop2.ai", "later.png"});
+    const pid_t pid =
+        Start({"-f", "png", "-j", "2", "good.jpg", "missing.png", "loop1.ai", "loop2.ai", "later.png"});
+    // good.jpg's worker goes on to loop2.ai once it is done.
     EXPECT_TRUE(test::WaitUntil([pid] {
         const auto tools = test::DescendantsOf(pid);
         return std::count(tools.begin(), tools.end(), "gs") == 2;
@@ -201,11 +283,46 @@ TEST_P(InterruptedCommandTest, ToolsEndAndNothingHalfWrittenIsLeft) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
     EXPECT_EQ(run.status, 130);
     EXPECT_EQ(Lines(run.out),
-              (std::vector<std::string>{"FAIL " + dir_.file("later.png") + ": Stopped by the user",
-                                        "FAIL " + dir_.file("loop1.ai") + ": Stopped by the user",
-                                        "FAIL " + dir_.file("loop2.ai") + ": Stopped by the user"}));
+              (std::vector<std::string>{"FAIL " + dir_.file("missing.png") + ": no such file or folder",
+                                        "ok   " + dir_.file("good.jpg") + " -> " + dir_.file("good.png"),
+                                        "stop " + dir_.file("loop1.ai"), "stop " + dir_.file("loop2.ai")}));
+    EXPECT_EQ(run.err, "interrupted: 1 converted, 1 failed, 3 not converted\n");
     EXPECT_FALSE(test::AnyProcessMentions(dir_.str())) << "a tool outlived the command";
-    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"good.jpg", "good.png", "later.png", "loop1.ai", "loop2.ai"}));
+    EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
+}
+
+// A document stopped half-way keeps the pages it finished, and its line or record lists them.
+TEST_F(ConvertCommandTest, AStoppedDocumentListsThePagesItWrote) {
+    test::MakePdf(dir_.file("doc.pdf"), 200, 72, 72);
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        std::vector<std::string> args{"-f", "png", "-j", "1", "doc.pdf"};
+        if (json) args.insert(args.begin(), "--json");
+        const pid_t pid = Start(args);
+        const auto pages = [this] {
+            std::vector<std::string> written;
+            for (const std::string& name : FolderEntries(dir_.str()))
+                if (name.rfind("doc-", 0) == 0) written.push_back(dir_.file(name));
+            return written;
+        };
+        EXPECT_TRUE(test::WaitUntil([&] { return pages().size() >= 3; })) << "no pages were written";
+        ::kill(pid, SIGINT);
+        const TCommandRun run = Finish(pid);
+        EXPECT_EQ(run.status, 130);
+        const std::vector<std::string> written = pages();
+        EXPECT_LT(written.size(), 200u) << "the document finished before the stop";
+        std::string list;
+        for (const std::string& page : written)
+            list +=
+                json ? (list.empty() ? "\"" : ", \"") + page + "\"" : (list.empty() ? " -> " : ", ") + page;
+        EXPECT_EQ(run.out, json ? R"({"source": ")" + dir_.file("doc.pdf") +
+                                      R"(", "ok": false, "stopped": true, "outputs": [)" + list + "]}\n"
+                                : "stop " + dir_.file("doc.pdf") + list + "\n");
+        EXPECT_EQ(run.err, "interrupted: 0 converted, 1 not converted\n");
+        for (const std::string& page : written) fs::remove(page);
+    }
     EXPECT_EQ(FolderEntries(Work()), std::vector<std::string>{});
 }
 

@@ -28,6 +28,9 @@ TEST(JsonText, RecordsNameTheSourceItsOutputsAndAReasonOnlyWhenThereIsOne) {
         R"({"source": "/a/report.pdf", "ok": true, "outputs": ["/a/report-001.png", "/a/report-002.png"]})");
     EXPECT_EQ(JsonRecord("/a/x.txt", false, {}, "not a recognised image"),
               R"({"source": "/a/x.txt", "ok": false, "outputs": [], "reason": "not a recognised image"})");
+    EXPECT_EQ(
+        JsonStoppedRecord("/a/report.pdf", {"/a/report-001.png"}),
+        R"({"source": "/a/report.pdf", "ok": false, "stopped": true, "outputs": ["/a/report-001.png"]})");
 }
 
 TEST(ProgressLine, CountsFailuresAndEstimatesWhatIsLeft) {
@@ -37,6 +40,8 @@ TEST(ProgressLine, CountsFailuresAndEstimatesWhatIsLeft) {
               "12/48 files, 1 failed, 0:03 elapsed, about 0:09 left");
     EXPECT_EQ(ProgressLine(48, 48, 0, milliseconds(75000)), "48/48 files, 1:15 elapsed");
     EXPECT_EQ(ClockText(std::chrono::seconds(3725)), "1:02:05");
+    EXPECT_EQ(InterruptedLine(16, 0, 45), "interrupted: 16 converted, 45 not converted");
+    EXPECT_EQ(InterruptedLine(0, 2, 1), "interrupted: 0 converted, 2 failed, 1 not converted");
 }
 
 }  // namespace

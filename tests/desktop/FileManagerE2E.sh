@@ -35,11 +35,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 rm -rf "$work"
 mkdir -p "$work/home" "$work/pics"
-DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+# Installed where it runs (no DESTDIR): the entries name the installed program by its path.
+cmake --install "$build" --prefix "$work/stage/usr" >/dev/null
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS="$work/stage/usr/share:/usr/share"
-export PATH="$work/stage/usr/bin:$PATH" QT_QPA_PLATFORM=offscreen
+# The prefix's bin/ is not on PATH: every entry must reach the program by its path.
+export QT_QPA_PLATFORM=offscreen
+ornifex=$work/stage/usr/bin/ornifex
 unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
 
 name='it'\''s "100%" a $HOME `test`.jpg'
@@ -70,7 +73,7 @@ converted() {
 }
 
 if [ "$manager" = nautilus ]; then
-  ornifex --install-file-manager-actions
+  "$ornifex" --install-file-manager-actions
   setsid bash -c 'cd "$1" && exec "$2" "$3"' - "$work/pics" \
     "$XDG_DATA_HOME/nautilus/scripts/Convert with Ornifex/Convert to PNG" "$name" >"$work/$manager.log" 2>&1 &
   pids+=($!)
@@ -98,7 +101,7 @@ case $manager in
     done
     keys+=(Return) ;;
   caja) title='^pics$' keys=(Up Up Right Down Down Return) ;;
-  thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); ornifex --install-file-manager-actions ;;
+  thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); "$ornifex" --install-file-manager-actions ;;
   nemo) title='^pics$' keys=(Up Up Up Up Up Up Up Up Up Up Up Return) ;;
   *) echo "unknown file manager $manager"; exit 2 ;;
 esac

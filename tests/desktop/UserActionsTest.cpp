@@ -66,6 +66,30 @@ const std::string kUserUca =
     "\t<startup-notify/>\n\t<directories/>\n</action>\n"
     "</actions>\n";
 
+// The system-wide entries run the program by its path, as an Exec line reads it: in double quotes
+// with ", `, $ and \ escaped, each backslash written twice for the key file, and % doubled.
+TEST_F(UserActions, SystemEntriesRunTheProgramByItsPath) {
+    const std::vector<std::pair<std::string, std::string>> words{
+        {"/usr/lib/ornifex/ornifex", "/usr/lib/ornifex/ornifex"},
+        {program_, "\"/opt/it's here/ornifex\""},
+        {"/opt/a\"b`c$d\\e/100%/ornifex", R"("/opt/a\\"b\\`c\\$d\\\\e/100%%/ornifex")"},
+    };
+    for (const auto& [program, word] : words) EXPECT_EQ(ExecWord(program), word) << program;
+
+    const std::string exec = "\nExec=\"/opt/it's here/ornifex\" /auto PNG %F\n";
+    EXPECT_NE(ProgramDesktopEntry("[Desktop Entry]\nExec=@PROGRAM@ %F\n", program_)
+                  .text.find("[Desktop Entry]\nExec=\"/opt/it's here/ornifex\" %F\n"),
+              std::string::npos);
+    EXPECT_NE(ProgramDesktopEntry("[Desktop Entry]\n", program_).text.find(exec), std::string::npos);
+    EXPECT_NE(DolphinServiceMenu(program_).text.find(exec), std::string::npos);
+    for (const auto& files : {FileManagerActionFiles(program_), NemoActionFiles(program_)}) {
+        ASSERT_FALSE(files.empty());
+        for (const TActionFile& file : files)
+            EXPECT_NE(file.text.find("\nExec=\"/opt/it's here/ornifex\" /auto "), std::string::npos)
+                << file.name;
+    }
+}
+
 TEST_F(UserActions, ThunarListKeepsTheUsersBytesAndTakesOursOnce) {
     std::string text = kUserUca;
     ASSERT_TRUE(AddThunarActions(text, program_));

@@ -1,6 +1,8 @@
 // The start-up check against a real HTTPS server on 127.0.0.1 whose certificate comes from a
 // test authority that the client is told to trust.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 #include <atomic>
 #include <functional>
@@ -243,12 +246,39 @@ TEST_F(ServiceCheckTest, AStalledTransferIsAFailedAttempt) {
     EXPECT_EQ(server.requests().size(), 6);
 }
 
-TEST_F(ServiceCheckTest, PlainHttpOnTheTlsPortFails) {
-    HttpsServer server(Pki().trusted);
-    server.setReply(200, R"({"update":"https://example.org/u"})");
-    const auto outcome = Check(QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(server.port()));
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->reply, QString());
+// Only https is spoken: plain http would send the install's identity in clear, and a file address
+// would be read as the service's word.
+TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNotContacted) {
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&plain);
+        }
+    });
+    const test::TempDir folder;
+    const std::string file = folder.file("reply.json");
+    test::WriteFile(file, R"({"update":"https://example.org/u"})");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    SetServiceTransferTimeout(std::chrono::milliseconds(150));
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QStringLiteral("HTTP://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QUrl::fromLocalFile(QString::fromStdString(file)).toString()}) {
+        SCOPED_TRACE(address.toStdString());
+        const auto outcome = Check(address);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->reply, QString());
+    }
+    SetServiceTransferTimeout(std::chrono::milliseconds(30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0) << "the plain server was reached";
+    inotify_event event{};
+    EXPECT_LT(::read(watch, &event, sizeof event), 0) << "the file was opened";
+    ::close(watch);
     EXPECT_EQ(prompts_, 0);
 }
 
@@ -348,6 +378,10 @@ TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
     EXPECT_TRUE(outcome->reply.isEmpty());
     EXPECT_EQ(server.requests().size(), 6) << "each attempt failed, and the check gave up";
     EXPECT_EQ(Notice(), nullptr);
+    // Each attempt hangs up soon after the cap, long before the server's 64 MB are out.
+    EXPECT_TRUE(WaitFor([&server] { return server.endlessClosedAfter().size() == 6; }))
+        << server.endlessClosedAfter().size() << " of 6 connections closed";
+    for (const qint64 sent : server.endlessClosedAfter()) EXPECT_LT(sent, qint64(16) << 20);
 }
 
 // Closing while the check pauses between attempts must not wait out the pause.

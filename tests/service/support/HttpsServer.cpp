@@ -20,6 +20,7 @@ struct HttpsServer::Shared {
     bool endless = false;
     QList<SeenRequest> requests;
     int handshakes = 0;
+    QList<qint64> endlessClosedAfter;
 };
 
 QByteArray SeenRequest::header(const QByteArray& name) const {
@@ -117,6 +118,10 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                             // taking the test machine down with it.
                             auto* tls = qobject_cast<QSslSocket*>(socket);
                             auto sent = std::make_shared<qint64>(0);
+                            QObject::connect(tls, &QTcpSocket::disconnected, tls, [sent, shared] {
+                                std::lock_guard lock(shared->mutex);
+                                shared->endlessClosedAfter.append(*sent);
+                            });
                             const auto more = [tls, sent] {
                                 if (tls->encryptedBytesToWrite() + tls->bytesToWrite() >= (1 << 18) ||
                                     *sent >= (qint64(64) << 20))
@@ -174,6 +179,11 @@ void HttpsServer::setSilent(bool silent) {
 QList<SeenRequest> HttpsServer::requests() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->requests;
+}
+
+QList<qint64> HttpsServer::endlessClosedAfter() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->endlessClosedAfter;
 }
 
 int HttpsServer::handshakes() const {

@@ -36,8 +36,10 @@ public:
     void setReply(int status, const QByteArray& body);
     // Requests are read and recorded but never answered.
     void setSilent(bool silent);
-    // Replies that never end: a body streamed for as long as the client reads it.
+    // Replies that never end: a body streamed for as long as the client reads it, up to 64 MB.
     void setEndless(bool endless);
+    // For each endless reply whose connection the client closed, the body bytes sent by then.
+    QList<qint64> endlessClosedAfter() const;
 
     QList<SeenRequest> requests() const;
     int handshakes() const;  // TLS handshakes begun, also those that fail
