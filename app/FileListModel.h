@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "appcore/FileList.h"
+#include "sources/FileList.h"
 
 namespace ornifex {
 

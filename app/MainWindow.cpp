@@ -30,7 +30,6 @@
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
 #include "appcore/AppliedChoices.h"
-#include "appcore/FileIntake.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
 #include "batch/FailureText.h"
@@ -44,6 +43,7 @@
 #include "service/Update.h"
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
+#include "sources/FileIntake.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 

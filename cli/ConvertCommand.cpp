@@ -9,8 +9,6 @@
 #include <set>
 #include <system_error>
 
-#include "appcore/FileIntake.h"
-#include "appcore/Folders.h"
 #include "batch/BatchEngine.h"
 #include "batch/FailureText.h"
 #include "batch/Jobs.h"
@@ -21,6 +19,8 @@
 #include "engine/FileFormat.h"
 #include "engine/FileInfo.h"
 #include "engine/Termination.h"
+#include "sources/FileIntake.h"
+#include "sources/Folders.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "appcore/Folders.h"
+#include "sources/Folders.h"
 
 namespace ornifex {
 

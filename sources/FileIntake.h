@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "appcore/FileList.h"
-#include "appcore/Folders.h"
+#include "sources/FileList.h"
+#include "sources/Folders.h"
 
 namespace ornifex {
 

@@ -1,4 +1,4 @@
-#include "appcore/FileList.h"
+#include "sources/FileList.h"
 
 namespace ornifex {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "appcore/FileIntake.h"
+#include "sources/FileIntake.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {

@@ -1,4 +1,4 @@
-#include "appcore/FileIntake.h"
+#include "sources/FileIntake.h"
 
 #include "engine/ConversionPaths.h"
 
