@@ -16,10 +16,13 @@ struct HttpsServer::Shared {
     mutable std::mutex mutex;
     int status = 200;
     QByteArray body;
+    QByteArray extraHead;
     bool silent = false;
     bool endless = false;
     QList<SeenRequest> requests;
     int handshakes = 0;
+    qint64 streamed = 0;
+    int streamsCut = 0;
 };
 
 QByteArray SeenRequest::header(const QByteArray& name) const {
@@ -98,6 +101,7 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         buffer->clear();
                         int status;
                         QByteArray body;
+                        QByteArray extraHead;
                         bool silent;
                         bool endless;
                         {
@@ -105,6 +109,7 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                             shared->requests.append(seen);
                             status = shared->status;
                             body = shared->body;
+                            extraHead = shared->extraHead;
                             silent = shared->silent;
                             endless = shared->endless;
                         }
@@ -116,12 +121,19 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                             // Endless as far as any client can tell; the cap keeps a broken client from
                             // taking the test machine down with it.
                             auto* tls = qobject_cast<QSslSocket*>(socket);
+                            QObject::connect(tls, &QSslSocket::disconnected, tls, [shared] {
+                                std::lock_guard cutLock(shared->mutex);
+                                ++shared->streamsCut;
+                            });
                             auto sent = std::make_shared<qint64>(0);
-                            const auto more = [tls, sent] {
+                            const auto more = [tls, sent, shared] {
                                 if (tls->encryptedBytesToWrite() + tls->bytesToWrite() >= (1 << 18) ||
                                     *sent >= (qint64(64) << 20))
                                     return;
-                                *sent += tls->write(QByteArray(1 << 16, 'x'));
+                                const qint64 written = tls->write(QByteArray(1 << 16, 'x'));
+                                *sent += written;
+                                std::lock_guard streamLock(shared->mutex);
+                                shared->streamed += written;
                             };
                             QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, more);
                             more();
@@ -129,7 +141,8 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         }
                         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) +
                                           " Canned\r\nContent-Type: application/json\r\nContent-Length: " +
-                                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+                                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n" +
+                                          extraHead + "\r\n";
                         socket->write(head + body);
                         socket->disconnectFromHost();
                     });
@@ -155,10 +168,11 @@ QString HttpsServer::url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path);
 }
 
-void HttpsServer::setReply(int status, const QByteArray& body) {
+void HttpsServer::setReply(int status, const QByteArray& body, const QByteArray& extraHead) {
     std::lock_guard lock(shared_->mutex);
     shared_->status = status;
     shared_->body = body;
+    shared_->extraHead = extraHead;
 }
 
 void HttpsServer::setEndless(bool endless) {
@@ -179,6 +193,16 @@ QList<SeenRequest> HttpsServer::requests() const {
 int HttpsServer::handshakes() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->handshakes;
+}
+
+qint64 HttpsServer::streamedBytes() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->streamed;
+}
+
+int HttpsServer::streamsCut() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->streamsCut;
 }
 
 bool HttpsServer::waitForRequests(int count, int timeoutMs) const {

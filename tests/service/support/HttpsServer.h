@@ -32,15 +32,17 @@ public:
     quint16 port() const { return port_; }
     QString url(const QString& path = QStringLiteral("/api.init.php")) const;
 
-    // What every following request gets.
-    void setReply(int status, const QByteArray& body);
+    // What every following request gets; extraHead holds further header lines, each ending in CR LF.
+    void setReply(int status, const QByteArray& body, const QByteArray& extraHead = {});
     // Requests are read and recorded but never answered.
     void setSilent(bool silent);
     // Replies that never end: a body streamed for as long as the client reads it.
     void setEndless(bool endless);
 
     QList<SeenRequest> requests() const;
-    int handshakes() const;  // TLS handshakes begun, also those that fail
+    int handshakes() const;        // TLS handshakes begun, also those that fail
+    qint64 streamedBytes() const;  // body bytes handed to the sockets of endless replies, all together
+    int streamsCut() const;        // endless replies whose connection the client closed
     // Waits (serving the calling thread's events) until count requests have come.
     bool waitForRequests(int count, int timeoutMs = 10000) const;
 
