@@ -49,6 +49,7 @@ void CapReplySize(QNetworkReply* reply) {
 void AddServiceCaCertificates(const QList<QSslCertificate>& certificates) { ExtraCas() += certificates; }
 
 bool IsServiceAddress(const QUrl& address) {
+    // Anything but https would send the install's identity in clear, or read a local file.
     return address.isValid() && address.scheme() == QLatin1String("https") && !address.host().isEmpty();
 }
 

@@ -1,6 +1,8 @@
 // The start-up check against a real HTTPS server on 127.0.0.1 whose certificate comes from a
 // test authority that the client is told to trust.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,8 +16,10 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -267,23 +271,40 @@ TEST_F(ServiceCheckTest, AStalledTransferIsAFailedAttempt) {
     EXPECT_EQ(server.requests().size(), 6);
 }
 
-// The service is reached over HTTPS only: any other address is neither read nor sent to, and
-// each attempt fails.
-TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNeverUsed) {
-    HttpsServer server(Pki().trusted);
-    server.setReply(200, R"({"update":"https://example.org/u"})");
-    test::TempDir folder;
-    const std::string replyFile = folder.file("api.init.php");
-    test::WriteFile(replyFile, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
-    for (const QString& address :
-         {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(server.port()),
-          QUrl::fromLocalFile(QString::fromStdString(replyFile)).toString(),
-          QStringLiteral("https:///api.init.php"), QStringLiteral("data:,{\"notify\":\"https://e.org/\"}")}) {
+// Only https is spoken: plain http would send the install's identity in clear, and a file address
+// would be read as the service's word. Each such attempt fails without a request.
+TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNotContacted) {
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&plain);
+        }
+    });
+    const test::TempDir folder;
+    const std::string file = folder.file("reply.json");
+    test::WriteFile(file, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    client_->setTransferTimeout(std::chrono::milliseconds(150));
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QStringLiteral("HTTP://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
+                                   QUrl::fromLocalFile(QString::fromStdString(file)).toString(),
+                                   QStringLiteral("https:///api.init.php"),
+                                   QStringLiteral("data:,{\"notify\":\"https://example.org/n\"}")}) {
+        SCOPED_TRACE(address.toStdString());
         const auto outcome = Check(address);
-        ASSERT_TRUE(outcome) << address.toStdString();
-        EXPECT_EQ(outcome->reply, QString()) << address.toStdString();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->reply, QString());
     }
-    EXPECT_EQ(server.handshakes(), 0) << "a plain request went to the server";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0) << "the plain server was reached";
+    inotify_event event{};
+    EXPECT_LT(::read(watch, &event, sizeof event), 0) << "the file was opened";
+    ::close(watch);
     EXPECT_EQ(prompts_, 0);
     EXPECT_EQ(Notice(), nullptr);
 }
@@ -397,14 +418,16 @@ TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
     EXPECT_TRUE(outcome->reply.isEmpty());
     EXPECT_EQ(server.requests().size(), 6) << "each attempt failed, and the check gave up";
     EXPECT_EQ(Notice(), nullptr);
-    EXPECT_TRUE(WaitFor([&server] { return server.streamsCut() == 6; }))
-        << "a connection went on after the cap";
-    const qint64 perAttempt = server.streamedBytes() / 6;
-    std::cout << "[ figure ] an endless reply pushed " << perAttempt / 1024 << " KiB per attempt (cap "
-              << kMostReplyBytes / 1024 << " KiB)\n";
-    // What the sockets' buffers take in beyond the cap (some MiB here); a client that reads on
-    // without heed lets through tens of MiB before its abort lands.
-    EXPECT_LT(perAttempt, 16 * kMostReplyBytes) << "the reply was read far past the cap";
+    // Each attempt hangs up soon after the cap, long before the server's 64 MB are out: what the
+    // sockets' buffers take in beyond the cap (some MiB here), where a client that reads on without
+    // heed lets through tens of MiB before its abort lands.
+    EXPECT_TRUE(WaitFor([&server] { return server.endlessClosedAfter().size() == 6; }))
+        << server.endlessClosedAfter().size() << " of 6 connections closed";
+    qint64 most = 0;
+    for (const qint64 sent : server.endlessClosedAfter()) most = std::max(most, sent);
+    std::cout << "[ figure ] an endless reply pushed at most " << most / 1024
+              << " KiB before it was cut (cap " << kMostReplyBytes / 1024 << " KiB)\n";
+    EXPECT_LT(most, qint64(16) << 20);
 }
 
 // Closing while the check pauses between attempts does not wait out the pause.

@@ -21,8 +21,7 @@ struct HttpsServer::Shared {
     bool endless = false;
     QList<SeenRequest> requests;
     int handshakes = 0;
-    qint64 streamed = 0;
-    int streamsCut = 0;
+    QList<qint64> endlessClosedAfter;
 };
 
 QByteArray SeenRequest::header(const QByteArray& name) const {
@@ -121,19 +120,16 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                             // Endless as far as any client can tell; the cap keeps a broken client from
                             // taking the test machine down with it.
                             auto* tls = qobject_cast<QSslSocket*>(socket);
-                            QObject::connect(tls, &QSslSocket::disconnected, tls, [shared] {
-                                std::lock_guard cutLock(shared->mutex);
-                                ++shared->streamsCut;
-                            });
                             auto sent = std::make_shared<qint64>(0);
-                            const auto more = [tls, sent, shared] {
+                            QObject::connect(tls, &QTcpSocket::disconnected, tls, [sent, shared] {
+                                std::lock_guard lock(shared->mutex);
+                                shared->endlessClosedAfter.append(*sent);
+                            });
+                            const auto more = [tls, sent] {
                                 if (tls->encryptedBytesToWrite() + tls->bytesToWrite() >= (1 << 18) ||
                                     *sent >= (qint64(64) << 20))
                                     return;
-                                const qint64 written = tls->write(QByteArray(1 << 16, 'x'));
-                                *sent += written;
-                                std::lock_guard streamLock(shared->mutex);
-                                shared->streamed += written;
+                                *sent += tls->write(QByteArray(1 << 16, 'x'));
                             };
                             QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, more);
                             more();
@@ -190,19 +186,14 @@ QList<SeenRequest> HttpsServer::requests() const {
     return shared_->requests;
 }
 
+QList<qint64> HttpsServer::endlessClosedAfter() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->endlessClosedAfter;
+}
+
 int HttpsServer::handshakes() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->handshakes;
-}
-
-qint64 HttpsServer::streamedBytes() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->streamed;
-}
-
-int HttpsServer::streamsCut() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->streamsCut;
 }
 
 bool HttpsServer::waitForRequests(int count, int timeoutMs) const {

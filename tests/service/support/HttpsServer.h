@@ -36,13 +36,13 @@ public:
     void setReply(int status, const QByteArray& body, const QByteArray& extraHead = {});
     // Requests are read and recorded but never answered.
     void setSilent(bool silent);
-    // Replies that never end: a body streamed for as long as the client reads it.
+    // Replies that never end: a body streamed for as long as the client reads it, up to 64 MB.
     void setEndless(bool endless);
+    // For each endless reply whose connection the client closed, the body bytes sent by then.
+    QList<qint64> endlessClosedAfter() const;
 
     QList<SeenRequest> requests() const;
-    int handshakes() const;        // TLS handshakes begun, also those that fail
-    qint64 streamedBytes() const;  // body bytes handed to the sockets of endless replies, all together
-    int streamsCut() const;        // endless replies whose connection the client closed
+    int handshakes() const;  // TLS handshakes begun, also those that fail
     // Waits (serving the calling thread's events) until count requests have come.
     bool waitForRequests(int count, int timeoutMs = 10000) const;
 
