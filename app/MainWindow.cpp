@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +40,7 @@
 #include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
+#include "service/UpdateServiceClient.h"
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
 #include "sources/FileIntake.h"
@@ -165,13 +165,11 @@ void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
     DragFile = std::make_unique<TDragFile>(ListFile->viewport(),
                                            [this](const QStringList& paths) { AddFile(paths); });
     SetUpdateMainWindow(this);
-    QPointer<TFrmOrnifex> self(this);
-    CheckUpdate(
-        ServiceURL(),
-        [self](bool accepted, const QString&) {
-            if (accepted && self) self->close();
-        },
-        0);
+    FUpdateService = new UpdateServiceClient(this);
+    connect(FUpdateService, &UpdateServiceClient::checkFinished, this, [this](bool accepted) {
+        if (accepted) close();
+    });
+    FUpdateService->checkForUpdate(ServiceURL(), 0);
 }
 
 void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
@@ -343,7 +341,7 @@ void TFrmOrnifex::FormClose() {
     StoreGeometry();
     ReleaseRows();
     DragFile.reset();
-    ShutdownUpdateService();
+    if (FUpdateService) FUpdateService->stop();
 }
 
 void TFrmOrnifex::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,7 @@ class TFileListView;
 class TNumberBox;
 class TStyledButton;
 class TStyledToolbar;
+class UpdateServiceClient;
 struct TOutputFormat;
 
 // An output format's name as the window shows and stores it.
@@ -212,6 +213,8 @@ private:
     // Counts what LblSummary was given to show: a note's timer hides that note, never what followed it.
     unsigned FSummaryShown = 0;
     std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads
+    // The start-up check against the maker's service: a child, stopped on closing.
+    UpdateServiceClient* FUpdateService = nullptr;
 };
 
 }  // namespace ornifex

@@ -1,40 +1,29 @@
 #include "service/ServiceRequest.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QUrl>
-#include <mutex>
-
-#include "service/ServiceStop.h"
 
 namespace ornifex {
 namespace {
 
-// Far beyond any real reply (a few hundred bytes); a longer one fails the attempt.
-constexpr qint64 kMostReplyBytes = 1 << 20;
-
-std::mutex g_mutex;
-QString g_address;
-QList<QSslCertificate> g_extraCas;
-std::chrono::milliseconds g_transferTimeout{30000};
+QList<QSslCertificate>& ExtraCas() {
+    static QList<QSslCertificate> cas;
+    return cas;
+}
 
 QList<QSslCertificate> TrustedExtras() {
-    QList<QSslCertificate> cas;
-    {
-        std::lock_guard lock(g_mutex);
-        cas = g_extraCas;
-    }
+    QList<QSslCertificate> cas = ExtraCas();
     const QString file = qEnvironmentVariable("ORNIFEX_SERVICE_CA_FILE");
     if (!file.isEmpty()) cas += QSslCertificate::fromPath(file, QSsl::Pem);
     return cas;
 }
 
 // Whether the reply ended with a whole response: HTTP error statuses are responses too, while
-// transport, TLS, proxy and framing failures are not.
+// transport, TLS, proxy and framing failures and aborts are not.
 bool ResponseArrived(const QNetworkReply& reply) {
     if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
     const int error = reply.error();
@@ -45,40 +34,38 @@ bool ResponseArrived(const QNetworkReply& reply) {
     return content || server;
 }
 
+// A reply without end would otherwise be held whole in memory until none is left. The abort
+// closes the connection at once, so the server is not read on either.
+void CapReplySize(QNetworkReply* reply) {
+    // Keeps the network thread from running far ahead of the cap before the abort reaches it.
+    reply->setReadBufferSize(kMostReplyBytes + 1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMostReplyBytes) reply->abort();
+    });
+}
+
 }  // namespace
 
-void SetStoredServiceAddress(const QString& address) {
-    std::lock_guard lock(g_mutex);
-    g_address = address;
-}
+void AddServiceCaCertificates(const QList<QSslCertificate>& certificates) { ExtraCas() += certificates; }
 
-QString StoredServiceAddress() {
-    std::lock_guard lock(g_mutex);
-    return g_address;
-}
-
-void AddServiceCaCertificates(const QList<QSslCertificate>& certificates) {
-    std::lock_guard lock(g_mutex);
-    g_extraCas += certificates;
-}
-
-void SetServiceTransferTimeout(std::chrono::milliseconds timeout) {
-    std::lock_guard lock(g_mutex);
-    g_transferTimeout = timeout;
-}
-
-bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop) {
-    const QUrl url(StoredServiceAddress(), QUrl::StrictMode);
+bool IsServiceAddress(const QUrl& address) {
     // Anything but https would send the install's identity in clear, or read a local file.
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return false;
+    return address.isValid() && address.scheme() == QLatin1String("https") && !address.host().isEmpty();
+}
+
+QNetworkReply* SendServiceRequest(QNetworkAccessManager& client, const QString& address,
+                                  const HeaderList& headers, std::chrono::milliseconds transferTimeout) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!IsServiceAddress(url)) return nullptr;
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kServiceUserAgent));
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    {
-        std::lock_guard lock(g_mutex);
-        request.setTransferTimeout(static_cast<int>(g_transferTimeout.count()));
-    }
+    request.setTransferTimeout(static_cast<int>(transferTimeout.count()));
+    // Each request carries only its own headers, as from a fresh client: the manager is shared by
+    // the check and the hold command, and a cookie from one reply must not ride on the next request.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     const QList<QSslCertificate> extras = TrustedExtras();
     if (!extras.isEmpty()) {
         // Named in full: adding to the default list would stop the system's roots loading.
@@ -87,38 +74,17 @@ bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop
         request.setSslConfiguration(ssl);
     }
 
-    // A fresh client per request, on this thread, discarded with everything it made.
-    QNetworkAccessManager client;
-    QNetworkReply* answer = client.get(request);
-    QEventLoop loop;
-    QObject::connect(answer, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A reply that never ends would be held whole in memory until none is left. The buffer's
-    // limit stops the reading at the cap, so that the sender waits until the abort cuts it off
-    // instead of pushing on while the abort reaches the network thread.
-    answer->setReadBufferSize(kMostReplyBytes + 1);
-    bool tooLarge = false;
-    QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, &tooLarge] {
-        if (answer->bytesAvailable() <= kMostReplyBytes || tooLarge) return;
-        tooLarge = true;
-        answer->abort();
-    });
-    const bool attached = !stop || stop->Attach(answer);
-    if (!attached) answer->abort();
-    if (!answer->isFinished()) loop.exec();
-    if (stop) stop->Detach();
+    QNetworkReply* reply = client.get(request);
+    CapReplySize(reply);
+    return reply;
+}
 
-    bool ok = false;
-    if (!tooLarge && ResponseArrived(*answer) && !(stop && stop->Stopped())) {
-        const QByteArray body = answer->readAll();
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(body);
-        if (!utf8.hasError()) {
-            reply = std::move(text);
-            ok = true;
-        }
-    }
-    delete answer;
-    return ok;
+std::optional<QString> ServiceReplyText(QNetworkReply& reply) {
+    if (!ResponseArrived(reply)) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(reply.readAll());
+    if (utf8.hasError()) return std::nullopt;
+    return text;
 }
 
 }  // namespace ornifex

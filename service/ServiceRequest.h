@@ -1,36 +1,44 @@
 #pragma once
-// One GET to the stored service address. Runs on a service thread (never the window thread:
-// it waits for the network); the address and trust settings may be set from any thread.
+// One GET to the maker's service, sent through the caller's network access manager and read once
+// it has finished. Window thread only (the thread the manager lives on).
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
 #include <chrono>
+#include <optional>
 #include <utility>
 
-namespace ornifex {
+class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
 
-class ServiceStop;
+namespace ornifex {
 
 // Ordered (name, value) pairs; a later pair replaces an earlier one of the same name.
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 inline constexpr char kServiceUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; Win64; x64)";
 
-// The address every request goes to; empty until CheckUpdate stores one.
-void SetStoredServiceAddress(const QString& address);
-QString StoredServiceAddress();
+// Far beyond any real reply (a few hundred bytes): a longer one is cut off and fails.
+inline constexpr qint64 kMostReplyBytes = 1 << 20;
 
 // Certificate authorities trusted for the service besides the system's: those added here and
 // those in the PEM file named by $ORNIFEX_SERVICE_CA_FILE. Verification itself stays on.
 void AddServiceCaCertificates(const QList<QSslCertificate>& certificates);
 
-// A transfer that makes no progress for this long fails (30 s unless changed).
-void SetServiceTransferTimeout(std::chrono::milliseconds timeout);
+// Whether address is one the service is reached at: a strict https URL with a host. Anything else
+// (a file, plain http) is never read or sent to.
+bool IsServiceAddress(const QUrl& address);
 
-// Sends the GET with its headers, to an https address only. True when a response arrived,
-// whatever its HTTP status, and its body was valid UTF-8, which is then in reply; otherwise reply
-// is left alone. stop, when given, ends the request early (and the result is false).
-bool RequestService(const HeaderList& headers, QString& reply, ServiceStop* stop = nullptr);
+// Starts the GET with its headers; the reply belongs to client and ends with its finished
+// signal. A reply that grows past kMostReplyBytes is aborted there and then, which closes its
+// connection. Null, with nothing sent, when address is not a service address.
+QNetworkReply* SendServiceRequest(QNetworkAccessManager& client, const QString& address,
+                                  const HeaderList& headers, std::chrono::milliseconds transferTimeout);
+
+// The reply text of a finished request: a whole response arrived, whatever its HTTP status, and
+// its body is valid UTF-8. Nothing for a transport, TLS, time-out or size failure, or an abort.
+std::optional<QString> ServiceReplyText(QNetworkReply& reply);
 
 }  // namespace ornifex

@@ -107,7 +107,7 @@ QWidget* BuildBody(QDialog& dialog) {
 
 }  // namespace
 
-bool UpdateDialog(const QString& reply) {
+bool UpdateDialog(const QString& reply, int dialogOffset, bool* holdTicked) {
     QDialog dialog(UpdateMainWindow());
     dialog.setObjectName(kUpdatePromptName);
     dialog.setWindowTitle(
@@ -127,7 +127,7 @@ bool UpdateDialog(const QString& reply) {
 
     if (!info.style.isEmpty()) {
         // The placement rules count the outer height, frame and title bar included.
-        const int d = StoredDialogOffset();
+        const int d = dialogOffset;
         const int frame = Scaled(dialog, kPromptNominalFrame);
         const int outer = clientHeight + frame + Scaled(dialog, 40 - d);
         clientHeight = outer - frame;
@@ -175,7 +175,7 @@ bool UpdateDialog(const QString& reply) {
     if (Seam()) QTimer::singleShot(0, &dialog, [&dialog] { Seam()(dialog); });
     const bool yes = dialog.exec() == QDialogButtonBox::Yes;
 
-    if (hold && hold->isChecked()) StartHoldRequest();
+    if (holdTicked) *holdTicked = hold && hold->isChecked();
     return yes;
 }
 

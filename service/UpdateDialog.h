@@ -20,9 +20,10 @@ inline constexpr char kUpdateNoteName[] = "UpdateNote";
 // manager draws.
 inline constexpr int kPromptNominalFrame = 39;
 
-// Shows the prompt modally; true when it was closed with Yes. Starts the hold request when
-// its check box was ticked, whatever the answer.
-bool UpdateDialog(const QString& reply);
+// Shows the prompt modally; true when it was closed with Yes. dialogOffset (pixels at 96 dots per
+// inch) shrinks the band that the extras add. holdTicked, when given, tells whether the hold
+// check box was ticked, whatever the answer: the caller then sends the hold command.
+bool UpdateDialog(const QString& reply, int dialogOffset = 0, bool* holdTicked = nullptr);
 
 // The link label's click: opens the label's hint (its tooltip); the prompt stays open.
 void OpenURL(QObject* sender);

@@ -1,6 +1,6 @@
 #pragma once
 // Per-user settings store. One TConfig per load or per write, used on the thread that made it (the
-// window's, and the service thread for the installation's identity).
+// window's, the installation's identity included).
 //
 // QSettings in its native format: $XDG_CONFIG_HOME/<organisation>/<application>.conf
 // ($XDG_CONFIG_HOME/<organisation>.conf for a path of one part). Integers and Booleans are stored

@@ -10,24 +10,28 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <atomic>
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "i18n/Catalogue.h"
 #include "service/InstallId.h"
 #include "service/ServiceRequest.h"
-#include "service/ServiceThreads.h"
 #include "service/ShellOpen.h"
 #include "service/Update.h"
 #include "service/UpdateDialog.h"
+#include "service/UpdateServiceClient.h"
 #include "service/UpdateStatus.h"
 #include "tests/service/support/HttpsServer.h"
 #include "tests/support/QtWait.h"
@@ -43,8 +47,20 @@ using test::WaitFor;
 struct Outcome {
     bool accepted = false;
     QString reply;
-    bool notice = false;  // whether the bar was there when the callback came
+    bool notice = false;  // whether the bar was there when the report came
 };
+
+// What a client that was stopped may still hold: no pause running and no request under way
+// (replies that ended may wait for their deletion).
+testing::AssertionResult NothingUnderWay(const UpdateServiceClient& client) {
+    for (const QTimer* timer : client.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (timer->isActive()) return testing::AssertionFailure() << "a pause is running";
+    for (const QNetworkReply* reply : client.findChildren<QNetworkReply*>())
+        if (reply->isRunning())
+            return testing::AssertionFailure()
+                   << "a request is under way: " << reply->url().toString().toStdString();
+    return testing::AssertionSuccess();
+}
 
 class ServiceCheckTest : public testing::Test {
 protected:
@@ -58,7 +74,6 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(config_.str()));
         SetCurrentLanguage("de");
-        SetUpdateRetryPause(std::chrono::milliseconds(20));
         SetShellOpener([this](const QUrl& url) {
             events_.append("open " + url.toString());
             opened_.append(url.toString());
@@ -68,48 +83,58 @@ protected:
             ++prompts_;
             if (tickHold_)
                 if (auto* hold = prompt.findChild<QCheckBox*>(kUpdateHoldName)) hold->setChecked(true);
+            if (duringPrompt_) duringPrompt_();
             auto* buttons = prompt.findChild<QDialogButtonBox*>();
             buttons->button(answerYes_ ? QDialogButtonBox::Yes : QDialogButtonBox::No)->click();
         });
-        window_.resize(300, 200);
-        new QVBoxLayout(&window_);
-        window_.show();
-        SetUpdateMainWindow(&window_);
+        window_ = std::make_unique<QWidget>();
+        window_->resize(300, 200);
+        new QVBoxLayout(window_.get());
+        window_->show();
+        SetUpdateMainWindow(window_.get());
+        // Owned by the window, as the program's is.
+        client_ = new UpdateServiceClient(window_.get());
+        client_->setRetryPause(std::chrono::milliseconds(20));
+        QObject::connect(client_, &UpdateServiceClient::checkFinished, client_,
+                         [this](bool accepted, const QString& reply) {
+                             events_.append("report");
+                             ++reports_;
+                             outcome_ = Outcome{accepted, reply, Notice() != nullptr};
+                         });
     }
 
     void TearDown() override {
-        ShutdownUpdateService();
-        EXPECT_EQ(RunningServiceThreads(), 0);
+        if (client_) {
+            client_->stop();
+            EXPECT_TRUE(NothingUnderWay(*client_));
+        }
+        window_.reset();
         SetUpdatePromptSeam({});
         SetShellOpener({});
-        SetUpdateMainWindow(nullptr);
-        SetUpdateRetryPause(std::chrono::milliseconds(10000));
     }
 
-    // Runs one check to its end and returns what the callback got.
+    // Runs one check to its end and returns what it reported.
     std::optional<Outcome> Check(const QString& url, int timeoutMs = 15000) {
-        std::optional<Outcome> outcome;
-        CheckUpdate(
-            url,
-            [this, &outcome](bool accepted, const QString& reply) {
-                events_.append("callback");
-                outcome = Outcome{accepted, reply, Notice() != nullptr};
-            },
-            0);
-        WaitFor([&outcome] { return outcome.has_value(); }, timeoutMs);
-        return outcome;
+        outcome_.reset();
+        client_->checkForUpdate(url, 0);
+        WaitFor([this] { return outcome_.has_value(); }, timeoutMs);
+        return outcome_;
     }
 
     UpdateStatusBar* Notice() {
-        return window_.findChild<UpdateStatusBar*>(kUpdateStatusName, Qt::FindDirectChildrenOnly);
+        return window_->findChild<UpdateStatusBar*>(kUpdateStatusName, Qt::FindDirectChildrenOnly);
     }
 
     test::TempDir config_;
     test::ScopedEnv env_{"XDG_CONFIG_HOME", config_.str()};
-    QWidget window_;
+    std::unique_ptr<QWidget> window_;
+    QPointer<UpdateServiceClient> client_;
+    std::optional<Outcome> outcome_;
+    int reports_ = 0;
     QStringList events_, opened_;
     int prompts_ = 0;
     bool answerYes_ = false, tickHold_ = false;
+    std::function<void()> duringPrompt_;
 };
 
 // A loopback port with nothing listening on it.
@@ -182,7 +207,7 @@ TEST_F(ServiceCheckTest, CapitalKeysAnsweredNoStillShowsTheNotice) {
     EXPECT_EQ(Notice()->panel().text, "Update möglich");
 }
 
-TEST_F(ServiceCheckTest, PromptThenOpenThenNoticeThenCallback) {
+TEST_F(ServiceCheckTest, PromptThenOpenThenNoticeThenReport) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
     answerYes_ = true;
@@ -191,7 +216,7 @@ TEST_F(ServiceCheckTest, PromptThenOpenThenNoticeThenCallback) {
     });
     const auto outcome = Check(server.url());
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(events_, (QStringList{"prompt", "open https://example.org/u", "callback"}));
+    EXPECT_EQ(events_, (QStringList{"prompt", "open https://example.org/u", "report"}));
     EXPECT_TRUE(outcome->notice);
     EXPECT_TRUE(outcome->accepted);
 }
@@ -211,7 +236,7 @@ TEST_F(ServiceCheckTest, EmptyUpdateAndNoKeysShowNothing) {
 }
 
 TEST_F(ServiceCheckTest, NoServerMeansSixAttemptsThenAnEmptyReply) {
-    SetUpdateRetryPause(std::chrono::milliseconds(100));
+    client_->setRetryPause(std::chrono::milliseconds(100));
     QElapsedTimer clock;
     clock.start();
     const auto outcome = Check(QStringLiteral("https://127.0.0.1:%1/api.init.php").arg(ClosedPort()));
@@ -222,6 +247,7 @@ TEST_F(ServiceCheckTest, NoServerMeansSixAttemptsThenAnEmptyReply) {
     EXPECT_EQ(outcome->reply, QString());
     EXPECT_EQ(prompts_, 0);
     EXPECT_EQ(Notice(), nullptr);
+    EXPECT_EQ(reports_, 1);
 }
 
 TEST_F(ServiceCheckTest, UntrustedCertificateIsAFailedAttempt) {
@@ -238,16 +264,15 @@ TEST_F(ServiceCheckTest, UntrustedCertificateIsAFailedAttempt) {
 TEST_F(ServiceCheckTest, AStalledTransferIsAFailedAttempt) {
     HttpsServer server(Pki().trusted);
     server.setSilent(true);
-    SetServiceTransferTimeout(std::chrono::milliseconds(150));
+    client_->setTransferTimeout(std::chrono::milliseconds(150));
     const auto outcome = Check(server.url());
-    SetServiceTransferTimeout(std::chrono::milliseconds(30000));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->reply, QString());
     EXPECT_EQ(server.requests().size(), 6);
 }
 
 // Only https is spoken: plain http would send the install's identity in clear, and a file address
-// would be read as the service's word.
+// would be read as the service's word. Each such attempt fails without a request.
 TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNotContacted) {
     QTcpServer plain;
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
@@ -260,31 +285,35 @@ TEST_F(ServiceCheckTest, AnAddressThatIsNotHttpsIsNotContacted) {
     });
     const test::TempDir folder;
     const std::string file = folder.file("reply.json");
-    test::WriteFile(file, R"({"update":"https://example.org/u"})");
+    test::WriteFile(file, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
-    SetServiceTransferTimeout(std::chrono::milliseconds(150));
+    client_->setTransferTimeout(std::chrono::milliseconds(150));
     for (const QString& address : {QStringLiteral("http://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
                                    QStringLiteral("HTTP://127.0.0.1:%1/api.init.php").arg(plain.serverPort()),
-                                   QUrl::fromLocalFile(QString::fromStdString(file)).toString()}) {
+                                   QUrl::fromLocalFile(QString::fromStdString(file)).toString(),
+                                   QStringLiteral("https:///api.init.php"),
+                                   QStringLiteral("data:,{\"notify\":\"https://example.org/n\"}")}) {
         SCOPED_TRACE(address.toStdString());
         const auto outcome = Check(address);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->reply, QString());
     }
-    SetServiceTransferTimeout(std::chrono::milliseconds(30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(connections, 0) << "the plain server was reached";
     inotify_event event{};
     EXPECT_LT(::read(watch, &event, sizeof event), 0) << "the file was opened";
     ::close(watch);
     EXPECT_EQ(prompts_, 0);
+    EXPECT_EQ(Notice(), nullptr);
 }
 
 TEST_F(ServiceCheckTest, TickedHoldSendsTheHoldCommandAlthoughAnsweredNo) {
     HttpsServer server(Pki().trusted);
-    server.setReply(200, R"({"update":"https://example.org/u","info":{"style":"hold","text":"Later"}})");
+    // A cookie from the check's reply does not ride on the hold command.
+    server.setReply(200, R"({"update":"https://example.org/u","info":{"style":"hold","text":"Later"}})",
+                    "Set-Cookie: session=1; Path=/\r\n");
     tickHold_ = true;
     const auto outcome = Check(server.url());
     ASSERT_TRUE(outcome);
@@ -295,9 +324,10 @@ TEST_F(ServiceCheckTest, TickedHoldSendsTheHoldCommandAlthoughAnsweredNo) {
     EXPECT_EQ(hold.header("User-Command"), "hold");
     EXPECT_EQ(hold.header("User-Version"), ORNIFEX_TEST_VERSION);
     EXPECT_EQ(hold.header("User-Agent"), "Mozilla/5.0 (Windows NT 10.0; Win64; x64)");
-    for (const char* absent : {"User-Language", "User-Debug", "User-Union"})
+    for (const char* absent : {"User-Language", "User-Debug", "User-Union", "Cookie"})
         EXPECT_FALSE(hold.names().contains(absent)) << absent;
-    EXPECT_TRUE(WaitFor([] { return RunningServiceThreads() == 0; }));
+    EXPECT_TRUE(WaitFor([this] { return client_->findChildren<QNetworkReply*>().isEmpty(); }))
+        << "the hold command's reply is kept after it ended";
 }
 
 TEST_F(ServiceCheckTest, UntickedHoldSendsNothing) {
@@ -313,7 +343,7 @@ struct BadReply {
     QByteArray body;
     int prompts;
     QString notice;  // expected hint of the bar, empty for no bar
-    bool replyKept;  // whether the callback gets the body (false: an empty reply after failed attempts)
+    bool replyKept;  // whether the report carries the body (false: an empty reply after failed attempts)
 };
 void PrintTo(const BadReply& c, std::ostream* os) { *os << c.name; }
 
@@ -345,6 +375,11 @@ QByteArray ThousandsOfKeys() {
     return body;
 }
 
+// text followed by blanks up to size bytes.
+QByteArray PaddedTo(qint64 size, const QByteArray& text) {
+    return text + QByteArray(size - text.size(), ' ');
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BadReplyTest,
     testing::Values(
@@ -366,10 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
             "BraceInsideText",
             R"({"info":{"style":"note","text":"}","url":"https://x/"},"notify":"https://example.org/n"})", 0,
             "https://example.org/n", true},
-        BadReply{"EmptyBody", "", 0, "", true}),
+        BadReply{"EmptyBody", "", 0, "", true},
+        // One byte past the cap is cut off.
+        BadReply{"PastTheCap", QByteArray(kMostReplyBytes + 1, ' '), 0, "", false},
+        BadReply{"AtTheCap", PaddedTo(kMostReplyBytes, R"({"notify":"https://example.org/n"})"), 0,
+                 "https://example.org/n", true}),
     [](const testing::TestParamInfo<BadReply>& test) { return std::string(test.param.name); });
 
-// A reply beyond any real one fails its attempt instead of filling the memory.
+// A reply beyond any real one fails its attempt instead of filling the memory, and its connection
+// is cut there: the server is not read on.
 TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
     HttpsServer server(Pki().trusted);
     server.setEndless(true);
@@ -378,65 +418,88 @@ TEST_F(ServiceCheckTest, AReplyWithoutEndFailsItsAttempts) {
     EXPECT_TRUE(outcome->reply.isEmpty());
     EXPECT_EQ(server.requests().size(), 6) << "each attempt failed, and the check gave up";
     EXPECT_EQ(Notice(), nullptr);
-    // Each attempt hangs up soon after the cap, long before the server's 64 MB are out.
+    // Each attempt hangs up soon after the cap, long before the server's 64 MB are out: what the
+    // sockets' buffers take in beyond the cap (some MiB here), where a client that reads on without
+    // heed lets through tens of MiB before its abort lands.
     EXPECT_TRUE(WaitFor([&server] { return server.endlessClosedAfter().size() == 6; }))
         << server.endlessClosedAfter().size() << " of 6 connections closed";
-    for (const qint64 sent : server.endlessClosedAfter()) EXPECT_LT(sent, qint64(16) << 20);
+    qint64 most = 0;
+    for (const qint64 sent : server.endlessClosedAfter()) most = std::max(most, sent);
+    std::cout << "[ figure ] an endless reply pushed at most " << most / 1024
+              << " KiB before it was cut (cap " << kMostReplyBytes / 1024 << " KiB)\n";
+    EXPECT_LT(most, qint64(16) << 20);
 }
 
-// Closing while the check pauses between attempts must not wait out the pause.
+// Closing while the check pauses between attempts does not wait out the pause.
 TEST_F(ServiceCheckTest, ClosingDuringAPauseIsPrompt) {
-    SetUpdateRetryPause(std::chrono::milliseconds(10000));
-    bool called = false;
+    client_->setRetryPause(std::chrono::milliseconds(10000));
     HttpsServer server(Pki().untrusted);  // every attempt fails
-    CheckUpdate(
-        server.url(), [&called](bool, const QString&) { called = true; }, 0);
-    ASSERT_TRUE(WaitFor([&server] { return server.handshakes() >= 1; }));
-    // Into the pause, which cannot be seen from outside; a stop just before it must be as prompt.
-    test::Serve(100);
+    client_->checkForUpdate(server.url(), 0);
+    ASSERT_TRUE(WaitFor([this] { return client_->findChildren<QNetworkReply*>().isEmpty(); }));
+    ASSERT_EQ(server.handshakes(), 1);
     QElapsedTimer clock;
     clock.start();
-    ShutdownUpdateService();
+    client_->stop();
     const qint64 ms = clock.elapsed();
     std::cout << "[ figure ] close during a 10 s pause took " << ms << " ms\n";
-    EXPECT_LT(ms, 5000) << "the pause was waited out";
-    EXPECT_EQ(RunningServiceThreads(), 0);
+    EXPECT_LT(ms, 100) << "closing waited";
+    EXPECT_TRUE(NothingUnderWay(*client_));
     test::Serve(100);  // nothing comes later either
-    EXPECT_FALSE(called);
+    EXPECT_EQ(reports_, 0);
     EXPECT_EQ(server.handshakes(), 1);
 }
 
 TEST_F(ServiceCheckTest, ClosingDuringARequestAbortsIt) {
     HttpsServer server(Pki().trusted);
     server.setSilent(true);  // takes the request, never answers
-    bool called = false;
-    CheckUpdate(
-        server.url(), [&called](bool, const QString&) { called = true; }, 0);
+    client_->checkForUpdate(server.url(), 0);
     ASSERT_TRUE(server.waitForRequests(1));
     QElapsedTimer clock;
     clock.start();
-    ShutdownUpdateService();
+    client_->stop();
     const qint64 ms = clock.elapsed();
     std::cout << "[ figure ] close during a request under way took " << ms << " ms\n";
-    EXPECT_LT(ms, 1000);
-    EXPECT_EQ(RunningServiceThreads(), 0);
+    EXPECT_LT(ms, 100) << "closing waited";
+    EXPECT_TRUE(NothingUnderWay(*client_));
     test::Serve(100);  // nothing comes later either
-    EXPECT_FALSE(called);
+    EXPECT_EQ(reports_, 0);
     EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(client_->findChildren<QNetworkReply*>().isEmpty());
 }
 
-// Runs act on the window thread each time a queued call to the application is about to be
+// The program's end: the window, and the client with it, goes while a request or a pause is
+// under way. Nothing of theirs may run on afterwards.
+TEST_F(ServiceCheckTest, TheWindowGoingEndsEverything) {
+    HttpsServer server(Pki().trusted);
+    server.setSilent(true);
+    client_->checkForUpdate(server.url(), 0);
+    ASSERT_TRUE(server.waitForRequests(1));
+    client_->sendHold();
+    ASSERT_TRUE(server.waitForRequests(2));
+    QElapsedTimer clock;
+    clock.start();
+    window_.reset();
+    std::cout << "[ figure ] destroying the window during two requests took " << clock.elapsed() << " ms\n";
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(client_.isNull());
+    server.setSilent(false);
+    test::Serve(100);
+    EXPECT_EQ(reports_, 0);
+}
+
+// Runs act on the window thread each time a queued call to a network reply is about to be
 // served, until act says it has done its part.
-class BeforeQueuedCall : public QObject {
+class BeforeReplyCall : public QObject {
 public:
-    explicit BeforeQueuedCall(std::function<bool()> act) : act_(std::move(act)) {
+    explicit BeforeReplyCall(std::function<bool()> act) : act_(std::move(act)) {
         qApp->installEventFilter(this);
     }
-    ~BeforeQueuedCall() override { qApp->removeEventFilter(this); }
+    ~BeforeReplyCall() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (act_ && watched == qApp && event->type() == QEvent::MetaCall && act_()) act_ = nullptr;
+        if (act_ && event->type() == QEvent::MetaCall && qobject_cast<QNetworkReply*>(watched) && act_())
+            act_ = nullptr;
         return false;  // the call itself is served as ever
     }
 
@@ -444,58 +507,79 @@ private:
     std::function<bool()> act_;
 };
 
-// The reply came, but the window thread closes before it serves the hand-over: nothing is shown.
-TEST_F(ServiceCheckTest, ClosingBeforeDeliveryShowsNothing) {
+// The reply is on its way in from the network, but the window closes before it is handled:
+// nothing is shown and nothing reported.
+TEST_F(ServiceCheckTest, ClosingAsTheReplyComesInShowsNothing) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u","notify":"https://example.org/n"})");
-    bool called = false;
-    // The hand-over is a call queued to the application once the reply is in: closing comes just
-    // before the window thread would serve it.
     bool closed = false;
-    const BeforeQueuedCall closing([&] {
+    const BeforeReplyCall closing([&] {
         if (server.requests().isEmpty()) return false;
-        ShutdownUpdateService();
+        client_->stop();
         closed = true;
         return true;
     });
-    CheckUpdate(
-        server.url(), [&called](bool, const QString&) { called = true; }, 0);
+    client_->checkForUpdate(server.url(), 0);
     ASSERT_TRUE(WaitFor([&closed] { return closed; }));
-    EXPECT_EQ(RunningServiceThreads(), 0);
+    EXPECT_TRUE(NothingUnderWay(*client_));
     test::Serve(100);  // nothing comes later either
-    EXPECT_FALSE(called);
+    EXPECT_EQ(reports_, 0);
     EXPECT_EQ(prompts_, 0);
     EXPECT_EQ(Notice(), nullptr);
+}
+
+// The window closes (a signal ends the program, say) while the prompt is open: its answer and the
+// ticked box lead nowhere, and no notice or report follows.
+TEST_F(ServiceCheckTest, ClosingWhileThePromptIsOpenEndsTheCheck) {
+    HttpsServer server(Pki().trusted);
+    server.setReply(
+        200,
+        R"({"update":"https://example.org/u","notify":"https://example.org/n","info":{"style":"hold","text":"x"}})");
+    answerYes_ = true;
+    tickHold_ = true;
+    duringPrompt_ = [this] { client_->stop(); };
+    client_->checkForUpdate(server.url(), 0);
+    ASSERT_TRUE(WaitFor([this] { return prompts_ == 1; }));
+    test::Serve(200);
+    EXPECT_EQ(reports_, 0);
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(Notice(), nullptr);
+    EXPECT_EQ(server.requests().size(), 1) << "the hold command was sent after closing";
+    EXPECT_TRUE(NothingUnderWay(*client_));
 }
 
 TEST_F(ServiceCheckTest, ClosingDuringTheHoldRequestIsPrompt) {
     HttpsServer server(Pki().trusted);
     server.setReply(200, R"({"update":"https://example.org/u","info":{"style":"hold","text":"Later"}})");
-    tickHold_ = true;
     ASSERT_TRUE(Check(server.url()));
-    server.setSilent(true);  // too late for the first reply; the hold request hangs
-    SetStoredServiceAddress(server.url());
-    StartHoldRequest();
-    ASSERT_TRUE(server.waitForRequests(3));
+    server.setSilent(true);  // the hold command hangs
+    client_->sendHold();
+    ASSERT_TRUE(server.waitForRequests(2));
     QElapsedTimer clock;
     clock.start();
-    ShutdownUpdateService();
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_EQ(RunningServiceThreads(), 0);
+    client_->stop();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(NothingUnderWay(*client_));
 }
 
-// Closing does not wait for a step that ignores the stop; the toolkit's end waits for it all the same.
-TEST(ServiceThreads, OneBusyPastClosingIsJoinedAtTheEnd) {
-    std::atomic<bool> finished = false;
-    StartServiceThread([&finished](const std::shared_ptr<ServiceStop>&) {
-        QThread::msleep(300);
-        finished = true;
-    });
-    EXPECT_EQ(StopServiceThreads(std::chrono::milliseconds(10)), 1);
-    EXPECT_EQ(RunningServiceThreads(), 1);
-    EndServiceThreads();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(RunningServiceThreads(), 0);
+// A second check drops the first, which never reports; a hold command under way goes on.
+TEST_F(ServiceCheckTest, ASecondCheckTakesThePlaceOfTheFirst) {
+    HttpsServer silent(Pki().trusted);
+    silent.setSilent(true);
+    HttpsServer answering(Pki().trusted);
+    answering.setReply(200, R"({"status":"second"})");
+    client_->checkForUpdate(silent.url(), 0);
+    ASSERT_TRUE(silent.waitForRequests(1));
+    client_->sendHold();
+    ASSERT_TRUE(silent.waitForRequests(2));
+    const auto outcome = Check(answering.url());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->reply, R"({"status":"second"})");
+    test::Serve(100);
+    EXPECT_EQ(reports_, 1);
+    int running = 0;
+    for (const QNetworkReply* reply : client_->findChildren<QNetworkReply*>()) running += reply->isRunning();
+    EXPECT_EQ(running, 1) << "the hold command was dropped with the first check";
 }
 
 TEST(ServiceAddress, BuildSettingWithEnvironmentOverride) {

@@ -10,16 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <optional>
 
 #include "i18n/Catalogue.h"
 #include "service/ShellOpen.h"
-#include "service/Update.h"
 #include "service/UpdateDialog.h"
 #include "service/UpdateText.h"
-#include "tests/support/TempDir.h"
 
 namespace ornifex {
 namespace {
@@ -47,7 +44,7 @@ struct Answer {
     enum Kind { kYes, kNo, kEscape, kClickNoteThenNo } kind = kNo;
 };
 
-Seen Prompt(const QString& reply, Answer answer, bool* result = nullptr) {
+Seen Prompt(const QString& reply, Answer answer, bool* result = nullptr, int dialogOffset = 0) {
     Seen seen;
     SetUpdatePromptSeam([&seen, answer](QDialog& prompt) {
         seen.title = prompt.windowTitle();
@@ -102,7 +99,7 @@ Seen Prompt(const QString& reply, Answer answer, bool* result = nullptr) {
                 break;
         }
     });
-    const bool yes = UpdateDialog(reply);
+    const bool yes = UpdateDialog(reply, dialogOffset);
     SetUpdatePromptSeam({});
     if (result) *result = yes;
     return seen;
@@ -296,15 +293,8 @@ TEST_F(UpdatePromptTest, ExtrasSitInTheBandBelowTheButtons) {
 // The offset that the caller of the check passes shrinks the added band; the extras keep their
 // place below the buttons.
 TEST_F(UpdatePromptTest, DialogOffsetShrinksTheBand) {
-    test::TempDir config;  // the check started here may make an identity: keep it private
-    test::ScopedEnv env("XDG_CONFIG_HOME", config.str());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.str()));
     const Seen plain = Prompt("{}", {Answer::kNo});
-    CheckUpdate(QString(), nullptr, 10);  // only to store the offset
-    ShutdownUpdateService();
-    const Seen seen = Prompt(R"({"info":{"style":"hold","text":"Not now"}})", {Answer::kNo});
-    CheckUpdate(QString(), nullptr, 0);
-    ShutdownUpdateService();
+    const Seen seen = Prompt(R"({"info":{"style":"hold","text":"Not now"}})", {Answer::kNo}, nullptr, 10);
     ASSERT_TRUE(seen.divider && seen.hold);
     const int outer = seen.height + kPromptNominalFrame;
     EXPECT_EQ(seen.height, plain.height + 30);

@@ -16,6 +16,7 @@ struct HttpsServer::Shared {
     mutable std::mutex mutex;
     int status = 200;
     QByteArray body;
+    QByteArray extraHead;
     bool silent = false;
     bool endless = false;
     QList<SeenRequest> requests;
@@ -99,6 +100,7 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         buffer->clear();
                         int status;
                         QByteArray body;
+                        QByteArray extraHead;
                         bool silent;
                         bool endless;
                         {
@@ -106,6 +108,7 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                             shared->requests.append(seen);
                             status = shared->status;
                             body = shared->body;
+                            extraHead = shared->extraHead;
                             silent = shared->silent;
                             endless = shared->endless;
                         }
@@ -134,7 +137,8 @@ HttpsServer::HttpsServer(const ServerIdentity& identity) : shared_(std::make_sha
                         }
                         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) +
                                           " Canned\r\nContent-Type: application/json\r\nContent-Length: " +
-                                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+                                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n" +
+                                          extraHead + "\r\n";
                         socket->write(head + body);
                         socket->disconnectFromHost();
                     });
@@ -160,10 +164,11 @@ QString HttpsServer::url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path);
 }
 
-void HttpsServer::setReply(int status, const QByteArray& body) {
+void HttpsServer::setReply(int status, const QByteArray& body, const QByteArray& extraHead) {
     std::lock_guard lock(shared_->mutex);
     shared_->status = status;
     shared_->body = body;
+    shared_->extraHead = extraHead;
 }
 
 void HttpsServer::setEndless(bool endless) {

@@ -32,8 +32,8 @@ public:
     quint16 port() const { return port_; }
     QString url(const QString& path = QStringLiteral("/api.init.php")) const;
 
-    // What every following request gets.
-    void setReply(int status, const QByteArray& body);
+    // What every following request gets; extraHead holds further header lines, each ending in CR LF.
+    void setReply(int status, const QByteArray& body, const QByteArray& extraHead = {});
     // Requests are read and recorded but never answered.
     void setSilent(bool silent);
     // Replies that never end: a body streamed for as long as the client reads it, up to 64 MB.
