@@ -113,6 +113,7 @@ std::string FirstLine(const std::string& text) {
 // (a missing tool) says nothing more.
 TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
     if (output.Commit()) return result;
+    if (output.error() != 0) return FolderFailure(output.FailedFolder(), output.error());
     return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
 }
 
@@ -200,11 +201,16 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath) {
+    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));
+    return ConvertImageTo(output, settings, format, percent, sourcePath.empty() ? namePath : sourcePath);
+}
+
+TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
+                                 const std::string& format, int percent, const std::string& sourcePath) {
+    if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));
-    if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
-    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
+    const std::string inputPath = AbsolutePath(sourcePath);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     const TOutputFormat* saveFormat = FindOutputFormat(settings.SaveFormat);
