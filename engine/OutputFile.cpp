@@ -88,8 +88,8 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
     }
     // The tools read the format from the extension.
     FWorkingPath = FScratch.path() + "output." + naming.ext;
-    FFolderFd =
-        ::open(naming.folder.empty() ? "." : naming.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Held as a path alone: a folder that may be written but not listed takes outputs too.
+    FFolderFd = ::open(naming.folder.empty() ? "." : naming.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (FFolderFd < 0) {
         Fail(errno, naming.folder);
         return;

@@ -103,14 +103,19 @@ TEST_F(ConversionReasons, AToolPastItsTimeLimitAndAFolderThatCannotBeWritten) {
     SetToolTimeLimitForTesting(std::chrono::milliseconds(0));
     fs::remove(stuck);
 
-    // The child is another user: the work folder this process made is not its to enter.
+    // The child is another user, with a cache folder of its own: the work folder this process made
+    // is not its to enter.
     RemoveRunFolders();
     fs::remove_all(WorkFolderPath());
     test::MakePng(dir_.file("cat.png"), 40, 30);
     fs::create_directories(dir_.file("locked"));
     ::chmod(dir_.file("locked").c_str(), 0555);
     ::chmod(dir_.str().c_str(), 0777);
-    ::chmod(cache_.str().c_str(), 0777);
+    const test::TempDir childCache;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(childCache.str().c_str(), 65534, 65534), 0);
+    }
+    const test::ScopedEnv childEnv("XDG_CACHE_HOME", childCache.str());
     const int status = test::InChildWithoutRoot([&] {
         ConvertSettings settings = Settings("PNG");
         settings.SavePath = dir_.file("locked");

@@ -203,13 +203,13 @@ TEST_P(OutputPlacement, NoToolNorTheProgramWritesThroughALinkSwappedIntoTheOutpu
     for (std::thread& thread : threads) thread.join();
     EXPECT_TRUE(swapper.Finish()) << "the other user never got to swap a file: the test shows nothing";
 
-    EXPECT_EQ(ReadFile(victim), precious);
+    EXPECT_TRUE(ReadFile(victim) == precious) << "written through a link";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(victim)));
 }
 
 INSTANTIATE_TEST_SUITE_P(RunFolder, OutputPlacement, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OnAnotherFileSystem" : "OnTheOutputsFileSystem";
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "OnAnotherFileSystem" : "OnTheOutputsFileSystem";
                          });
 
 // A copy onto a file system that fills up leaves neither a hidden file nor the reservation.
