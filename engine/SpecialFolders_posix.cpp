@@ -92,7 +92,8 @@ TOpenFolder OpenGuardedFolder(const std::string& folder) {
     if (!resolved) return result;
     const std::string path = resolved;
     std::free(resolved);
-    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Held as paths alone: a folder on the way need only be searchable, not listable.
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (std::size_t start = 1; fd >= 0;) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !Guarded(st)) {
@@ -103,7 +104,7 @@ TOpenFolder OpenGuardedFolder(const std::string& folder) {
         std::size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         const int next = ::openat(fd, path.substr(start, end - start).c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(fd);
         fd = next;
         start = end + 1;
@@ -166,7 +167,7 @@ std::string GetSpecialFolder(int csidl) {
 }
 
 std::string WorkFolder() {
-    // What runs in the work folder is trusted (the journal says what to delete), so it must be a
+    // What lies in the work folder is trusted (a journal there says what to delete), so it must be a
     // folder no one else can change or move; else a private one in the temporary folder, the same
     // for each of this user's programs so that one can clean up after another.
     const std::string cache = GetSpecialFolder(CSIDL_INTERNET_CACHE);

@@ -11,6 +11,7 @@
 #include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
+#include "tests/engine/support/Images.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -177,6 +178,15 @@ TEST_F(SpecialFoldersTest, AWorkFolderSomeoneElseCouldChangeIsNotUsed) {
     own(dir.file("good/cache/Ornifex"), 0, 0700);
     const ScopedEnv good("XDG_CACHE_HOME", dir.file("good/cache"));
     EXPECT_EQ(WorkFolder(), dir.file("good/cache/Ornifex") + "/");
+
+    // For another user too, whose folders on the way need only be searchable, not listable.
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);
+    own(dir.file("searchable"), 0, 0711);
+    own(dir.file("searchable/cache"), nobody, 0700);
+    const ScopedEnv searchable("XDG_CACHE_HOME", dir.file("searchable/cache"));
+    EXPECT_EQ(
+        test::InChildWithoutRoot([&] { return WorkFolder() == dir.file("searchable/cache/Ornifex") + "/"; }),
+        0);
 }
 
 }  // namespace
