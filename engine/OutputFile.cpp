@@ -82,12 +82,15 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
                          const std::string& ext) {
     const TOutputNaming naming = OutputNaming(settings, namePath, ext);
     FPath = naming.Candidate(0);  // named in a failure
-    if (!FScratch.ok()) {
-        Fail(FScratch.error(), WorkFolder());
+    errno = 0;
+    const std::string run = RunFolder();
+    if (run.empty()) {
+        Fail(errno != 0 ? errno : EACCES, WorkFolder());
         return;
     }
-    // The tools read the format from the extension.
-    FWorkingPath = FScratch.path() + "output." + naming.ext;
+    // A name of our own that no one else can make in our private folder; the tools read the format
+    // from the extension.
+    FWorkingPath = run + "output-" + RandomText() + "." + naming.ext;
     // Held as a path alone: a folder that may be written but not listed takes outputs too.
     FFolderFd = ::open(naming.folder.empty() ? "." : naming.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (FFolderFd < 0) {
@@ -121,7 +124,8 @@ TOutputFile::~TOutputFile() {
         JournalDone(FReserved);
     }
     if (FFolderFd >= 0) ::close(FFolderFd);
-    // The tool's file goes with the scratch folder.
+    // The tool's file, or what is left of it.
+    if (!FWorkingPath.empty()) RemoveFileQuietly(FWorkingPath);
 }
 
 void TOutputFile::Fail(int error, const std::string& folder) {

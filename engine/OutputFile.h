@@ -14,9 +14,9 @@ namespace ornifex {
 class TOutputFile {
 public:
     // Reserves the first name of GetOutputName's rule that nothing stands at (no file, folder or
-    // link, dangling or not), in the calling job's turn (NameOrder.h), and makes a private folder
-    // in the run folder for the tool's file. Not ok when the output folder or the run folder cannot
-    // be written.
+    // link, dangling or not), in the calling job's turn (NameOrder.h), and names the tool's file in
+    // the run folder (the tool makes it). Not ok when the output folder or the run folder cannot be
+    // written.
     TOutputFile(const ConvertSettings& settings, const std::string& namePath, const std::string& ext);
     // Without a commit the reservation and the tool's file go.
     ~TOutputFile();
@@ -38,7 +38,6 @@ private:
     bool CopyIn(int working, unsigned long long& device, unsigned long long& inode);
     void Fail(int error, const std::string& folder);
 
-    TScratchFolder FScratch;  // made first: the tool's file goes there
     std::string FWorkingPath;
     int FFolderFd = -1;  // the output folder, held so that every step acts in the folder reserved in
     std::string FName;   // the reserved name there

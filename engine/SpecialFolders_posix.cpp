@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "engine/SpecialFolders.h"
@@ -137,6 +138,41 @@ void MakeLevels(const std::string& folder) {
     }
 }
 
+// folder is a folder, not a link, of this user's alone.
+bool OwnPrivateFolder(const std::string& folder) {
+    struct stat st {};
+    return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+std::string FindWorkFolder(const std::string& cache, const std::string& temp) {
+    MakeLevels(cache);
+    if (const TOpenFolder folder = OpenGuardedFolder(cache); folder.fd >= 0) {
+        const bool own = PrivateFolderIn(folder.fd, "Ornifex");
+        ::close(folder.fd);
+        if (own) return folder.path + "/Ornifex/";
+    }
+    const std::string uid = std::to_string(::geteuid());
+    for (const std::string& base : {temp, std::string("/tmp")}) {
+        if (base.empty()) continue;
+        const TOpenFolder folder = OpenGuardedFolder(base);
+        if (folder.fd < 0) continue;
+        // Names another user took first are passed over.
+        for (int n = 0; n < 100; ++n) {
+            const std::string name = "ornifex-" + uid + (n == 0 ? std::string() : "-" + std::to_string(n));
+            if (!PrivateFolderIn(folder.fd, name)) continue;
+            ::close(folder.fd);
+            return folder.path + "/" + name + "/";
+        }
+        ::close(folder.fd);
+    }
+    return {};
+}
+
+std::mutex gWorkMutex;
+std::string gWorkKey;     // the settings the last answer was found for; guarded by gWorkMutex
+std::string gWorkFolder;  // that answer; guarded by gWorkMutex
+
 }  // namespace
 
 std::string GetSpecialFolder(int csidl) {
@@ -171,27 +207,15 @@ std::string WorkFolder() {
     // folder no one else can change or move; else a private one in the temporary folder, the same
     // for each of this user's programs so that one can clean up after another.
     const std::string cache = GetSpecialFolder(CSIDL_INTERNET_CACHE);
-    MakeLevels(cache);
-    if (const TOpenFolder folder = OpenGuardedFolder(cache); folder.fd >= 0) {
-        const bool own = PrivateFolderIn(folder.fd, "Ornifex");
-        ::close(folder.fd);
-        if (own) return folder.path + "/Ornifex/";
-    }
-    const std::string uid = std::to_string(::geteuid());
-    for (const std::string& temp : {AbsoluteEnv("TMPDIR"), std::string("/tmp")}) {
-        if (temp.empty()) continue;
-        const TOpenFolder folder = OpenGuardedFolder(temp);
-        if (folder.fd < 0) continue;
-        // Names another user took first are passed over.
-        for (int n = 0; n < 100; ++n) {
-            const std::string name = "ornifex-" + uid + (n == 0 ? std::string() : "-" + std::to_string(n));
-            if (!PrivateFolderIn(folder.fd, name)) continue;
-            ::close(folder.fd);
-            return folder.path + "/" + name + "/";
-        }
-        ::close(folder.fd);
-    }
-    return {};
+    const std::string temp = AbsoluteEnv("TMPDIR");
+    const std::string key = cache + '\0' + temp + '\0' + std::to_string(::geteuid());
+    // Every conversion asks several times. Once the folders on the way are found guarded, only root
+    // or this user can change them, so the last answer holds while it is still a private folder.
+    std::lock_guard lock(gWorkMutex);
+    if (key == gWorkKey && OwnPrivateFolder(gWorkFolder)) return gWorkFolder;
+    gWorkKey = key;
+    gWorkFolder = FindWorkFolder(cache, temp);
+    return gWorkFolder;
 }
 
 std::string UserDataFolder() {

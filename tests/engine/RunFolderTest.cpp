@@ -239,7 +239,7 @@ TEST_F(RunFolderTest, AReservationTakesTheFirstNameThatNothingStandsAt) {
         WriteFile(workingPath, "being written");
         EXPECT_EQ(fs::file_size(output.Path()), 0u);
     }
-    EXPECT_FALSE(fs::exists(FolderOf(workingPath))) << "the tool's file goes with its folder";
+    EXPECT_FALSE(fs::exists(workingPath)) << "the tool's file goes";
     EXPECT_FALSE(fs::exists(dir_.file("missing"))) << "never written through a dangling link";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"cat (1).gif", "cat.gif"}))
         << "an abandoned output leaves nothing";
