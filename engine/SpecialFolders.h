@@ -18,6 +18,7 @@ std::string GetSpecialFolder(int csidl);
 // created when missing. The cache folder's "Ornifex" when it is this user's alone (0700, no link)
 // and no one else can move it (every folder on the way root's or this user's, and writable by no
 // one else unless sticky); else such a private folder in $TMPDIR or /tmp; "" when neither can be had.
+// Found again when those settings change or the folder is no longer private.
 std::string WorkFolder();
 
 // Where this user's programs keep their data and their settings ($XDG_DATA_HOME, else
