@@ -58,6 +58,7 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     std::lock_guard lock(FMutex);
     FStopOwner = std::make_unique<TStopSource>();
     FStop = FStopOwner.get();
+    FNames = std::make_unique<TNameOrder>();
     FRows = std::move(rows);
     FSettings = settings;
     FRowSettings.clear();
@@ -99,6 +100,7 @@ bool TBatchEngine::NextTask(TTask& task) {
         if (!FPages.empty()) {
             task = FPages.front();
             FPages.pop_front();
+            task.turn = FNames->Take();
             ++FBusy;
             return true;
         }
@@ -106,7 +108,7 @@ bool TBatchEngine::NextTask(TTask& task) {
         while (FNextRow < FRows.size() && !FRows[FNextRow]) ++FNextRow;
         if (FSplitting == 0 && FNextRow < FRows.size()) {
             const int row = static_cast<int>(FNextRow++);
-            task = TTask{row, nullptr, 0};
+            task = TTask{row, nullptr, 0, FNames->Take()};
             ++FBusy;
             // Counted from here, so that no other worker takes a further row before its pages.
             if (Splits(*FRows[static_cast<std::size_t>(row)])) ++FSplitting;
@@ -125,7 +127,9 @@ void TBatchEngine::Work() {
         if (task.document)
             RunPage(task);
         else
-            RunRow(task.row);
+            RunRow(task);
+        // Whatever the task did, later ones need not wait for its names any longer.
+        FNames->Pass(task.turn);
         std::lock_guard lock(FMutex);
         --FBusy;
     }
@@ -163,16 +167,17 @@ int TBatchEngine::ToolThreads() {
     return std::max(1, FCores / sharing);
 }
 
-void TBatchEngine::RunRow(int row) {
-    const TFileInfo& info = *FRows[static_cast<std::size_t>(row)];
+void TBatchEngine::RunRow(const TTask& task) {
+    const TFileInfo& info = *FRows[static_cast<std::size_t>(task.row)];
     std::vector<std::string> outputs;
-    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs});
+    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs, FNames.get(), task.turn});
     bool handedOn = false;
-    const TConversionResult result = ConvertRow(info, row, handedOn);
-    if (!handedOn) FinishRow(row, result, std::move(outputs));
+    const TConversionResult result = ConvertRow(info, task, handedOn);
+    if (!handedOn) FinishRow(task.row, result, std::move(outputs));
 }
 
-TConversionResult TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool& handedOn) {
+TConversionResult TBatchEngine::ConvertRow(const TFileInfo& info, const TTask& task, bool& handedOn) {
+    const int row = task.row;
     // Whatever a conversion throws, its row ends as a failure and the batch goes on: a batch
     // that never finished would leave the window refusing to close.
     try {
@@ -202,7 +207,7 @@ TConversionResult TBatchEngine::ConvertRow(const TFileInfo& info, int row, bool&
             if (!pages.known) return Call(FConverters.ConvertPDF, SettingsOf(row), info.FileName);
             if (pages.pages.empty()) return TConversionResult(TFailure::NoPage);
             handedOn = true;
-            RunPage(TTask{row, document, 1});
+            RunPage(TTask{row, document, 1, task.turn});
             return TConversionResult(false);
         }
         if (info.Format == "AI") return Call(FConverters.ConvertAI, SettingsOf(row), info.FileName);
@@ -220,7 +225,8 @@ void TBatchEngine::RunPage(const TTask& task) {
     TDocument& document = *task.document;
     const std::size_t index = static_cast<std::size_t>(task.page - 1);
     {
-        const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index]});
+        const TJobScope scope(
+            TJobContext{FStop, ToolThreads(), &document.outputs[index], FNames.get(), task.turn});
         try {
             document.results[index] = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path,
                                                                  task.page, document.pages[index]);

@@ -15,6 +15,7 @@
 #include "batch/RowStatus.h"
 #include "engine/DocumentConversion.h"
 #include "engine/FileInfo.h"
+#include "engine/NameOrder.h"
 #include "engine/RasterConversion.h"
 #include "engine/ToolControl.h"
 
@@ -94,13 +95,14 @@ private:
         int row = -1;
         std::shared_ptr<TDocument> document;  // set for one page of a document
         int page = 0;
+        long long turn = 0;  // its place in the order names are reserved in
     };
 
     void Work();                      // worker thread
     bool NextTask(TTask& task);       // worker thread; false when no work is left
-    void RunRow(int row);             // worker thread
+    void RunRow(const TTask& task);   // worker thread
     void RunPage(const TTask& task);  // worker thread
-    TConversionResult ConvertRow(const TFileInfo& info, int row, bool& handedOn);  // worker thread
+    TConversionResult ConvertRow(const TFileInfo& info, const TTask& task, bool& handedOn);  // worker thread
     void FinishRow(int row, const TConversionResult& result,
                    std::vector<std::string> outputs);  // worker thread
     const ConvertSettings& SettingsOf(int row) const;  // worker thread
@@ -114,6 +116,8 @@ private:
     std::vector<std::thread> FWorkers;
     TStopSource* FStop = nullptr;  // the running batch's; owned by FStopOwner
     std::unique_ptr<TStopSource> FStopOwner;
+    // Turns taken as tasks are taken, so that same-named outputs are numbered in list order.
+    std::unique_ptr<TNameOrder> FNames;
 
     // The running batch, guarded by FMutex.
     mutable std::mutex FMutex;

@@ -7,6 +7,8 @@
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
 #include "engine/GhostscriptMessages.h"
+#include "engine/OutputFile.h"
+#include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
@@ -59,6 +61,11 @@ TConversionResult NothingDrawn(const ToolRun& run, int page) {
 
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
+    // The page's name is reserved before it is drawn, so that it is taken in the batch's order.
+    const std::string namePath =
+        FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
+    TOutputFile output(settings, namePath, OutputExtension(*settings.SaveFormat));
+    if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const TDiskPromise room(scratch.path(), PageBitmapBytes(box));
@@ -73,9 +80,7 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     const std::string bitmap = pagePrefix + "-001.bmp";
     if (!FileStands(bitmap)) return NothingDrawn(run, page);
-    const std::string namePath =
-        FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
-    return ConvertImage(settings, namePath, "BMP", 25, bitmap);
+    return ConvertImageTo(output, settings, "BMP", 25, bitmap);
 }
 
 bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
@@ -84,6 +89,8 @@ bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested()
 
 TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
+    TOutputFile output(settings, documentPath, OutputExtension(*settings.SaveFormat));
+    if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string pngPath = scratch.path() + "render.png";
@@ -92,7 +99,7 @@ TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& 
     // A rendering cut short is unfinished, whatever was written of it.
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!FileStands(pngPath)) return NothingDrawn(run, 0);
-    return ConvertImage(settings, documentPath, "PNG", 0, pngPath);
+    return ConvertImageTo(output, settings, "PNG", 0, pngPath);
 }
 
 TPdfPages ReadPdfPages(const std::string& path) {

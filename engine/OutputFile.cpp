@@ -2,34 +2,35 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "engine/ConversionPaths.h"
-#include "engine/Text.h"
+#include "engine/NameOrder.h"
+#include "engine/SpecialFolders.h"
 
 namespace ornifex {
 
 namespace {
 
-// Creates path only when nothing stands there; links are never followed. error: why not (errno).
-bool CreateExclusively(const std::string& path, bool& taken, int& error) {
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    error = fd < 0 ? errno : 0;
-    taken = fd < 0 && error == EEXIST;
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+// Creates name in folder only when nothing stands there; links are never followed. The new file
+// open for writing, or -1 (errno).
+int CreateExclusively(int folder, const std::string& name) {
+    return ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
 }
 
-// Removes path when it is still the empty file made there.
-void RemoveIfSame(const std::string& path, dev_t device, ino_t inode, const TJournalEntry& entry) {
+bool SameFile(int folder, const std::string& name, unsigned long long device, unsigned long long inode) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode)
-        ::unlink(path.c_str());
-    JournalDone(entry);
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == device && st.st_ino == inode;
+}
+
+// Removes name from folder while it is still the file made there.
+void RemoveIfSame(int folder, const std::string& name, unsigned long long device, unsigned long long inode) {
+    if (SameFile(folder, name, device, inode)) ::unlinkat(folder, name.c_str(), 0);
 }
 
 std::string RandomText() {
@@ -48,60 +49,156 @@ std::string RandomText() {
     return text;
 }
 
+// Copies all of from into to, both held open; 0, or why not (errno).
+int CopyBytes(int from, int to) {
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(to, from, &offset, 1 << 30);
+        if (n > 0) continue;
+        if (n == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        break;  // a file system that cannot: bytes through a buffer from where it stopped
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        offset += n;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return errno;
+            done += w;
+        }
+    }
+}
+
 }  // namespace
 
 TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& namePath,
                          const std::string& ext) {
     const TOutputNaming naming = OutputNaming(settings, namePath, ext);
-    bool taken = true;
-    for (int counter = 0; taken; ++counter) {
-        const std::string candidate = naming.Candidate(counter);
-        if (CreateExclusively(candidate, taken, FError)) {
-            FPath = candidate;
-            break;
-        }
-        if (!taken) FPath = candidate;  // named in the failure
+    FPath = naming.Candidate(0);  // named in a failure
+    errno = 0;
+    const std::string run = RunFolder();
+    if (run.empty()) {
+        Fail(errno != 0 ? errno : EACCES, WorkFolder());
+        return;
     }
-    if (FError != 0) return;
-    struct stat st {};
-    if (::lstat(FPath.c_str(), &st) == 0) {
+    // A name of our own that no one else can make in our private folder; the tools read the format
+    // from the extension.
+    FWorkingPath = run + "output-" + RandomText() + "." + naming.ext;
+    // Held as a path alone: a folder that may be written but not listed takes outputs too.
+    FFolderFd = ::open(naming.folder.empty() ? "." : naming.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (FFolderFd < 0) {
+        Fail(errno, naming.folder);
+        return;
+    }
+    const TNameTurn turn;
+    for (int counter = 0;; ++counter) {
+        FPath = naming.Candidate(counter);
+        const std::string name = FileNameOf(FPath);
+        const int fd = CreateExclusively(FFolderFd, name);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            Fail(errno, naming.folder);
+            return;
+        }
+        struct stat st {};
+        ::fstat(fd, &st);
+        FName = name;
         FReservedDevice = st.st_dev;
         FReservedInode = st.st_ino;
+        FReserved = JournalMade(FPath, TJournalKind::Reservation, fd);
+        ::close(fd);
+        return;
     }
-    FReserved = JournalMade(FPath, TJournalKind::Reservation);
-
-    // A plain name of our own, hidden, in the same folder so that the rename is atomic; the tools
-    // read the format from its extension.
-    const std::string folder = FolderOf(FPath);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string working = folder + ".ornifex-" + RandomText() + "." + LowerAscii(ext);
-        if (CreateExclusively(working, taken, FError)) {
-            FWorkingPath = working;
-            FWorking = JournalMade(FWorkingPath, TJournalKind::ToolFile);
-            break;
-        }
-        if (!taken) break;
-    }
-    if (FWorkingPath.empty() && FError == 0) FError = EEXIST;
 }
 
 TOutputFile::~TOutputFile() {
-    if (FCommitted) return;
-    if (!FWorkingPath.empty()) {
-        // Our own unique name: whatever the tool left there goes.
-        RemoveFileQuietly(FWorkingPath);
-        JournalDone(FWorking);
+    if (!FCommitted && !FName.empty()) {
+        RemoveIfSame(FFolderFd, FName, FReservedDevice, FReservedInode);
+        JournalDone(FReserved);
     }
-    if (!FPath.empty()) RemoveIfSame(FPath, FReservedDevice, FReservedInode, FReserved);
+    if (FFolderFd >= 0) ::close(FFolderFd);
+    // The tool's file, or what is left of it.
+    if (!FWorkingPath.empty()) RemoveFileQuietly(FWorkingPath);
+}
+
+void TOutputFile::Fail(int error, const std::string& folder) {
+    FError = error != 0 ? error : EIO;
+    FFailedFolder = folder;
 }
 
 bool TOutputFile::Commit() {
     if (!ok() || FCommitted) return FCommitted;
-    if (!IsNonEmptyFile(FWorkingPath) || ::rename(FWorkingPath.c_str(), FPath.c_str()) != 0) return false;
+    // Our private folder's file: an empty one is no output.
+    const int working = ::open(FWorkingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat written {};
+    if (working < 0 || ::fstat(working, &written) != 0 || !S_ISREG(written.st_mode) || written.st_size == 0) {
+        if (working >= 0) ::close(working);
+        return false;
+    }
+    unsigned long long device = written.st_dev, inode = written.st_ino;
+    // A folder that hands its group to the files made in it hands it to this one too.
+    struct stat folder {};
+    if (::fstat(FFolderFd, &folder) == 0 && (folder.st_mode & S_ISGID) != 0 &&
+        written.st_gid != folder.st_gid && ::fchown(working, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+        // Not a member of that group: the file keeps the user's.
+    }
+    bool placed = ::renameat(AT_FDCWD, FWorkingPath.c_str(), FFolderFd, FName.c_str()) == 0;
+    if (!placed && errno == EXDEV)
+        placed = CopyIn(working, device, inode);
+    else if (!placed)
+        Fail(errno, FolderOf(FPath));
+    ::close(working);
+    if (!placed) return false;
+    // What stands under the name now is the file placed, not one put there meanwhile.
+    if (!SameFile(FFolderFd, FName, device, inode)) {
+        Fail(EEXIST, FolderOf(FPath));
+        return false;
+    }
     FCommitted = true;
-    JournalDone(FWorking);
     JournalDone(FReserved);
-    return FileStands(FPath);
+    return true;
+}
+
+bool TOutputFile::CopyIn(int working, unsigned long long& device, unsigned long long& inode) {
+    // The run folder is on another file system. The copy is written through our own descriptor
+    // into a file made beside the output, never by name, and lands under the name by a rename.
+    const std::size_t dot = FName.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? std::string() : FName.substr(dot);
+    std::string hidden;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        hidden = ".ornifex-" + RandomText() + ext;
+        fd = CreateExclusively(FFolderFd, hidden);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        Fail(errno, FolderOf(FPath));
+        return false;
+    }
+    const TJournalEntry entry = JournalMade(FolderOf(FPath) + hidden, TJournalKind::Copy, fd);
+    struct stat made {};
+    int error = ::fstat(fd, &made) == 0 ? 0 : errno;
+    if (error == 0) error = CopyBytes(working, fd);
+    // Synced before the rename: after a crash the name holds the whole picture or the empty reservation.
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && ::renameat(FFolderFd, hidden.c_str(), FFolderFd, FName.c_str()) != 0) error = errno;
+    if (error != 0) RemoveIfSame(FFolderFd, hidden, made.st_dev, made.st_ino);
+    ::close(fd);
+    JournalDone(entry);
+    if (error != 0) {
+        Fail(error, FolderOf(FPath));
+        return false;
+    }
+    device = made.st_dev;
+    inode = made.st_ino;
+    return true;
 }
 
 }  // namespace ornifex

@@ -185,6 +185,7 @@ std::string FirstLine(const std::string& text) {
 // (a missing tool) says nothing more.
 TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
     if (output.Commit()) return result;
+    if (output.error() != 0) return FolderFailure(output.FailedFolder(), output.error());
     return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
 }
 
@@ -281,13 +282,18 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath) {
-    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
-    if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))
-        return TConversionResult(TFailure::MisreadGreyAlphaTiff);
+    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(*settings.SaveFormat));
+    return ConvertImageTo(output, settings, format, percent, sourcePath.empty() ? namePath : sourcePath);
+}
+
+TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
+                                 const std::string& format, int percent, const std::string& sourcePath) {
+    if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(*settings.SaveFormat));
-    if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
+    const std::string inputPath = AbsolutePath(sourcePath);
+    if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))
+        return TConversionResult(TFailure::MisreadGreyAlphaTiff);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     TConversionResult result = settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg

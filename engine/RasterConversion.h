@@ -9,6 +9,8 @@
 
 namespace ornifex {
 
+class TOutputFile;
+
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
     const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // a row of kOutputFormats, never null
@@ -39,6 +41,9 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 // error, a tool ran past the time limit, was ended by a signal or a stop, or wrote no file.
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath);
+// The same into an output reserved before (a document reserves a page's name before drawing it).
+TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
+                                 const std::string& format, int percent, const std::string& sourcePath);
 
 // Why a tool run did not finish (stopped, past its time limit, killed), or None.
 TFailure WhyUnfinished(const ToolRun& run);

@@ -15,8 +15,8 @@ std::string RunFolder();
 // Removes every run folder this program made, with all it holds (at the program's end).
 void RemoveRunFolders();
 
-// Removes the run folders in the current work folder whose program no longer runs, and the
-// unfinished files their journals name (a run killed outright leaves them).
+// Removes the run folders of this user's in the current work folder whose program no longer runs,
+// and the unfinished files their journals name (a run killed outright leaves them).
 void RemoveStaleRunFolders();
 
 // A folder of one conversion's own inside the run folder, removed with everything in it when the
@@ -39,13 +39,14 @@ private:
 
 // The journal: a file just made in a user's folder, and the moment it is finished with (kept,
 // renamed into place or removed). When a stale run's folder goes, the files its journal lists as
-// unfinished go too: a reserved name only while it is still the empty file the run made, a tool's
-// file of our own unique name whatever it holds.
-enum class TJournalKind { Reservation, ToolFile };
+// unfinished go too, each only while it is the very file the run made (the same device and inode):
+// a reserved name only while it is still empty and untouched, a hidden copy whatever it holds.
+enum class TJournalKind { Reservation, Copy };
 struct TJournalEntry {
     unsigned long long id = 0;  // 0: not listed
 };
-TJournalEntry JournalMade(const std::string& path, TJournalKind kind);
+// fd: the file made at path, held open, whose identity is recorded (never what path names later).
+TJournalEntry JournalMade(const std::string& path, TJournalKind kind, int fd);
 void JournalDone(const TJournalEntry& entry);
 
 // For a forked child that plays another program in a test: forgets the run folders it inherited,

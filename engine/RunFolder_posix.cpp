@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -61,6 +60,7 @@ std::string MakeUniqueFolder(const std::string& pattern) {
 
 RunState MakeRunFolder(const std::string& workFolder) {
     RunState state;
+    if (workFolder.empty()) return state;
     const std::string staging = MakeUniqueFolder(workFolder + kNewPrefix + "XXXXXX");
     if (staging.empty()) return state;
     const int fd =
@@ -82,7 +82,7 @@ RunState MakeRunFolder(const std::string& workFolder) {
 std::string MadeRecord(unsigned long long id, TJournalKind kind, const struct stat& st,
                        const std::string& path) {
     const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return "+ " + std::to_string(id) + " " + (kind == TJournalKind::Reservation ? "R" : "T") + " " +
+    return "+ " + std::to_string(id) + " " + (kind == TJournalKind::Reservation ? "R" : "C") + " " +
            std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(mtime) + " " +
            std::to_string(path.size()) + "\n" + path + "\n";
 }
@@ -110,9 +110,34 @@ struct Unfinished {
     std::string path;
 };
 
-// Removes the files a stale run's journal lists as made and never done with.
+// A folder or file of this user's, not a link.
+bool OwnEntry(const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid();
+}
+
+// The journal's bytes when it is this user's own file, read without following a link.
+std::string ReadJournal(const std::string& journalPath) {
+    std::string bytes;
+    const int fd = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Removes the files a stale run's journal lists as made and never done with, each only while it is
+// the very file the run made.
 void RemoveUnfinishedFiles(const std::string& journalPath) {
-    std::ifstream in(journalPath, std::ios::binary);
+    std::istringstream in(ReadJournal(journalPath));
     std::map<unsigned long long, Unfinished> live;
     std::string sign;
     while (in >> sign) {
@@ -134,11 +159,11 @@ void RemoveUnfinishedFiles(const std::string& journalPath) {
     for (const auto& [id, file] : live) {
         struct stat st {};
         if (::lstat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_dev != file.device || st.st_ino != file.inode) continue;
         const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        // A reservation that became an output, or a name someone else took since, is not the file made.
-        const bool same =
-            st.st_dev == file.device && st.st_ino == file.inode && mtime == file.mtime && st.st_size == 0;
-        if (file.kind == "T" || same) ::unlink(file.path.c_str());
+        // A reservation that became an output is no longer the empty file made; a copy (and an
+        // older run's tool file, "T") was filled after it was made.
+        if (file.kind != "R" || (mtime == file.mtime && st.st_size == 0)) ::unlink(file.path.c_str());
     }
 }
 
@@ -170,6 +195,7 @@ void RemoveRunFolders() {
 
 void RemoveStaleRunFolders() {
     const std::string workFolder = WorkFolder();
+    if (workFolder.empty()) return;
     std::error_code ec;
     for (fs::directory_iterator it(workFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -181,7 +207,8 @@ void RemoveStaleRunFolders() {
             if (!statusError && age > kNewFolderAge) RemoveTree(folder);
             continue;
         }
-        if (!StartsWith(name, kRunPrefix)) continue;
+        // Only this user's runs: a journal is trusted with what to delete.
+        if (!StartsWith(name, kRunPrefix) || !OwnEntry(folder, S_IFDIR)) continue;
         const int fd = ::open((folder + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         // A lock held elsewhere, this program's own included, means a live run.
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -208,10 +235,10 @@ TScratchFolder::~TScratchFolder() {
     if (!FPath.empty()) RemoveTree(FPath);
 }
 
-TJournalEntry JournalMade(const std::string& path, TJournalKind kind) {
+TJournalEntry JournalMade(const std::string& path, TJournalKind kind, int fd) {
     TJournalEntry entry;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return entry;
+    if (::fstat(fd, &st) != 0) return entry;
     std::lock_guard lock(gMutex);
     RunState& state = CurrentRun();
     if (state.folder.empty()) return entry;

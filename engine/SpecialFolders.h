@@ -14,7 +14,11 @@ inline constexpr int CSIDL_INTERNET_CACHE = 32;
 // CSIDL_INTERNET_CACHE the user's cache folder. "" for other numbers.
 std::string GetSpecialFolder(int csidl);
 
-// The program's own folder for temporary files, with a trailing delimiter; created when missing.
+// The program's own folder for temporary files, with a trailing delimiter and its links resolved;
+// created when missing. The cache folder's "Ornifex" when it is this user's alone (0700, no link)
+// and no one else can move it (every folder on the way root's or this user's, and writable by no
+// one else unless sticky); else such a private folder in $TMPDIR or /tmp; "" when neither can be had.
+// Found again when those settings change or the folder is no longer private.
 std::string WorkFolder();
 
 // Where this user's programs keep their data and their settings ($XDG_DATA_HOME, else

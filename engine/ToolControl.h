@@ -9,6 +9,8 @@
 
 namespace ornifex {
 
+class TNameOrder;
+
 // Any thread. The tools of a batch run under one source; a stop ends all of them at once, each
 // with its whole process group, and every later tool under it is ended as soon as it starts.
 class TStopSource {
@@ -36,6 +38,8 @@ struct TJobContext {
     TStopSource* Stop = nullptr;
     int ToolThreads = 0;                          // threads one tool may use; 0 lets the tool choose
     std::vector<std::string>* Outputs = nullptr;  // where conversions note the outputs they made
+    TNameOrder* Names = nullptr;                  // with one, output names are reserved in turn
+    long long NameTurn = 0;                       // this job's turn there (NameOrder.h)
 };
 
 // The calling thread's job while the scope lives; scopes nest.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "batch/BatchEngine.h"
@@ -202,6 +203,53 @@ TEST_F(BatchEngineTest, DocumentPagesConvertAtOnceAndAMissingPageFailsItsDocumen
                                         dir_.file("report-005.png")}));
     EXPECT_EQ(front.outputs[1],
               (std::vector<std::string>{dir_.file("broken-001.png"), dir_.file("broken-003.png")}));
+}
+
+// Same-named files for one folder are numbered by their places in the list, however the work is
+// shared out: a document whose big pages draw slowly still gets the plain names before a small one
+// listed after it, and pictures started at once get theirs in list order.
+TEST_F(BatchEngineTest, SameNamedOutputsAreNumberedInListOrderInEveryRun) {
+    fs::create_directories(dir_.file("big"));
+    fs::create_directories(dir_.file("small"));
+    test::MakePdf(dir_.file("big/doc.pdf"), 2, 700, 700);
+    test::MakePdf(dir_.file("small/doc.pdf"), 2, 72, 72);
+    std::vector<std::string> names{"big/doc.pdf", "small/doc.pdf"};
+    constexpr int kPictures = 12;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string name = "d" + std::to_string(i) + "/a.png";
+        fs::create_directories(fs::path(dir_.file(name)).parent_path());
+        test::MakeSolidImage(dir_.file(name), std::to_string(10 + i) + "x10");
+        names.push_back(name);
+    }
+    // What each row must get: its width tells which row an output came from.
+    std::map<std::string, int> expected{{"doc-001.jpg", 933},
+                                        {"doc-002.jpg", 933},
+                                        {"doc-001 (1).jpg", 96},
+                                        {"doc-002 (1).jpg", 96},
+                                        {"a.jpg", 10}};
+    for (int i = 1; i < kPictures; ++i) expected["a (" + std::to_string(i) + ").jpg"] = 10 + i;
+
+    ConvertSettings settings = test::Settings("JPG");
+    settings.SavePath = dir_.file("out");
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_.file("out"));
+        fs::create_directory(dir_.file("out"));
+        Front each;
+        each.statuses.assign(names.size(), S::Ready);
+        each.failures.assign(names.size(), TFailure::None);
+        each.outputs.assign(names.size(), {});
+        std::vector<TBatchRow> rows;
+        for (const std::string& name : names)
+            rows.push_back(TFileInfo{dir_.file(name), name, DetectFileFormat(dir_.file(name))});
+        TBatchEngine engine(EngineConverters(), each, each);
+        engine.Start(rows, settings, 6);
+        ASSERT_TRUE(each.Pump());
+        std::map<std::string, int> got;
+        for (const std::string& name : FolderEntries(dir_.file("out")))
+            got[name] = Probe(dir_.file("out/" + name)).width;
+        ASSERT_EQ(got, expected);
+    }
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ TEST_F(ProgramsTest, AStaleRunFolderIsRemovedAtStart) {
     // A run folder whose program is gone: its lock is free.
     const std::string stale = Work() + "/run-gone00";
     fs::create_directories(stale + "/c-abc123");
+    fs::permissions(
+        Work(), fs::perms::owner_all);  // as the program makes it: a work folder others may read is not used
     test::WriteFile(stale + "/lock", "");
     test::WriteFile(stale + "/c-abc123/page-001.bmp", "a page of a killed run");
     const pid_t program = StartProgram("ornifex", {}, Environment(), "/dev/null");

@@ -1,7 +1,9 @@
 // Why a conversion failed, and the notes that did not fail it, with real files and the real tools.
 #include <gtest/gtest.h>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -176,20 +178,31 @@ private:
     bool mounted_ = false;
 };
 
-TEST_F(ConversionReasons, AFullDiskIsSaidSoWithTheToolsLineWhateverTheFormat) {
-    const TinyDisk disk(dir_.file("full"));
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+// A full disk is said so wherever the room ran out: under the tool writing in the work folder (with
+// the tool's line kept), or under the program placing the finished file in the output folder.
+TEST_F(ConversionReasons, AFullDiskIsSaidSoWhateverTheFormatAndWhereverItIsFull) {
+    const TinyDisk outputDisk(dir_.file("full-output"));
+    const TinyDisk cacheDisk(dir_.file("full-cache"));
+    if (!outputDisk.mounted() || !cacheDisk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    fs::permissions(dir_.file("full-cache"), fs::perms::owner_all, fs::perm_options::replace);
     // Noise compresses badly: no format fits it in 64 KiB.
     test::MakeImage(dir_.file("noise.png"), {"-seed", "3", "-size", "600x400", "xc:", "+noise", "Random"});
-    for (const std::string& out : test::OutputFormatNames()) {
-        SCOPED_TRACE(out);
-        ConvertSettings settings = Settings(out);
-        settings.SavePath = dir_.file("full") + "/";
-        const TConversionResult result = ConvertImage(settings, dir_.file("noise.png"), "PNG", 0, "");
-        EXPECT_EQ(result.failure, TFailure::DiskFull) << result.detail;
-        EXPECT_FALSE(result.detail.empty()) << "the tool's line is kept";
-        EXPECT_EQ(FolderEntries(dir_.file("full")), std::vector<std::string>{})
-            << "nothing half-written is left";
+    for (const bool workFolderFull : {false, true}) {
+        std::optional<test::ScopedEnv> cache;
+        if (workFolderFull) cache.emplace("XDG_CACHE_HOME", dir_.file("full-cache"));
+        for (const std::string& out : test::OutputFormatNames()) {
+            SCOPED_TRACE(out + (workFolderFull ? " with a full work folder" : " to a full output folder"));
+            ConvertSettings settings = Settings(out);
+            settings.SavePath = dir_.file(workFolderFull ? "out" : "full-output") + "/";
+            fs::create_directories(settings.SavePath);
+            const TConversionResult result = ConvertImage(settings, dir_.file("noise.png"), "PNG", 0, "");
+            EXPECT_EQ(result.failure, TFailure::DiskFull) << result.detail;
+            if (workFolderFull) {
+                EXPECT_FALSE(result.detail.empty()) << "the tool's line is kept";
+            }
+            EXPECT_EQ(FolderEntries(settings.SavePath), std::vector<std::string>{})
+                << "nothing half-written is left";
+        }
     }
 }
 
@@ -225,14 +238,19 @@ TEST_F(ConversionReasons, AToolPastItsTimeLimitAndAFolderThatCannotBeWritten) {
     SetToolTimeLimitForTesting(std::chrono::milliseconds(0));
     fs::remove(stuck);
 
-    // The child is another user: the work folder this process made is not its to enter.
+    // The child is another user, with a cache folder of its own: the work folder this process made
+    // is not its to enter.
     RemoveRunFolders();
     fs::remove_all(WorkFolderPath());
     test::MakePng(dir_.file("cat.png"), 40, 30);
     fs::create_directories(dir_.file("locked"));
     ::chmod(dir_.file("locked").c_str(), 0555);
     ::chmod(dir_.str().c_str(), 0777);
-    ::chmod(cache_.str().c_str(), 0777);
+    const test::TempDir childCache;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(childCache.str().c_str(), 65534, 65534), 0);
+    }
+    const test::ScopedEnv childEnv("XDG_CACHE_HOME", childCache.str());
     const int status = test::InChildWithoutRoot([&] {
         ConvertSettings settings = Settings("PNG");
         settings.SavePath = dir_.file("locked");

@@ -111,6 +111,7 @@ TEST_F(DocumentConversion, FilesOfOtherRunsInTheWorkFolderAreNeverTaken) {
     test::MakePdf(dir_.file("report.pdf"), 2, kPageWidth, kPageHeight);
     test::WriteFile(dir_.file("logo.ai"), "%PDF-1.4\nthis is no document at all\n%%EOF\n");
     fs::create_directories(WorkFolderPath());
+    fs::permissions(WorkFolderPath(), fs::perms::owner_all);  // private, as the program makes it
     const std::string decoys[] = {WorkFolderPath() + "/report-000.bmp", WorkFolderPath() + "/report-003.bmp",
                                   WorkFolderPath() + "/logo.png"};
     for (const std::string& decoy : decoys) test::MakePng(decoy, 64, 48);

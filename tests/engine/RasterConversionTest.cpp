@@ -273,9 +273,14 @@ TEST_F(RasterConversion, UnreadableFileFails) {
     const std::string source = dir_.file("locked.png");
     test::MakePng(source, 64, 48);
     chmod(source.c_str(), 0);
-    // The child may be another user: let it into the sandbox, but not into the file.
+    // The child may be another user: let it into the sandbox, but not into the file, and give it a
+    // cache folder of its own (one it may write but does not own is not used).
     chmod(dir_.str().c_str(), 0777);
-    chmod(cache_.str().c_str(), 0777);
+    const test::TempDir childCache;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(childCache.str().c_str(), 65534, 65534), 0);
+    }
+    const test::ScopedEnv childEnv("XDG_CACHE_HOME", childCache.str());
     const int status = test::InChildWithoutRoot([&] {
         const bool failed = !ConvertImage(Settings("PNG"), source, "PNG", 0, "") &&
                             !ConvertImage(Settings("JPG"), source, "PNG", 0, "");

@@ -1,6 +1,7 @@
 // The run folder of each program, the scratch folders of its conversions, output names reserved by
 // an exclusive create, and what a program killed outright leaves for the next start to clean.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +53,17 @@ protected:
         EXPECT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         return pid;
+    }
+
+    // A journal's record that path was made, with the identity it has now, as if this program
+    // had made it.
+    static std::string MadeRecord(int id, const std::string& kind, const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        return "+ " + std::to_string(id) + " " + kind + " " + std::to_string(st.st_dev) + " " +
+               std::to_string(st.st_ino) + " " + std::to_string(mtime) + " " + std::to_string(path.size()) +
+               "\n" + path + "\n";
     }
 
     static void Kill(pid_t pid) {
@@ -132,11 +144,8 @@ TEST_F(RunFolderTest, AKilledRunsUnfinishedOutputsGoAndItsFinishedOnesStay) {
         TOutputFile* unfinished = new TOutputFile(settings, name, "PNG");
         WriteFile(unfinished->WorkingPath(), "half a pict");
     });
-    std::vector<std::string> left = FolderEntries(dir_.str());
-    ASSERT_EQ(left.size(), 3u);
-    EXPECT_EQ(left[0].rfind(".ornifex-", 0), 0u);
-    EXPECT_EQ(left[1], "cat (1).png");
-    EXPECT_EQ(left[2], "cat.png");
+    // The tool's half-written file is in the killed run's own folder, not beside the outputs.
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"cat (1).png", "cat.png"}));
     Kill(killed);
     RemoveStaleRunFolders();
     EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"cat.png"});
@@ -151,21 +160,86 @@ TEST_F(RunFolderTest, AKilledRunsUnfinishedOutputsGoAndItsFinishedOnesStay) {
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"cat (1).png", "cat.png"}));
 }
 
+// A journal lists what a killed run leaves for the next start to delete, so whoever could put one
+// where a run of this program looks could delete what this user may. Each lists, under their true
+// identities, files of this user's: an empty one as a reservation, and one with bytes as a copy (a
+// planted one says "T", an older run's tool file, deleted whatever it held before).
+TEST_F(RunFolderTest, OnlyThisUsersOwnJournalsDeleteAndOnlyTheVeryFilesTheirRunsMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make folders that another user owns";
+    const uid_t nobody = 65534;
+    const auto files = [&](const std::string& tag) {
+        WriteFile(dir_.file(tag + "-empty"), "");
+        WriteFile(dir_.file(tag + "-full"), "the user's own file");
+        return std::vector<std::string>{dir_.file(tag + "-empty"), dir_.file(tag + "-full")};
+    };
+    const auto plant = [&](const std::string& runFolder, uid_t owner,
+                           const std::vector<std::string>& listed) {
+        fs::create_directories(runFolder);
+        std::string journal;
+        const std::string copy = owner == 0 ? "C" : "T";
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            journal +=
+                MadeRecord(static_cast<int>(i) + 1, fs::file_size(listed[i]) == 0 ? "R" : copy, listed[i]);
+        WriteFile(runFolder + "/journal", journal);
+        for (const std::string& entry : {runFolder + "/journal", runFolder})
+            EXPECT_EQ(::lchown(entry.c_str(), owner, owner), 0) << entry;
+    };
+
+    // A cache folder another user owns is not used at all (the private fallback goes elsewhere).
+    {
+        const test::TempDir temp;
+        const test::ScopedEnv tmpdir("TMPDIR", temp.str());
+        const test::TempDir theirs;
+        const test::ScopedEnv cache("XDG_CACHE_HOME", theirs.str());
+        plant(theirs.file("Ornifex/run-planted"), nobody, files("a"));
+        for (const std::string& folder : {theirs.file("Ornifex"), theirs.str()})
+            ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+        RemoveStaleRunFolders();
+        EXPECT_TRUE(fs::exists(theirs.file("Ornifex/run-planted/journal")))
+            << "another user's folder was used";
+    }
+    // A run folder that another user put in this user's work folder.
+    ASSERT_FALSE(RunFolder().empty());
+    plant(Work() + "run-planted", nobody, files("b"));
+    // This user's own stale run, with files still as it made them and files put in their places.
+    const std::vector<std::string> made = files("c"), replaced = files("d");
+    std::vector<std::string> listed = made;
+    listed.insert(listed.end(), replaced.begin(), replaced.end());
+    plant(Work() + "run-own", 0, listed);
+    for (const std::string& file : replaced) {
+        fs::rename(file, file + ".made");
+        fs::copy_file(file + ".made", file);
+        fs::last_write_time(file, fs::last_write_time(file + ".made"));
+    }
+
+    RemoveStaleRunFolders();
+    for (const std::string tag : {"a", "b", "d"})
+        for (const char* kind : {"-empty", "-full"})
+            EXPECT_TRUE(fs::exists(dir_.file(tag + kind))) << tag + kind << " was deleted";
+    EXPECT_TRUE(fs::exists(Work() + "run-planted/journal")) << "another user's run is not this program's";
+    EXPECT_FALSE(fs::exists(Work() + "run-own")) << "this user's stale run goes";
+    for (const std::string& file : made) EXPECT_FALSE(fs::exists(file)) << "the very file the run made stays";
+}
+
 TEST_F(RunFolderTest, AReservationTakesTheFirstNameThatNothingStandsAt) {
     ConvertSettings settings;
     settings.SaveFormat = FindOutputFormat("GIF");
     fs::create_directory(dir_.file("cat.gif"));
     fs::create_symlink(dir_.file("missing"), dir_.file("cat (1).gif"));
+    std::string workingPath;
     {
         TOutputFile output(settings, dir_.file("cat.png"), "GIF");
         ASSERT_TRUE(output.ok());
         EXPECT_EQ(output.Path(), dir_.file("cat (2).gif"));
-        EXPECT_EQ(FolderOf(output.WorkingPath()), dir_.str() + "/");
-        EXPECT_EQ(output.WorkingPath().substr(output.WorkingPath().size() - 4), ".gif");
+        // The tool writes in this program's private run folder, under the extension it reads.
+        workingPath = output.WorkingPath();
+        EXPECT_EQ(workingPath.rfind(RunFolder(), 0), 0u);
+        EXPECT_EQ(workingPath.substr(workingPath.size() - 4), ".gif");
         // Nothing partial ever stands under the output name.
-        WriteFile(output.WorkingPath(), "being written");
+        WriteFile(workingPath, "being written");
         EXPECT_EQ(fs::file_size(output.Path()), 0u);
     }
+    EXPECT_FALSE(fs::exists(workingPath)) << "the tool's file goes";
     EXPECT_FALSE(fs::exists(dir_.file("missing"))) << "never written through a dangling link";
     EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"cat (1).gif", "cat.gif"}))
         << "an abandoned output leaves nothing";

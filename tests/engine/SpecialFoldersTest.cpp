@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/ConversionPaths.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
+#include "tests/engine/support/Images.h"
 #include "tests/support/TempDir.h"
 
 namespace ornifex {
@@ -104,6 +109,84 @@ TEST_F(SpecialFoldersTest, WorkFolderIsTheProgramsOwnAndIsCreated) {
     // Computed afresh at each use.
     ScopedEnv other("XDG_CACHE_HOME", dir.file("other"));
     EXPECT_EQ(WorkFolder(), dir.file("other") + "/Ornifex/");
+}
+
+// What lies in the work folder is trusted (a journal there says what to delete), so a cache folder
+// that someone else could fill or swap is not used: a private folder in the temporary folder is.
+TEST_F(SpecialFoldersTest, AWorkFolderSomeoneElseCouldChangeIsNotUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make folders that another user owns";
+    const uid_t nobody = 65534;
+    const auto own = [](const std::string& folder, uid_t owner, mode_t mode) {
+        fs::create_directories(folder);
+        EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& cache)> make;
+    };
+    const std::vector<Case> cases{
+        {"a cache folder another user owns", [&](const std::string& cache) { own(cache, nobody, 0755); }},
+        {"a folder on the way that others may write",
+         [&](const std::string& cache) {
+             own(cache, 0, 0700);
+             own(FolderOf(cache), 0, 0777);
+         }},
+        {"a link to another user's folder",
+         [&](const std::string& cache) {
+             own(cache, 0, 0700);
+             own(cache + ".theirs", nobody, 0700);
+             fs::create_directory_symlink(cache + ".theirs", cache + "/Ornifex");
+         }},
+        {"a link to a folder of this user's",
+         [&](const std::string& cache) {
+             own(cache, 0, 0700);
+             own(cache + ".mine", 0, 0700);
+             fs::create_directory_symlink(cache + ".mine", cache + "/Ornifex");
+         }},
+        {"a work folder another user owns",
+         [&](const std::string& cache) {
+             own(cache, 0, 0700);
+             own(cache + "/Ornifex", nobody, 0700);
+         }},
+        {"a work folder others may enter",
+         [&](const std::string& cache) { own(cache + "/Ornifex", 0, 0755); }},
+    };
+    const TempDir temp;
+    const ScopedEnv tmpdir("TMPDIR", temp.str());
+    const std::string fallback = temp.file("ornifex-0") + "/";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string cache = dir.file("case" + std::to_string(i) + "/cache");
+        cases[i].make(cache);
+        const ScopedEnv env("XDG_CACHE_HOME", cache);
+        EXPECT_EQ(WorkFolder(), fallback);
+        for (const char* target : {".theirs", ".mine"})
+            EXPECT_TRUE(!fs::exists(cache + target) || fs::is_empty(cache + target))
+                << "written through the link";
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 0777) == 0700);
+
+    // The fallback's own name taken by another user first: the next free one.
+    fs::remove(fallback);
+    own(fallback, nobody, 0700);
+    const ScopedEnv theirs("XDG_CACHE_HOME", dir.file("case0/cache"));
+    EXPECT_EQ(WorkFolder(), temp.file("ornifex-0-1") + "/");
+    // This user's own private cache folder is used as it is.
+    own(dir.file("good/cache/Ornifex"), 0, 0700);
+    const ScopedEnv good("XDG_CACHE_HOME", dir.file("good/cache"));
+    EXPECT_EQ(WorkFolder(), dir.file("good/cache/Ornifex") + "/");
+
+    // For another user too, whose folders on the way need only be searchable, not listable.
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);
+    own(dir.file("searchable"), 0, 0711);
+    own(dir.file("searchable/cache"), nobody, 0700);
+    const ScopedEnv searchable("XDG_CACHE_HOME", dir.file("searchable/cache"));
+    EXPECT_EQ(
+        test::InChildWithoutRoot([&] { return WorkFolder() == dir.file("searchable/cache/Ornifex") + "/"; }),
+        0);
 }
 
 }  // namespace
