@@ -5,6 +5,8 @@
 #include <set>
 
 #include "batch/Jobs.h"
+#include "engine/PictureLimits.h"
+#include "engine/SystemMemory.h"
 #include "engine/Termination.h"
 
 namespace ornifex {
@@ -28,6 +30,15 @@ TConversionResult Call(const Route& route, const Args&... args) {
     return route(args...);
 }
 
+// Runs its step when it goes.
+template <typename Step>
+struct TAtExit {
+    Step step;
+    ~TAtExit() { step(); }
+};
+template <typename Step>
+TAtExit(Step) -> TAtExit<Step>;
+
 }  // namespace
 
 TBatchConverters EngineConverters() {
@@ -41,6 +52,9 @@ TBatchConverters EngineConverters() {
     converters.PdfPages = [](const std::string& p) { return ReadPdfPages(p); };
     converters.ConvertPdfPage = [](const ConvertSettings& s, const std::string& p, int page,
                                    const TPageBox& box) { return ConvertPdfPage(s, p, page, box); };
+    converters.MemoryNeed = [](const ConvertSettings& s, const TFileInfo& info) {
+        return ConversionMemoryNeed(s, info.FileName, info.Format);
+    };
     return converters;
 }
 
@@ -74,6 +88,11 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     FBusy = 0;
     FFinished = 0;
     FWorkersLeft = FJobs;
+    FMemory = AvailableMemory();
+    FShare = FMemory / static_cast<unsigned long long>(FJobs);
+    FReserved = 0;
+    FTurnsGiven = 0;
+    FTurnNow = 0;
     for (int i = 0; i < FJobs; ++i) FWorkers.emplace_back([this] { Work(); });
 }
 
@@ -159,10 +178,49 @@ int TBatchEngine::ToolThreads() {
     return std::max(1, FCores / sharing);
 }
 
+std::optional<TBatchEngine::TMemory> TBatchEngine::Admit(unsigned long long need) {
+    std::unique_lock lock(FMutex);
+    if (FMemory == 0) return TMemory{};
+    // Beyond all the memory, a conversion is refused by the engine itself or held to it by the
+    // tools' limits: waiting for the whole batch to drain first would gain nothing.
+    if (need > FMemory) return TMemory{FMemory, 0};
+    const unsigned long long memory = std::max(need, FShare);
+    const unsigned long long turn = FTurnsGiven++;
+    FWake.wait(lock, [&] {
+        return FStop->StopRequested() ||
+               (turn == FTurnNow && (FReserved == 0 || FReserved + memory <= FMemory));
+    });
+    if (FStop->StopRequested()) return std::nullopt;
+    ++FTurnNow;
+    FReserved += memory;
+    FWake.notify_all();
+    return TMemory{memory, memory};
+}
+
+void TBatchEngine::Release(const TMemory& memory) {
+    if (memory.held == 0) return;
+    std::lock_guard lock(FMutex);
+    FReserved -= memory.held;
+    FWake.notify_all();
+}
+
+unsigned long long TBatchEngine::RowNeed(const TFileInfo& info, int row) {
+    if (!FConverters.MemoryNeed) return 0;
+    try {
+        return FConverters.MemoryNeed(SettingsOf(row), info);
+    } catch (...) {
+        return 0;
+    }
+}
+
 void TBatchEngine::RunRow(int row) {
     const TFileInfo& info = *FRows[static_cast<std::size_t>(row)];
     std::vector<std::string> outputs;
-    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs});
+    // A document's pages take their memory each for itself.
+    const std::optional<TMemory> memory = Splits(info) ? TMemory{} : Admit(RowNeed(info, row));
+    if (!memory) return FinishRow(row, TConversionResult(TFailure::Stopped), {});
+    const TAtExit release{[&] { Release(*memory); }};
+    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs, memory->share});
     bool handedOn = false;
     const TConversionResult result = ConvertRow(info, row, handedOn);
     if (!handedOn) FinishRow(row, result, std::move(outputs));
@@ -215,14 +273,17 @@ bool TBatchEngine::Splits(const TFileInfo& info) const {
 void TBatchEngine::RunPage(const TTask& task) {
     TDocument& document = *task.document;
     const std::size_t index = static_cast<std::size_t>(task.page - 1);
-    {
-        const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index]});
+    if (const std::optional<TMemory> memory = Admit(PageMemoryNeed(document.pages[index]))) {
+        const TAtExit release{[&] { Release(*memory); }};
+        const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index], memory->share});
         try {
             document.results[index] = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path,
                                                                  task.page, document.pages[index]);
         } catch (...) {
             document.results[index] = TConversionResult(false);
         }
+    } else {
+        document.results[index] = TConversionResult(TFailure::Stopped);
     }
     if (!document.results[index]) document.failed = true;
     if (--document.left == 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // The batch: converts a fixed list of rows with up to N conversions at once, in list order, and
-// can be stopped. No toolkit here: a front end (the window, the automatic mode, a terminal) hands
+// can be stopped. The memory available when it starts is shared among the conversions: each takes
+// at least an equal share, a bigger one (a many-frame animation, a big page) what it needs, and
+// waits, in turn, until that fits beside those running; its tools are held to what it took. No toolkit here: a front end (the window, the automatic mode, a terminal) hands
 // it the rows and hears back through an observer whose calls reach it through its own executor.
 #include <condition_variable>
 #include <deque>
@@ -33,6 +35,9 @@ struct TBatchConverters {
     std::function<TConversionResult(const ConvertSettings&, const std::string& path, int page,
                                     const TPageBox& box)>
         ConvertPdfPage;
+    // Optional: what converting a row's file may take of memory at its peak; 0 (or none) for no
+    // more than a job's share.
+    std::function<unsigned long long(const ConvertSettings&, const TFileInfo& info)> MemoryNeed;
 };
 
 // The routes of the engine itself.
@@ -106,6 +111,16 @@ private:
     const ConvertSettings& SettingsOf(int row) const;  // worker thread
     int ToolThreads();                                 // worker thread
     bool Splits(const TFileInfo& info) const;          // its pages convert as tasks of their own
+    // A conversion's memory: what its tools may take (0: no limit), and what of the batch's it holds.
+    struct TMemory {
+        unsigned long long share = 0;
+        unsigned long long held = 0;
+    };
+    // Worker thread: waits until need fits beside the conversions running and takes it; nothing
+    // when the batch was stopped meanwhile.
+    std::optional<TMemory> Admit(unsigned long long need);
+    void Release(const TMemory& memory);  // worker thread: gives back what Admit took
+    unsigned long long RowNeed(const TFileInfo& info, int row);  // worker thread
 
     TBatchConverters FConverters;
     IStepExecutor& FExecutor;
@@ -129,6 +144,13 @@ private:
     int FBusy = 0;             // workers converting now
     int FFinished = 0;
     int FWorkersLeft = 0;
+    // Memory, in bytes: all the batch may take (0: not known, and nothing waits), a job's least
+    // share of it, what running jobs hold, and the turns of those that wait, first come first.
+    unsigned long long FMemory = 0;
+    unsigned long long FShare = 0;
+    unsigned long long FReserved = 0;
+    unsigned long long FTurnsGiven = 0;
+    unsigned long long FTurnNow = 0;
 };
 
 }  // namespace ornifex

@@ -6,6 +6,8 @@
 
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
+#include "engine/MagickResources.h"
+#include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
@@ -49,6 +51,9 @@ private:
 
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
+    // A page ImageMagick would refuse is not drawn: at 384 dots per inch a 200-inch page is a
+    // 17 GB bitmap, which Ghostscript would write out in full first.
+    if (auto refused = PageRefusal(page, box, MagickResources())) return *refused;
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const TDiskPromise room(scratch.path(), PageBitmapBytes(box));

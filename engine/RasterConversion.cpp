@@ -10,12 +10,17 @@
 #include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
+#include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
 #include "engine/PhotoMetadata.h"
+#include "engine/PictureLimits.h"
+#include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
+#include "engine/SvgSize.h"
+#include "engine/SystemMemory.h"
 #include "engine/Text.h"
 #include "engine/ToolControl.h"
 
@@ -122,42 +127,61 @@ TConversionResult Committed(TOutputFile& output, TConversionResult result, const
 // the source's, set upright. The colour profile ImageMagick carries itself, and drops only where the
 // format cannot take it (an RGB profile on a grey PNG); only the bitmap of the cjpeg route loses it.
 // A format that takes no metadata keeps the profile, as ImageMagick leaves it.
-bool CarryMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written) {
+TMetadataOutcome CarryMetadata(const ConvertSettings& settings, const std::string& source,
+                               const std::string& written) {
     const TOutputFormat* output = FindOutputFormat(settings.SaveFormat);
-    if (output && !output->TakesMetadata) return true;
+    if (output && !output->TakesMetadata) return {};
     return CopyPhotoMetadata(source, written, settings.StripMetadata,
                              output && output->Route == TConversionRoute::BitmapThenCjpeg);
 }
 
+void AddNote(TConversionResult& result, const std::string& note) {
+    if (note.empty()) return;
+    result.note += (result.note.empty() ? "" : "; ") + note;
+}
+
+// The tool's file with the source's metadata: what could not be carried is a note, and only an
+// output that may still hold metadata asked to be taken out, or that Exiv2 may have damaged, fails.
+bool WithMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written,
+                  TConversionResult& result) {
+    if (!IsNonEmptyFile(written)) return true;
+    const TMetadataOutcome carried = CarryMetadata(settings, source, written);
+    if (!carried.ok) {
+        result = TConversionResult(TFailure::ToolMessage, carried.note);
+        return false;
+    }
+    AddNote(result, carried.note);
+    return true;
+}
+
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
-                                const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
+                                const InputName& input, TOutputFile& output, const TScratchFolder& scratch,
+                                const TMagickContext& context) {
     const ToolRun run =
         RunTool(ToolPath(kMagickTool),
-                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
+                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath(), context),
                 ToolOptions{scratch.path()});
     TConversionResult judged = Judged(run);
     if (!judged) return judged;
-    if (IsNonEmptyFile(output.WorkingPath()) &&
-        !CarryMetadata(settings, input.source(), output.WorkingPath()))
-        return TConversionResult(TFailure::ToolMessage);
+    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), run.output);
 }
 
 TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
                                       const InputName& input, TOutputFile& output,
-                                      const TScratchFolder& scratch) {
+                                      const TScratchFolder& scratch, const TMagickContext& context) {
     const ToolOptions options{scratch.path()};
     const std::string bitmapPath = scratch.path() + "bitmap.bmp";
-    ToolRun bitmapRun =
-        RunTool(ToolPath(kMagickTool),
-                BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
+    ToolRun bitmapRun = RunTool(
+        ToolPath(kMagickTool),
+        BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, false, context), options);
     TConversionResult judged = Judged(bitmapRun);
     // ImageMagick writes images of few colours as 1- or 4-bit bitmaps, which cjpeg cannot read.
     const int depth = BitmapDepth(bitmapPath);
     if (judged && depth > 0 && depth < 8) {
-        bitmapRun =
-            RunTool(ToolPath(kMagickTool),
-                    BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
+        bitmapRun = RunTool(
+            ToolPath(kMagickTool),
+            BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true, context), options);
         judged = Judged(bitmapRun);
     }
     // ImageMagick fills what a damaged input lacks and says so: that fails here as on every route,
@@ -170,10 +194,13 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
-    if (IsNonEmptyFile(output.WorkingPath()) &&
-        !CarryMetadata(settings, input.source(), output.WorkingPath()))
-        return TConversionResult(TFailure::ToolMessage);
+    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), jpegRun.output);
+}
+
+// What a picture may take: the job's share, or outside a batch what the system has.
+unsigned long long JobMemory() {
+    return CurrentJob().MemoryBytes > 0 ? CurrentJob().MemoryBytes : AvailableMemory();
 }
 
 }  // namespace
@@ -200,19 +227,35 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath) {
+    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
+    // Refused before any tool starts: beyond ImageMagick's limits it would fail anyway, but only
+    // after decoding, and an animation of more frames than memory holds would take it all.
+    const unsigned long long targetWidth = settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
+    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings), MagickResources(),
+                                      JobMemory(), targetWidth))
+        return *refused;
+    TMagickContext context;
+    context.memoryShare = CurrentJob().MemoryBytes;
+    if (format == "SVG" && settings.UseWidth) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(settings.SaveFormat));
     if (!output.ok()) return FolderFailure(FolderOf(output.Path()), output.error());
-    const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     const TOutputFormat* saveFormat = FindOutputFormat(settings.SaveFormat);
     TConversionResult result = saveFormat && saveFormat->Route == TConversionRoute::BitmapThenCjpeg
-                                   ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
-                                   : ConvertDirect(settings, format, percent, input, output, scratch);
+                                   ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch, context)
+                                   : ConvertDirect(settings, format, percent, input, output, scratch, context);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
     return result;
+}
+
+unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
+                                        const std::string& format) {
+    if (format == "PDF" || format == "AI") return 0;
+    return PictureMemoryNeed(ReadPictureSize(AbsolutePath(path)), FramesTaken(settings),
+                             settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0);
 }
 
 TFailure WhyUnfinished(const ToolRun& run) {

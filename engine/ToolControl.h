@@ -1,6 +1,6 @@
 #pragma once
 // Ending tools on request: a stop source that ends the tools started under it, the calling
-// thread's job (which stop source, how many threads a tool may use), and the program-wide list of
+// thread's job (which stop source, how many threads and how much memory a tool may use), and the program-wide list of
 // running tool groups that the program's end clears. No toolkit here.
 #include <atomic>
 #include <mutex>
@@ -36,6 +36,7 @@ struct TJobContext {
     TStopSource* Stop = nullptr;
     int ToolThreads = 0;                          // threads one tool may use; 0 lets the tool choose
     std::vector<std::string>* Outputs = nullptr;  // where conversions note the outputs they made
+    unsigned long long MemoryBytes = 0;           // the memory the job's tools may take; 0 sets no limit
 };
 
 // The calling thread's job while the scope lives; scopes nest.
