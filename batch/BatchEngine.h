@@ -2,8 +2,9 @@
 // The batch: converts a fixed list of rows with up to N conversions at once, in list order, and
 // can be stopped. The memory available when it starts is shared among the conversions: each takes
 // at least an equal share, a bigger one (a many-frame animation, a big page) what it needs, and
-// waits, in turn, until that fits beside those running; its tools are held to what it took. No toolkit here: a front end (the window, the automatic mode, a terminal) hands
-// it the rows and hears back through an observer whose calls reach it through its own executor.
+// waits, in turn, until that fits beside those running; its tools are held to what it took. No toolkit here:
+// a front end (the window, the automatic mode, a terminal) hands it the rows and hears back through an
+// observer whose calls reach it through its own executor.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -119,7 +120,7 @@ private:
     // Worker thread: waits until need fits beside the conversions running and takes it; nothing
     // when the batch was stopped meanwhile.
     std::optional<TMemory> Admit(unsigned long long need);
-    void Release(const TMemory& memory);  // worker thread: gives back what Admit took
+    void Release(const TMemory& memory);                         // worker thread: gives back what Admit took
     unsigned long long RowNeed(const TFileInfo& info, int row);  // worker thread
 
     TBatchConverters FConverters;

@@ -42,9 +42,11 @@ TFailureWords FailureWords(TFailure failure, bool withDetail) {
         case TFailure::TooLarge:
             return {"ImageMagick의 한도보다 큽니다: %s", "Larger than ImageMagick's limits: %s"};
         case TFailure::PageTooLarge:
-            return {"%s 페이지가 ImageMagick의 한도보다 큽니다", "Page %s is larger than ImageMagick's limits"};
+            return {"%s 페이지가 ImageMagick의 한도보다 큽니다",
+                    "Page %s is larger than ImageMagick's limits"};
         case TFailure::TooManyFrames:
-            return {"프레임이 너무 많아 메모리에 들어가지 않습니다: %s", "Too many frames for the available memory: %s"};
+            return {"프레임이 너무 많아 메모리에 들어가지 않습니다: %s",
+                    "Too many frames for the available memory: %s"};
         case TFailure::Stopped:
             return {"사용자가 중지했습니다", "Stopped by the user"};
     }

@@ -17,9 +17,9 @@ MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::stri
         // The width as density alone renders an SVG 4096 pixels wide at 800 pixels 34133 wide, beyond
         // what ImageMagick takes; its own width gives the density that lands near the width asked.
         if (format == "SVG")
-            options.input += "-density " +
-                             (svgWidth > 0 ? SvgDensity(svgWidth, settings.Width) : std::to_string(settings.Width)) +
-                             " ";
+            options.input +=
+                "-density " +
+                (svgWidth > 0 ? SvgDensity(svgWidth, settings.Width) : std::to_string(settings.Width)) + " ";
         options.output += " -resize " + std::to_string(settings.Width) + "x ";
     } else if (percent > 0) {
         options.output += " -resize " + std::to_string(percent) + "% ";
@@ -85,8 +85,9 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
         // TQualityRule::ByInput, which any output but a WEBP meets here.
         options.output += "-quality " + quality + " ";
     }
-    return MagickLimitOptions(context.memoryShare) + options.input + MagickInputArg(inputPath, FrameSelector(settings)) +
-           " " + options.output + MagickOutputArg(outputPath);
+    return MagickLimitOptions(context.memoryShare) + options.input +
+           MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +
+           MagickOutputArg(outputPath);
 }
 
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,

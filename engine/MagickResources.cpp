@@ -38,9 +38,12 @@ unsigned long long ParseSize(std::string_view text) {
 TMagickResources ParseMagickResources(const std::string& listing) {
     TMagickResources limits;
     const std::pair<std::string_view, unsigned long long TMagickResources::*> fields[] = {
-        {"width", &TMagickResources::width},   {"height", &TMagickResources::height},
-        {"area", &TMagickResources::area},     {"memory", &TMagickResources::memory},
-        {"map", &TMagickResources::map},       {"disk", &TMagickResources::disk},
+        {"width", &TMagickResources::width},
+        {"height", &TMagickResources::height},
+        {"area", &TMagickResources::area},
+        {"memory", &TMagickResources::memory},
+        {"map", &TMagickResources::map},
+        {"disk", &TMagickResources::disk},
         {"list length", &TMagickResources::listLength},
     };
     std::istringstream in(listing);

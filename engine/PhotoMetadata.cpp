@@ -62,7 +62,8 @@ public:
     TMetadataOutcome Outcome(bool ok) const {
         TMetadataOutcome outcome;
         outcome.ok = ok;
-        for (const std::string& message : FMessages) outcome.note += (outcome.note.empty() ? "" : "; ") + message;
+        for (const std::string& message : FMessages)
+            outcome.note += (outcome.note.empty() ? "" : "; ") + message;
         return outcome;
     }
 

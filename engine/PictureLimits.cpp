@@ -21,8 +21,8 @@ std::string Dimensions(unsigned long long width, unsigned long long height) {
 
 bool Beyond(const TMagickResources& limits, unsigned long long width, unsigned long long height) {
     return (limits.width > 0 && width > limits.width) || (limits.height > 0 && height > limits.height) ||
-           (limits.area > 0 && static_cast<double>(width) * static_cast<double>(height) >
-                                   static_cast<double>(limits.area));
+           (limits.area > 0 &&
+            static_cast<double>(width) * static_cast<double>(height) > static_cast<double>(limits.area));
 }
 
 // A length in points as inches, to one decimal where it has one.
@@ -30,18 +30,21 @@ std::string Inches(double points) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", points / 72.0);
     std::string inches = text;
-    if (inches.size() > 2 && inches.compare(inches.size() - 2, 2, ".0") == 0) inches.resize(inches.size() - 2);
+    if (inches.size() > 2 && inches.compare(inches.size() - 2, 2, ".0") == 0)
+        inches.resize(inches.size() - 2);
     return inches;
 }
 
 }  // namespace
 
-unsigned long long PictureMemoryNeed(const TPictureSize& size, TFrameUse use, unsigned long long targetWidth) {
+unsigned long long PictureMemoryNeed(const TPictureSize& size, TFrameUse use,
+                                     unsigned long long targetWidth) {
     if (!size.known) return 0;
     const double canvas = static_cast<double>(size.width) * static_cast<double>(size.height);
     // Scaling up makes every frame bigger by the square of the factor.
-    const double factor =
-        targetWidth > size.width && size.width > 0 ? static_cast<double>(targetWidth) / static_cast<double>(size.width) : 1;
+    const double factor = targetWidth > size.width && size.width > 0
+                              ? static_cast<double>(targetWidth) / static_cast<double>(size.width)
+                              : 1;
     const double grown = factor * factor;
     const double frames = static_cast<double>(std::max<unsigned long long>(size.frames, 1));
     const double pixelBytes = static_cast<double>(kBytesPerPixel);
@@ -68,8 +71,9 @@ unsigned long long PageMemoryNeed(const TPageBox& box) {
     return PictureMemoryNeed(size, TFrameUse::First);
 }
 
-std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrameUse use, const TMagickResources& limits,
-                                 unsigned long long memory, unsigned long long targetWidth) {
+std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrameUse use,
+                                                const TMagickResources& limits, unsigned long long memory,
+                                                unsigned long long targetWidth) {
     if (!size.known) return std::nullopt;
     // ImageMagick reads each frame at its own size and makes the canvas only to merge them.
     unsigned long long width = size.frameWidth, height = size.frameHeight;
@@ -77,11 +81,12 @@ std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrame
         width = std::max(width, size.width);
         height = std::max(height, size.height);
     }
-    if (Beyond(limits, width, height)) return TConversionResult(TFailure::TooLarge, Dimensions(width, height));
+    if (Beyond(limits, width, height))
+        return TConversionResult(TFailure::TooLarge, Dimensions(width, height));
     if (use != TFrameUse::First && size.frames > 1 && memory > 0 &&
         PictureMemoryNeed(size, use, targetWidth) > memory)
-        return TConversionResult(TFailure::TooManyFrames,
-                                 std::to_string(size.frames) + " \u00D7 " + Dimensions(size.width, size.height));
+        return TConversionResult(TFailure::TooManyFrames, std::to_string(size.frames) + " \u00D7 " +
+                                                              Dimensions(size.width, size.height));
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ inline constexpr unsigned long long kBytesPerFrame = 64ull << 10;
 
 // The bytes ImageMagick may take at its peak for the picture scaled to targetWidth (0: its own
 // size); 0 when the size is not known.
-unsigned long long PictureMemoryNeed(const TPictureSize& size, TFrameUse use, unsigned long long targetWidth = 0);
+unsigned long long PictureMemoryNeed(const TPictureSize& size, TFrameUse use,
+                                     unsigned long long targetWidth = 0);
 
 // What a PDF page may take: ImageMagick reading its 384 dots-per-inch bitmap; 0 for an unknown size.
 unsigned long long PageMemoryNeed(const TPageBox& box);
@@ -33,8 +34,9 @@ unsigned long long PageMemoryNeed(const TPageBox& box);
 // Why the picture cannot convert, or nothing: TooLarge when a frame (or the
 // merged canvas) is wider, taller or of more pixels than ImageMagick takes; TooManyFrames when its
 // frames need more than memory bytes (0: no bound).
-std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrameUse use, const TMagickResources& limits,
-                                 unsigned long long memory, unsigned long long targetWidth = 0);
+std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrameUse use,
+                                                const TMagickResources& limits, unsigned long long memory,
+                                                unsigned long long targetWidth = 0);
 
 // PageTooLarge when page's bitmap at 384 dots per inch is wider, taller or of more pixels than
 // ImageMagick takes, else nothing. A page of unknown size is not refused.

@@ -1,40 +1,85 @@
 #include "engine/PictureSize.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace ornifex {
 
 namespace {
 
-// Sequential reads of a file; every failure (a short file included) leaves it not ok.
+// Sequential reads of a regular file through a buffer of its own, so that skipping a block of a
+// few bytes costs no system call; every failure (a short file included) leaves it not ok. Anything
+// but a regular file (a FIFO nobody writes, a device) is not read at all, and never waited on.
 class TReader {
 public:
-    explicit TReader(const std::string& path) : FIn(path, std::ios::binary) {}
-    bool ok() const { return static_cast<bool>(FIn); }
+    explicit TReader(const std::string& path)
+        : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+        struct stat info {};
+        FOk = FFd >= 0 && ::fstat(FFd, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    ~TReader() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    bool ok() const { return FOk; }
     bool Read(unsigned char* into, std::size_t count) {
-        FIn.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
-        return ok();
+        for (std::size_t i = 0; i < count; ++i) {
+            const int c = Byte();
+            if (c < 0) return false;
+            into[i] = static_cast<unsigned char>(c);
+        }
+        return true;
     }
     int Byte() {
-        const int c = FIn.get();
-        return ok() ? c : -1;
+        if (FAt == FEnd && !Fill()) return -1;
+        return FBuffer[FAt++];
     }
     bool Skip(unsigned long long count) {
-        FIn.seekg(static_cast<std::streamoff>(count), std::ios::cur);
-        return ok();
+        const std::size_t here = std::min<unsigned long long>(count, FEnd - FAt);
+        FAt += here;
+        count -= here;
+        if (count == 0 || !FOk) return FOk;
+        // Past the buffer: the next fill reads from there.
+        FOk = count < (1ull << 62) && ::lseek(FFd, static_cast<off_t>(count), SEEK_CUR) >= 0;
+        return FOk;
     }
 
 private:
-    std::ifstream FIn;
+    bool Fill() {
+        if (!FOk) return false;
+        ssize_t n = 0;
+        do {
+            n = ::read(FFd, FBuffer, sizeof FBuffer);
+        } while (n < 0 && errno == EINTR);
+        FAt = 0;
+        FEnd = n > 0 ? static_cast<std::size_t>(n) : 0;
+        if (FEnd == 0) FOk = false;
+        return FOk;
+    }
+
+    int FFd;
+    bool FOk = false;
+    unsigned char FBuffer[1 << 16];
+    std::size_t FAt = 0;
+    std::size_t FEnd = 0;
 };
 
 unsigned long long Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-unsigned long long Le24(const unsigned char* p) { return Le16(p) | (static_cast<unsigned long long>(p[2]) << 16); }
-unsigned long long Le32(const unsigned char* p) { return Le24(p) | (static_cast<unsigned long long>(p[3]) << 24); }
+unsigned long long Le24(const unsigned char* p) {
+    return Le16(p) | (static_cast<unsigned long long>(p[2]) << 16);
+}
+unsigned long long Le32(const unsigned char* p) {
+    return Le24(p) | (static_cast<unsigned long long>(p[3]) << 24);
+}
 unsigned long long Be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
 unsigned long long Be32(const unsigned char* p) { return (Be16(p) << 16) | Be16(p + 2); }
 
@@ -144,7 +189,8 @@ TPictureSize JpegSize(TReader& in) {
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
         unsigned char length[2];
         if (!in.Read(length, sizeof length) || Be16(length) < 2) return {};
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             unsigned char header[5];
             if (Be16(length) < 7 || !in.Read(header, sizeof header)) return {};
@@ -178,7 +224,8 @@ TPictureSize ReadPictureSize(const std::string& path) {
         if (!in.Read(header, sizeof header)) return {};
         if (Le32(header + 2) == 12) return Single(Le16(header + 6), Le16(header + 8));
         const auto signedHeight = static_cast<std::int32_t>(static_cast<std::uint32_t>(Le32(header + 10)));
-        return Single(Le32(header + 6) & 0x7FFFFFFF, static_cast<unsigned long long>(std::llabs(signedHeight)));
+        return Single(Le32(header + 6) & 0x7FFFFFFF,
+                      static_cast<unsigned long long>(std::llabs(signedHeight)));
     }
     return {};
 }

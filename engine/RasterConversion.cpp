@@ -230,7 +230,8 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
     const std::string inputPath = AbsolutePath(sourcePath.empty() ? namePath : sourcePath);
     // Refused before any tool starts: beyond ImageMagick's limits it would fail anyway, but only
     // after decoding, and an animation of more frames than memory holds would take it all.
-    const unsigned long long targetWidth = settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
+    const unsigned long long targetWidth =
+        settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
     if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings), MagickResources(),
                                       JobMemory(), targetWidth))
         return *refused;
@@ -244,9 +245,10 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
     const TOutputFormat* saveFormat = FindOutputFormat(settings.SaveFormat);
-    TConversionResult result = saveFormat && saveFormat->Route == TConversionRoute::BitmapThenCjpeg
-                                   ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch, context)
-                                   : ConvertDirect(settings, format, percent, input, output, scratch, context);
+    TConversionResult result =
+        saveFormat && saveFormat->Route == TConversionRoute::BitmapThenCjpeg
+            ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch, context)
+            : ConvertDirect(settings, format, percent, input, output, scratch, context);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
     return result;
 }

@@ -1,9 +1,13 @@
 #include "engine/SvgSize.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace ornifex {
@@ -85,7 +89,8 @@ double SvgWidthOfText(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::size_t at = text.find('<');
     // Past the declarations, comments and instructions before the root element.
-    while (at != std::string_view::npos && at + 1 < text.size() && (text[at + 1] == '?' || text[at + 1] == '!')) {
+    while (at != std::string_view::npos && at + 1 < text.size() &&
+           (text[at + 1] == '?' || text[at + 1] == '!')) {
         const std::size_t past = PastMarkup(text, at);
         at = past == std::string_view::npos ? past : text.find('<', past);
     }
@@ -119,10 +124,22 @@ double SvgWidthOfText(std::string_view text) {
 }
 
 double SvgWidth(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(kMostBytesRead, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // A regular file only: a FIFO nobody writes must not hold the conversion here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return 0;
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(kMostBytesRead);
+        std::size_t got = 0;
+        for (ssize_t n = 1; n != 0 && got < text.size();) {
+            n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno != EINTR) break;
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
     return SvgWidthOfText(text);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Ending tools on request: a stop source that ends the tools started under it, the calling
-// thread's job (which stop source, how many threads and how much memory a tool may use), and the program-wide list of
-// running tool groups that the program's end clears. No toolkit here.
+// thread's job (which stop source, how many threads and how much memory a tool may use), and the
+// program-wide list of running tool groups that the program's end clears. No toolkit here.
 #include <atomic>
 #include <mutex>
 #include <string>

@@ -1,6 +1,7 @@
 // Sizes and frames read off a picture's header without decoding, against what ImageMagick itself
 // reads; and an SVG's own width, read from outside input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
 #include <string>
@@ -45,15 +46,17 @@ TEST_P(PictureSizes, AreWhatImageMagickReads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PictureSizes,
-    ::testing::Values(MadePicture{"Jpeg", "p.jpg", {"-size", "123x45", "xc:red"}},
-                      MadePicture{"Png", "p.png", {"-size", "70x31", "xc:red"}},
-                      MadePicture{"Bmp", "p.bmp", {"-size", "9x70", "xc:red"}},
-                      MadePicture{"WebpLossy", "p.webp", {"-size", "77x33", "xc:red"}},
-                      MadePicture{"WebpLossless", "p.webp", {"-size", "31x7", "xc:red", "-define", "webp:lossless=true"}},
-                      MadePicture{"WebpAnimated", "p.webp", {"-size", "20x10", "xc:red", "xc:blue", "xc:green"}},
-                      MadePicture{"GifAnimated", "p.gif", {"-size", "40x30", "xc:red", "xc:blue", "-size", "10x8", "xc:green"}},
-                      // ImageMagick skips a byte that starts no block, so the walk must too, or a bomb hides.
-                      MadePicture{"GifWithStrayBytes", "p.gif", {}}),
+    ::testing::Values(
+        MadePicture{"Jpeg", "p.jpg", {"-size", "123x45", "xc:red"}},
+        MadePicture{"Png", "p.png", {"-size", "70x31", "xc:red"}},
+        MadePicture{"Bmp", "p.bmp", {"-size", "9x70", "xc:red"}},
+        MadePicture{"WebpLossy", "p.webp", {"-size", "77x33", "xc:red"}},
+        MadePicture{"WebpLossless", "p.webp", {"-size", "31x7", "xc:red", "-define", "webp:lossless=true"}},
+        MadePicture{"WebpAnimated", "p.webp", {"-size", "20x10", "xc:red", "xc:blue", "xc:green"}},
+        MadePicture{
+            "GifAnimated", "p.gif", {"-size", "40x30", "xc:red", "xc:blue", "-size", "10x8", "xc:green"}},
+        // ImageMagick skips a byte that starts no block, so the walk must too, or a bomb hides.
+        MadePicture{"GifWithStrayBytes", "p.gif", {}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(PictureSize, ReadsBombsFromTheirFewBytesAndNothingFromTheUnknown) {
@@ -81,6 +84,10 @@ TEST(PictureSize, ReadsBombsFromTheirFewBytesAndNothingFromTheUnknown) {
     test::WriteFile(dir.file("text.txt"), "just some words, long enough for every header");
     EXPECT_FALSE(ReadPictureSize(dir.file("text.txt")).known);
     EXPECT_FALSE(ReadPictureSize(dir.file("missing")).known);
+    // Nobody writes this pipe: read, it would hold the conversion for ever.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.gif").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadPictureSize(dir.file("pipe.gif")).known);
+    EXPECT_EQ(SvgWidth(dir.file("pipe.gif")), 0);
 }
 
 struct SvgCase {
@@ -104,12 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SvgCase{"Pixels", "<svg" + kSvgNs + " width=\"400\" height=\"200\"/>", 400},
         SvgCase{"PixelUnit", "<svg width='400px'" + kSvgNs + ">", 400},
-        SvgCase{"Inches", "<svg width=\"3in\">", 288},
-        SvgCase{"Centimetres", "<svg width=\"10cm\">", 377.95},
+        SvgCase{"Inches", "<svg width=\"3in\">", 288}, SvgCase{"Centimetres", "<svg width=\"10cm\">", 377.95},
         SvgCase{"Millimetres", "<svg width=\"100mm\">", 377.95},
         // ImageMagick's renderer takes a point for a pixel, librsvg 4/3 of one: the smaller.
-        SvgCase{"Points", "<svg width=\"30pt\">", 30},
-        SvgCase{"Picas", "<svg width=\"10pc\">", 160},
+        SvgCase{"Points", "<svg width=\"30pt\">", 30}, SvgCase{"Picas", "<svg width=\"10pc\">", 160},
         SvgCase{"ViewBoxAlone", "<svg" + kSvgNs + " viewBox=\"0 0 4096 2048\">", 4096},
         SvgCase{"ViewBoxWithCommas", "<svg viewBox=\"-5,-5,  1200,10\">", 1200},
         SvgCase{"PercentTakesTheViewBox", "<svg width=\"100%\" viewBox=\"0 0 500 250\">", 500},
@@ -125,10 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"EntityInTheValue", "<!DOCTYPE svg [<!ENTITY w \"400\">]><svg width=\"&w;\">", 0},
         SvgCase{"NoSize", "<svg" + kSvgNs + "><rect width=\"10\" height=\"10\"/></svg>", 0},
         SvgCase{"ZeroOrNegative", "<svg width=\"0\" viewBox=\"0 0 -10 10\">", 0},
-        SvgCase{"Infinite", "<svg width=\"inf\">", 0},
-        SvgCase{"UnclosedValue", "<svg width=\"400", 0},
-        SvgCase{"UnclosedComment", "<!-- <svg width=\"400\">", 0},
-        SvgCase{"Empty", "", 0}),
+        SvgCase{"Infinite", "<svg width=\"inf\">", 0}, SvgCase{"UnclosedValue", "<svg width=\"400", 0},
+        SvgCase{"UnclosedComment", "<!-- <svg width=\"400\">", 0}, SvgCase{"Empty", "", 0}),
     [](const auto& test) { return test.param.name; });
 
 TEST(SvgWidth, ReadsOnlyTheFirstMegabyte) {

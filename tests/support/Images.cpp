@@ -188,7 +188,9 @@ std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes) {
 }
 
 std::string GifOfFrames(int width, int height, int frames, bool stray) {
-    const auto le16 = [](int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; };
+    const auto le16 = [](int value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
     std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9);
     gif += std::string("\x21\xff\x0bNETSCAPE2.0\x03\x01\0\0\0", 19);
     // A graphic control extension, then a 1 x 1 image at 0,0 whose pixel data is one LZW code.
