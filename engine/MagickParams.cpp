@@ -40,13 +40,39 @@ std::string SvgDensity(double svgWidth, int width) {
     return text;
 }
 
+namespace {
+
+// The limits of a share: memory and map the share, the disk four times it (pixels that spill there
+// cost no memory), the frame list as many frames as the share holds.
+struct TShareLimits {
+    unsigned long long mebibytes;
+    unsigned long long frames;
+};
+TShareLimits ShareLimits(unsigned long long memoryShare) {
+    return {std::max(1ull, memoryShare >> 20), std::max(1ull, memoryShare / kBytesPerFrame)};
+}
+
+// The lower of two limits, where 0 is none.
+unsigned long long Lower(unsigned long long a, unsigned long long b) { return a == 0 ? b : std::min(a, b); }
+
+}  // namespace
+
 std::string MagickLimitOptions(unsigned long long memoryShare) {
     if (memoryShare == 0) return "";
-    const unsigned long long mebibytes = std::max(1ull, memoryShare >> 20);
-    const unsigned long long frames = std::max(1ull, memoryShare / kBytesPerFrame);
-    return "-limit memory " + std::to_string(mebibytes) + "MiB -limit map " + std::to_string(mebibytes) +
-           "MiB -limit disk " + std::to_string(4 * mebibytes) + "MiB -limit list-length " +
-           std::to_string(frames) + " ";
+    const TShareLimits share = ShareLimits(memoryShare);
+    return "-limit memory " + std::to_string(share.mebibytes) + "MiB -limit map " +
+           std::to_string(share.mebibytes) + "MiB -limit disk " + std::to_string(4 * share.mebibytes) +
+           "MiB -limit list-length " + std::to_string(share.frames) + " ";
+}
+
+TMagickResources LimitsForShare(TMagickResources limits, unsigned long long memoryShare) {
+    if (memoryShare == 0) return limits;
+    const TShareLimits share = ShareLimits(memoryShare);
+    limits.memory = Lower(limits.memory, share.mebibytes << 20);
+    limits.map = Lower(limits.map, share.mebibytes << 20);
+    limits.disk = Lower(limits.disk, 4 * share.mebibytes << 20);
+    limits.listLength = Lower(limits.listLength, share.frames);
+    return limits;
 }
 
 std::string FrameSelector(const ConvertSettings& settings) {

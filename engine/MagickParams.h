@@ -36,6 +36,10 @@ std::string SvgDensity(double svgWidth, int width);
 // the frame list what the share holds at kBytesPerFrame each. ImageMagick's policy caps each.
 std::string MagickLimitOptions(unsigned long long memoryShare);
 
+// The limits ImageMagick runs with under MagickLimitOptions(memoryShare): each the lower of its
+// own (policy) and ours.
+TMagickResources LimitsForShare(TMagickResources limits, unsigned long long memoryShare);
+
 // The frame selector: "[0]" unless the output format keeps every frame (OutputFormats.h).
 std::string FrameSelector(const ConvertSettings& settings);
 

@@ -83,8 +83,19 @@ std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrame
     }
     if (Beyond(limits, width, height))
         return TConversionResult(TFailure::TooLarge, Dimensions(width, height));
-    if (use != TFrameUse::First && size.frames > 1 && memory > 0 &&
-        PictureMemoryNeed(size, use, targetWidth) > memory)
+    if (use == TFrameUse::First || size.frames <= 1) return std::nullopt;
+    // ImageMagick holds every frame's pixels at once, at 8 bytes each at the least, in its memory,
+    // map and disk caches together: beyond those it fails, but only once it has read them all.
+    const double cachePixels = use == TFrameUse::AllMerged
+                                   ? static_cast<double>(size.frames) * static_cast<double>(size.width) *
+                                         static_cast<double>(size.height)
+                                   : static_cast<double>(size.framePixels);
+    const bool beyondCache = limits.memory > 0 && limits.map > 0 && limits.disk > 0 &&
+                             cachePixels * 8 > static_cast<double>(limits.memory) +
+                                                   static_cast<double>(limits.map) +
+                                                   static_cast<double>(limits.disk);
+    const bool beyondList = limits.listLength > 0 && size.frames > limits.listLength;
+    if (beyondCache || beyondList || (memory > 0 && PictureMemoryNeed(size, use, targetWidth) > memory))
         return TConversionResult(TFailure::TooManyFrames, std::to_string(size.frames) + " \u00D7 " +
                                                               Dimensions(size.width, size.height));
     return std::nullopt;

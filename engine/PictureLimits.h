@@ -31,9 +31,11 @@ unsigned long long PictureMemoryNeed(const TPictureSize& size, TFrameUse use,
 // What a PDF page may take: ImageMagick reading its 384 dots-per-inch bitmap; 0 for an unknown size.
 unsigned long long PageMemoryNeed(const TPageBox& box);
 
-// Why the picture cannot convert, or nothing: TooLarge when a frame (or the
-// merged canvas) is wider, taller or of more pixels than ImageMagick takes; TooManyFrames when its
-// frames need more than memory bytes (0: no bound).
+// Why the picture cannot convert, or nothing: TooLarge when a frame (or the merged canvas) is
+// wider, taller or of more pixels than ImageMagick takes; TooManyFrames when all its frames' pixels
+// are more than ImageMagick's memory, map and disk caches hold together, its frames more than its
+// frame list takes, or they need more than memory bytes (0: no bound). limits are the ones the tool will run
+// with (LimitsForShare).
 std::optional<TConversionResult> PictureRefusal(const TPictureSize& size, TFrameUse use,
                                                 const TMagickResources& limits, unsigned long long memory,
                                                 unsigned long long targetWidth = 0);

@@ -232,7 +232,8 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
     // after decoding, and an animation of more frames than memory holds would take it all.
     const unsigned long long targetWidth =
         settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
-    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings), MagickResources(),
+    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings),
+                                      LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
                                       JobMemory(), targetWidth))
         return *refused;
     TMagickContext context;

@@ -111,9 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
                     TFailure::None, ""},
         RefusalCase{"AnAnimationThatFits", Size(480, 270, 200), TFrameUse::AllMerged, 1024 * kMiB,
                     TFailure::None, ""},
-        RefusalCase{"ManyFramesWithoutAMemoryBound", Size(100, 100, 100000, 1, 1), TFrameUse::AllMerged, 0,
+        // Merged, 100000 frames of 100 x 100 pixels are 8 GB of pixels, beyond the 1.75 GiB that
+        // ImageMagick's caches take; as stored, 800 kB.
+        RefusalCase{"ManyFramesBeyondImageMagicksCaches", Size(100, 100, 100000, 1, 1), TFrameUse::AllMerged,
+                    0, TFailure::TooManyFrames, "100000 \u00D7 100 \u00D7 100 px"},
+        RefusalCase{"ManyFramesKeptWithoutAMemoryBound", Size(100, 100, 100000, 1, 1), TFrameUse::All, 0,
                     TFailure::None, ""}),
     [](const auto& test) { return test.param.name; });
+
+TEST(PictureRefusal, TakesTheLimitsOfTheJobsShareAndTheFrameList) {
+    // A share of 64 MiB: a disk of 256, a frame list of 1024.
+    const TMagickResources limits = LimitsForShare(kDebian, 64 * kMiB);
+    EXPECT_EQ(limits.memory, 64 * kMiB);
+    EXPECT_EQ(limits.disk, 256 * kMiB);
+    EXPECT_EQ(limits.listLength, 1024u);
+    EXPECT_EQ(LimitsForShare(kDebian, 4096 * kMiB).memory, kDebian.memory) << "the policy stays the bound";
+    EXPECT_EQ(LimitsForShare(kDebian, 0).listLength, 0u);
+    const auto many = PictureRefusal(Size(10, 10, 1025, 1, 1), TFrameUse::All, limits, 0);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->failure, TFailure::TooManyFrames);
+    EXPECT_FALSE(PictureRefusal(Size(10, 10, 1024, 1, 1), TFrameUse::All, limits, 0));
+    // 1000 frames of 250 x 250 pixels merged are 500 MB of pixels: beyond the caches of a share of
+    // 64 MiB (384 MiB), within the policy's (1.75 GiB).
+    EXPECT_TRUE(PictureRefusal(Size(250, 250, 1000), TFrameUse::AllMerged, limits, 0));
+    EXPECT_FALSE(PictureRefusal(Size(250, 250, 1000), TFrameUse::AllMerged, kDebian, 0));
+}
 
 TEST(PictureMemoryNeed, CountsFramesTimesAreaAndWhatScalingAdds) {
     const TPictureSize animation = Size(100, 100, 1000, 10, 10);
