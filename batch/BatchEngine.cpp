@@ -5,6 +5,8 @@
 #include <map>
 
 #include "batch/Jobs.h"
+#include "engine/PictureLimits.h"
+#include "engine/SystemMemory.h"
 #include "engine/Termination.h"
 
 namespace ornifex {
@@ -28,6 +30,15 @@ TConversionResult Call(const Route& route, const Args&... args) {
     return route(args...);
 }
 
+// Runs its step when it goes.
+template <typename Step>
+struct TAtExit {
+    Step step;
+    ~TAtExit() { step(); }
+};
+template <typename Step>
+TAtExit(Step) -> TAtExit<Step>;
+
 }  // namespace
 
 TBatchConverters EngineConverters() {
@@ -41,6 +52,9 @@ TBatchConverters EngineConverters() {
     converters.PdfPages = [](const std::string& p) { return ReadPdfPages(p); };
     converters.ConvertPdfPage = [](const ConvertSettings& s, const std::string& p, int page,
                                    const TPageBox& box) { return ConvertPdfPage(s, p, page, box); };
+    converters.MemoryNeed = [](const ConvertSettings& s, const TFileInfo& info) {
+        return ConversionMemoryNeed(s, info.FileName, info.Format);
+    };
     return converters;
 }
 
@@ -59,6 +73,7 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     FStopOwner = std::make_unique<TStopSource>();
     FStop = FStopOwner.get();
     FNames = std::make_unique<TNameOrder>();
+    FAdmissions = std::make_unique<TNameOrder>();
     FRows = std::move(rows);
     FSettings = settings;
     FRowSettings.clear();
@@ -75,6 +90,9 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     FBusy = 0;
     FFinished = 0;
     FWorkersLeft = FJobs;
+    FMemory = AvailableMemory();
+    FShare = FMemory / static_cast<unsigned long long>(FJobs);
+    FReserved = 0;
     for (int i = 0; i < FJobs; ++i) FWorkers.emplace_back([this] { Work(); });
 }
 
@@ -128,8 +146,9 @@ void TBatchEngine::Work() {
             RunPage(task);
         else
             RunRow(task);
-        // Whatever the task did, later ones need not wait for its names any longer.
+        // Whatever the task did, later ones need not wait for its names or its memory any longer.
         FNames->Pass(task.turn);
+        FAdmissions->Pass(task.turn);
         std::lock_guard lock(FMutex);
         --FBusy;
     }
@@ -167,10 +186,50 @@ int TBatchEngine::ToolThreads() {
     return std::max(1, FCores / sharing);
 }
 
+std::optional<TBatchEngine::TMemory> TBatchEngine::Admit(unsigned long long need, long long turn) {
+    // In the turns names are reserved in, so that no conversion holds memory while it waits for the
+    // name of an earlier one that waits for memory.
+    FAdmissions->Await(turn);
+    std::unique_lock lock(FMutex);
+    const TAtExit admitted{[&] { FAdmissions->Pass(turn); }};
+    if (FMemory == 0) return TMemory{};
+    // Beyond all the memory, a conversion is refused by the engine itself or held to it by the
+    // tools' limits: waiting for the whole batch to drain first would gain nothing.
+    if (need > FMemory) return TMemory{FMemory, 0};
+    const unsigned long long memory = std::max(need, FShare);
+    FWake.wait(lock,
+               [&] { return FStop->StopRequested() || FReserved == 0 || FReserved + memory <= FMemory; });
+    if (FStop->StopRequested()) return std::nullopt;
+    FReserved += memory;
+    return TMemory{memory, memory};
+}
+
+void TBatchEngine::Release(const TMemory& memory) {
+    if (memory.held == 0) return;
+    std::lock_guard lock(FMutex);
+    FReserved -= memory.held;
+    FWake.notify_all();
+}
+
+unsigned long long TBatchEngine::RowNeed(const TFileInfo& info, int row) {
+    if (!FConverters.MemoryNeed) return 0;
+    try {
+        return FConverters.MemoryNeed(SettingsOf(row), info);
+    } catch (...) {
+        return 0;
+    }
+}
+
 void TBatchEngine::RunRow(const TTask& task) {
     const TFileInfo& info = *FRows[static_cast<std::size_t>(task.row)];
     std::vector<std::string> outputs;
-    const TJobScope scope(TJobContext{FStop, ToolThreads(), &outputs, FNames.get(), task.turn});
+    // A document's pages take their memory each for itself.
+    const std::optional<TMemory> memory =
+        Splits(info) ? TMemory{} : Admit(RowNeed(info, task.row), task.turn);
+    if (!memory) return FinishRow(task.row, TConversionResult(TFailure::Stopped), {});
+    const TAtExit release{[&] { Release(*memory); }};
+    const TJobScope scope(
+        TJobContext{FStop, ToolThreads(), &outputs, FNames.get(), task.turn, memory->share});
     bool handedOn = false;
     const TConversionResult result = ConvertRow(info, task, handedOn);
     if (!handedOn) FinishRow(task.row, result, std::move(outputs));
@@ -224,15 +283,18 @@ bool TBatchEngine::Splits(const TFileInfo& info) const {
 void TBatchEngine::RunPage(const TTask& task) {
     TDocument& document = *task.document;
     const std::size_t index = static_cast<std::size_t>(task.page - 1);
-    {
-        const TJobScope scope(
-            TJobContext{FStop, ToolThreads(), &document.outputs[index], FNames.get(), task.turn});
+    if (const std::optional<TMemory> memory = Admit(PageMemoryNeed(document.pages[index]), task.turn)) {
+        const TAtExit release{[&] { Release(*memory); }};
+        const TJobScope scope(TJobContext{FStop, ToolThreads(), &document.outputs[index], FNames.get(),
+                                          task.turn, memory->share});
         try {
             document.results[index] = FConverters.ConvertPdfPage(SettingsOf(document.row), document.path,
                                                                  task.page, document.pages[index]);
         } catch (...) {
             document.results[index] = TConversionResult(false);
         }
+    } else {
+        document.results[index] = TConversionResult(TFailure::Stopped);
     }
     if (!document.results[index]) document.failed = true;
     if (--document.left == 0) {

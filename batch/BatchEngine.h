@@ -1,7 +1,10 @@
 #pragma once
 // The batch: converts a fixed list of rows with up to N conversions at once, in list order, and
-// can be stopped. No toolkit here: a front end (the window, the automatic mode, a terminal) hands
-// it the rows and hears back through an observer whose calls reach it through its own executor.
+// can be stopped. The memory available when it starts is shared among the conversions: each takes
+// at least an equal share, a bigger one (a many-frame animation, a big page) what it needs, and
+// waits, in turn, until that fits beside those running; its tools are held to what it took. No toolkit here:
+// a front end (the window, the automatic mode, a terminal) hands it the rows and hears back through an
+// observer whose calls reach it through its own executor.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +37,9 @@ struct TBatchConverters {
     std::function<TConversionResult(const ConvertSettings&, const std::string& path, int page,
                                     const TPageBox& box)>
         ConvertPdfPage;
+    // Optional: what converting a row's file may take of memory at its peak; 0 (or none) for no
+    // more than a job's share.
+    std::function<unsigned long long(const ConvertSettings&, const TFileInfo& info)> MemoryNeed;
 };
 
 // The routes of the engine itself.
@@ -108,6 +114,16 @@ private:
     const ConvertSettings& SettingsOf(int row) const;  // worker thread
     int ToolThreads();                                 // worker thread
     bool Splits(const TFileInfo& info) const;          // its pages convert as tasks of their own
+    // A conversion's memory: what its tools may take (0: no limit), and what of the batch's it holds.
+    struct TMemory {
+        unsigned long long share = 0;
+        unsigned long long held = 0;
+    };
+    // Worker thread: waits until every earlier turn was admitted and need fits beside the
+    // conversions running, and takes it; nothing when the batch was stopped meanwhile.
+    std::optional<TMemory> Admit(unsigned long long need, long long turn);
+    void Release(const TMemory& memory);                         // worker thread: gives back what Admit took
+    unsigned long long RowNeed(const TFileInfo& info, int row);  // worker thread
 
     TBatchConverters FConverters;
     IStepExecutor& FExecutor;
@@ -116,8 +132,10 @@ private:
     std::vector<std::thread> FWorkers;
     TStopSource* FStop = nullptr;  // the running batch's; owned by FStopOwner
     std::unique_ptr<TStopSource> FStopOwner;
-    // Turns taken as tasks are taken, so that same-named outputs are numbered in list order.
+    // Turns taken as tasks are taken, so that same-named outputs are numbered in list order; the
+    // same turns order the admissions, first come first.
     std::unique_ptr<TNameOrder> FNames;
+    std::unique_ptr<TNameOrder> FAdmissions;
 
     // The running batch, guarded by FMutex.
     mutable std::mutex FMutex;
@@ -133,6 +151,11 @@ private:
     int FBusy = 0;             // workers converting now
     int FFinished = 0;
     int FWorkersLeft = 0;
+    // Memory, in bytes: all the batch may take (0: not known, and nothing waits), a job's least
+    // share of it, and what running jobs hold.
+    unsigned long long FMemory = 0;
+    unsigned long long FShare = 0;
+    unsigned long long FReserved = 0;
 };
 
 }  // namespace ornifex

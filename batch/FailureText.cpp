@@ -41,6 +41,14 @@ TFailureWords FailureWords(TFailure failure, bool withDetail) {
                 "허용할 수 있습니다 (README 참고)",
                 "Blocked by the system's ImageMagick security policy; an administrator can allow it in "
                 "/etc/ImageMagick-6/policy.xml (see the README)"};
+        case TFailure::TooLarge:
+            return {"ImageMagick의 한도보다 큽니다: %s", "Larger than ImageMagick's limits: %s"};
+        case TFailure::PageTooLarge:
+            return {"%s 페이지가 ImageMagick의 한도보다 큽니다",
+                    "Page %s is larger than ImageMagick's limits"};
+        case TFailure::TooManyFrames:
+            return {"프레임이 너무 많아 메모리에 들어가지 않습니다: %s",
+                    "Too many frames for the available memory: %s"};
         case TFailure::Stopped:
             return {"사용자가 중지했습니다", "Stopped by the user"};
         case TFailure::TextFile:

@@ -2,28 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <string>
 #include <thread>
 
 #include "batch/Jobs.h"
+#include "engine/SystemMemory.h"
 
 namespace ornifex {
-
-namespace {
-
-// MemAvailable from /proc/meminfo, in bytes; 0 when unknown.
-unsigned long long AvailableMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    unsigned long long kilobytes = 0;
-    std::string unit;
-    while (in >> key >> kilobytes >> unit)
-        if (key == "MemAvailable:") return kilobytes * 1024;
-    return 0;
-}
-
-}  // namespace
 
 int AvailableCores() {
     cpu_set_t set;

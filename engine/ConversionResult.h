@@ -15,6 +15,9 @@ enum class TFailure {
     FolderNotWritable,  // detail: the folder, then the system's reason
     DiskFull,           // no room for the output or a page's bitmap; detail: the tool's line, if any
     Policy,             // the system's ImageMagick security policy blocks the format; detail the line
+    TooLarge,           // beyond ImageMagick's width, height or area; detail: "W × H px"
+    PageTooLarge,       // a page's bitmap would be; detail: its number, then its size
+    TooManyFrames,      // all frames need more memory than there is; detail: "N × W × H px"
     Stopped,            // stopped by the user or by the program's end
     // Causes told in plain words, with the tool's line that showed them (if any) as detail.
     TextFile,              // the file holds text, not a picture

@@ -7,8 +7,10 @@
 #include "engine/ConversionPaths.h"
 #include "engine/ConversionResult.h"
 #include "engine/GhostscriptMessages.h"
+#include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
+#include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
@@ -61,6 +63,9 @@ TConversionResult NothingDrawn(const ToolRun& run, int page) {
 
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
+    // A page ImageMagick would refuse is not drawn: at 384 dots per inch a 200-inch page is a
+    // 17 GB bitmap, which Ghostscript would write out in full first.
+    if (auto refused = PageRefusal(page, box, MagickResources())) return *refused;
     // The page's name is reserved before it is drawn, so that it is taken in the batch's order.
     const std::string namePath =
         FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";

@@ -20,8 +20,9 @@ TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string&
 TPdfPages ReadPdfPages(const std::string& path);
 
 // Renders page (from 1) alone and converts it to the output named after the page file. False, with
-// nothing rendered, when the page's bitmap would not fit in the work folder's free space with a
-// margin (a full disk); NoPage, with the page's number, when Ghostscript drew nothing for it.
+// nothing rendered, when the page's bitmap would be beyond ImageMagick's width, height or area
+// (PageTooLarge, with the page's number and size) or would not fit in the work folder's free space
+// with a margin (a full disk); NoPage, with the page's number, when Ghostscript drew nothing for it.
 TConversionResult ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page,
                                  const TPageBox& box);
 

@@ -59,15 +59,23 @@ TPdfPages ParsePdfInfo(const std::string& report) {
     return result;
 }
 
+TPageDots PageDots(const TPageBox& box) {
+    if (!box.known) return {};
+    const auto dots = [](double points) {
+        const double d = std::ceil(points * 384.0 / 72.0);
+        // Beyond any real page, which keeps the arithmetic of callers finite for a hostile
+        // MediaBox; a "nan" read from one gives nothing.
+        constexpr double kMostDots = 1e9;
+        return static_cast<unsigned long long>(d >= 0 ? std::min(d, kMostDots) : 0);
+    };
+    return {dots(box.width), dots(box.height)};
+}
+
 unsigned long long PageBitmapBytes(const TPageBox& box) {
     if (!box.known) return 0;
-    constexpr double kDotsPerPoint = 384.0 / 72.0;
-    // Beyond any real page; keeps the arithmetic below finite for a hostile MediaBox.
-    constexpr double kMostDots = 1e9;
-    const double width = std::min(std::ceil(box.width * kDotsPerPoint), kMostDots);
-    const double height = std::min(std::ceil(box.height * kDotsPerPoint), kMostDots);
-    const double rowBytes = std::ceil(width * 3 / 4) * 4;
-    const double bytes = rowBytes * height + 54;
+    const TPageDots dots = PageDots(box);
+    const double rowBytes = std::ceil(static_cast<double>(dots.width) * 3 / 4) * 4;
+    const double bytes = rowBytes * static_cast<double>(dots.height) + 54;
     return bytes >= 1.8e19 ? ~0ULL : static_cast<unsigned long long>(bytes);
 }
 

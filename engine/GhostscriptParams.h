@@ -34,6 +34,13 @@ struct TPdfPages {
 };
 TPdfPages ParsePdfInfo(const std::string& report);
 
+// A page's bitmap at 384 dots per inch, in pixels; 0 by 0 for an unknown size.
+struct TPageDots {
+    unsigned long long width = 0;
+    unsigned long long height = 0;
+};
+TPageDots PageDots(const TPageBox& box);
+
 // The bytes of a page's 384 dots-per-inch 24-bit bitmap; 0 for an unknown size.
 unsigned long long PageBitmapBytes(const TPageBox& box);
 

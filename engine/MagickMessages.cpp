@@ -61,6 +61,9 @@ constexpr std::string_view kMetadataPhrases[] = {
     "tags are not sorted in ascending order",
     // libjpeg-turbo, about the JFIF header's version field
     "unknown jfif revision number",
+    // profile.c, about an embedded profile it drops: an XMP packet that is no well-formed XML
+    // ("CorruptImageProfile `photo.jpg' (XMP)")
+    "corruptimageprofile",
 };
 
 // libtiff's remarks on files whose first picture it still reads whole (checked against the

@@ -1,16 +1,25 @@
 #include "engine/MagickParams.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
 #include "engine/ToolCommandLine.h"
 
 namespace ornifex {
 
-MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent) {
+MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
+                                double svgWidth) {
     MagickOptions options{"", "-auto-orient "};
     if (format == "SVG") options.input += "-background none ";
     if (settings.UseWidth) {
-        if (format == "SVG") options.input += "-density " + std::to_string(settings.Width) + " ";
+        // The width as density alone renders an SVG 4096 pixels wide at 800 pixels 34133 wide, beyond
+        // what ImageMagick takes; its own width gives the density that lands near the width asked.
+        if (format == "SVG")
+            options.input +=
+                "-density " +
+                (svgWidth > 0 ? SvgDensity(svgWidth, settings.Width) : std::to_string(settings.Width)) + " ";
         options.output += " -resize " + std::to_string(settings.Width) + "x ";
     } else if (percent > 0) {
         options.output += " -resize " + std::to_string(percent) + "% ";
@@ -18,8 +27,65 @@ MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::stri
     return options;
 }
 
+std::string SvgDensity(double svgWidth, int width) {
+    // Within what any SVG and width give, so that the text stays a plain number.
+    const double dots = std::clamp(96.0 * width / svgWidth, 0.001, 1e7);
+    if (dots >= 10) return std::to_string(static_cast<long long>(std::ceil(dots)));
+    // Below 10 a whole number would miss the width by up to a tenth: thousandths, rounded up.
+    std::string text = std::to_string(static_cast<long long>(std::ceil(dots * 1000)));
+    text.insert(0, 4 - std::min<std::size_t>(text.size(), 4), '0');
+    text.insert(text.size() - 3, ".");
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+namespace {
+
+// The limits of a share: memory and map the share, the disk four times it (pixels that spill there
+// cost no memory), the frame list as many frames as the share holds.
+struct TShareLimits {
+    unsigned long long mebibytes;
+    unsigned long long frames;
+};
+TShareLimits ShareLimits(unsigned long long memoryShare) {
+    return {std::max(1ull, memoryShare >> 20), std::max(1ull, memoryShare / kBytesPerFrame)};
+}
+
+// The lower of two limits, where 0 is none.
+unsigned long long Lower(unsigned long long a, unsigned long long b) { return a == 0 ? b : std::min(a, b); }
+
+}  // namespace
+
+std::string MagickLimitOptions(unsigned long long memoryShare) {
+    if (memoryShare == 0) return "";
+    const TShareLimits share = ShareLimits(memoryShare);
+    return "-limit memory " + std::to_string(share.mebibytes) + "MiB -limit map " +
+           std::to_string(share.mebibytes) + "MiB -limit disk " + std::to_string(4 * share.mebibytes) +
+           "MiB -limit list-length " + std::to_string(share.frames) + " ";
+}
+
+TMagickResources LimitsForShare(TMagickResources limits, unsigned long long memoryShare) {
+    if (memoryShare == 0) return limits;
+    const TShareLimits share = ShareLimits(memoryShare);
+    limits.memory = Lower(limits.memory, share.mebibytes << 20);
+    limits.map = Lower(limits.map, share.mebibytes << 20);
+    limits.disk = Lower(limits.disk, 4 * share.mebibytes << 20);
+    limits.listLength = Lower(limits.listLength, share.frames);
+    return limits;
+}
+
 std::string FrameSelector(const ConvertSettings& settings) {
     return settings.SaveFormat->KeepsAllFrames ? "" : "[0]";
+}
+
+bool CoalescesFrames(const ConvertSettings& settings) {
+    return settings.SaveFormat->Quality == TQualityRule::Webp;
+}
+
+TFrameUse FramesTaken(const ConvertSettings& settings) {
+    if (!FrameSelector(settings).empty()) return TFrameUse::First;
+    return CoalescesFrames(settings) ? TFrameUse::AllMerged : TFrameUse::All;
 }
 
 std::string MagickInputArg(const std::string& path, const std::string& selector) {
@@ -30,10 +96,11 @@ std::string MagickInputArg(const std::string& path, const std::string& selector)
 std::string MagickOutputArg(const std::string& path) { return QuoteArg(EscapePercent(path)); }
 
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
-                               const std::string& inputPath, const std::string& outputPath) {
-    MagickOptions options = BaseMagickOptions(settings, format, percent);
+                               const std::string& inputPath, const std::string& outputPath,
+                               const TMagickContext& context) {
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
     const std::string quality = std::to_string(settings.Quality);
-    if (settings.SaveFormat->Quality == TQualityRule::Webp) {
+    if (CoalescesFrames(settings)) {
         options.output += "-coalesce ";
         options.output +=
             settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
@@ -41,17 +108,19 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
         // TQualityRule::ByInput, which any output but a WEBP meets here.
         options.output += "-quality " + quality + " ";
     }
-    return options.input + MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +
+    return MagickLimitOptions(context.memoryShare) + options.input +
+           MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +
            MagickOutputArg(outputPath);
 }
 
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
-                               const std::string& inputPath, const std::string& bitmapPath, bool trueColour) {
-    const MagickOptions options = BaseMagickOptions(settings, format, percent);
+                               const std::string& inputPath, const std::string& bitmapPath, bool trueColour,
+                               const TMagickContext& context) {
+    const MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
     // A bitmap keeps no transparency: what was transparent becomes white, as in every photo and
     // office program, not black or whatever colour the transparent pixels hid.
-    return options.input + MagickInputArg(inputPath, "[0]") + " " + options.output +
-           (trueColour ? "-type TrueColor " : "") + "-background white -alpha remove " +
+    return MagickLimitOptions(context.memoryShare) + options.input + MagickInputArg(inputPath, "[0]") + " " +
+           options.output + (trueColour ? "-type TrueColor " : "") + "-background white -alpha remove " +
            "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
 }
 

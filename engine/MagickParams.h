@@ -3,9 +3,17 @@
 // the paths. Pure functions; callable from any thread.
 #include <string>
 
+#include "engine/PictureLimits.h"
 #include "engine/RasterConversion.h"
 
 namespace ornifex {
+
+// What a conversion knows beyond the settings, of its picture and its job. Left empty, the
+// parameters are exactly the documented ones.
+struct TMagickContext {
+    double svgWidth = 0;                 // an SVG's own width in pixels at 96 dpi (SvgSize.h); 0: not read
+    unsigned long long memoryShare = 0;  // the job's share of memory, in bytes; 0 sets no limits
+};
 
 // The options that stand before the input path and after it.
 struct MagickOptions {
@@ -14,10 +22,32 @@ struct MagickOptions {
 };
 
 // Input and output options shared by both routes: SVG background and density, width or percentage.
-MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent);
+// With a width, an SVG is rendered at the density that makes its own width (when known) come out
+// at least that wide, and the resize takes it to the width exactly; else at the width as density.
+MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
+                                double svgWidth = 0);
+
+// The density, as text, at which an SVG svgWidth pixels wide at 96 dpi renders at least width
+// pixels wide, and about that wide.
+std::string SvgDensity(double svgWidth, int width);
+
+// ImageMagick's resource limits for a job with memoryShare bytes ("-limit memory 680MiB ...", with
+// a blank at the end); "" for no share. Memory and map take the share, the disk four times it,
+// the frame list what the share holds at kBytesPerFrame each. ImageMagick's policy caps each.
+std::string MagickLimitOptions(unsigned long long memoryShare);
+
+// The limits ImageMagick runs with under MagickLimitOptions(memoryShare): each the lower of its
+// own (policy) and ours.
+TMagickResources LimitsForShare(TMagickResources limits, unsigned long long memoryShare);
 
 // The frame selector: "[0]" unless the output format keeps every frame (OutputFormats.h).
 std::string FrameSelector(const ConvertSettings& settings);
+
+// Whether the output merges every frame onto the full canvas ("-coalesce").
+bool CoalescesFrames(const ConvertSettings& settings);
+
+// How the direct route takes the input's frames, by FrameSelector and CoalescesFrames.
+TFrameUse FramesTaken(const ConvertSettings& settings);
 
 // The input path with its selector, quoted. With a selector ImageMagick reads the name as a
 // template ("a%d.png[0]" reads a0.png), so '%' is doubled then; without one the name is literal.
@@ -29,13 +59,14 @@ std::string MagickOutputArg(const std::string& path);
 // The direct route's parameters: input options, input, output options (with the output format's
 // quality rule), output.
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
-                               const std::string& inputPath, const std::string& outputPath);
+                               const std::string& inputPath, const std::string& outputPath,
+                               const TMagickContext& context = {});
 
 // The JPEG route's first run: the first frame as an uncompressed sRGB bitmap. trueColour asks for
 // 24 bits per pixel, for images that ImageMagick would otherwise write with a 1- or 4-bit palette.
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& bitmapPath,
-                               bool trueColour = false);
+                               bool trueColour = false, const TMagickContext& context = {});
 
 // The JPEG route's second run: cjpeg encodes the bitmap at the settings' quality.
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,

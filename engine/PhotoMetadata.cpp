@@ -1,6 +1,11 @@
 #include "engine/PhotoMetadata.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <exiv2/exiv2.hpp>
+#include <mutex>
+#include <vector>
 
 namespace ornifex {
 
@@ -9,6 +14,64 @@ namespace {
 // Exiv2 0.27 hands images out in std::auto_ptr, which this file alone is allowed to name.
 using ImagePtr = Exiv2::Image::AutoPtr;
 
+// Exiv2 has one log handler for the whole program while conversions run on several threads at
+// once: each thread's messages go to the conversion running on it, and none to the terminal.
+thread_local std::vector<std::string>* tMessages = nullptr;
+
+void AddMessage(std::vector<std::string>& messages, std::string text) {
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    if (!text.empty() && std::find(messages.begin(), messages.end(), text) == messages.end())
+        messages.push_back(std::move(text));
+}
+
+void Collect(int, const char* message) {
+    if (tMessages && message) AddMessage(*tMessages, message);
+}
+
+std::recursive_mutex gXmpRegistry;
+void LockXmpRegistry(void*, bool lock) {
+    if (lock)
+        gXmpRegistry.lock();
+    else
+        gXmpRegistry.unlock();
+}
+
+// Once, before any thread uses Exiv2: the XMP toolkit's start is not safe on several threads, nor
+// is its namespace registry, which decoding an unknown namespace writes, without a lock of ours.
+void SetUpExiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setHandler(Collect);
+        Exiv2::XmpParser::initialize(LockXmpRegistry, nullptr);
+    });
+}
+
+// What Exiv2 says on this thread while it lives.
+class TMessages {
+public:
+    TMessages() : FPrevious(tMessages) {
+        SetUpExiv2();
+        tMessages = &FMessages;
+    }
+    ~TMessages() { tMessages = FPrevious; }
+    TMessages(const TMessages&) = delete;
+    TMessages& operator=(const TMessages&) = delete;
+
+    void Add(const std::exception& error) { AddMessage(FMessages, error.what()); }
+    TMetadataOutcome Outcome(bool ok) const {
+        TMetadataOutcome outcome;
+        outcome.ok = ok;
+        for (const std::string& message : FMessages)
+            outcome.note += (outcome.note.empty() ? "" : "; ") + message;
+        return outcome;
+    }
+
+private:
+    std::vector<std::string>* FPrevious;
+    std::vector<std::string> FMessages;
+};
+
 ImagePtr Open(const std::string& path) {
     ImagePtr image = Exiv2::ImageFactory::open(path);
     image->readMetadata();
@@ -16,18 +79,19 @@ ImagePtr Open(const std::string& path) {
 }
 
 template <typename Step>
-void Try(const Step& step) {
+void Try(TMessages& messages, const Step& step) {
     try {
         step();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        messages.Add(error);
     }
 }
 
-void Clear(Exiv2::Image& image) {
-    Try([&] { image.clearExifData(); });
-    Try([&] { image.clearXmpData(); });
-    Try([&] { image.clearIptcData(); });
-    Try([&] { image.clearComment(); });
+void Clear(Exiv2::Image& image, TMessages& messages) {
+    Try(messages, [&] { image.clearExifData(); });
+    Try(messages, [&] { image.clearXmpData(); });
+    Try(messages, [&] { image.clearIptcData(); });
+    Try(messages, [&] { image.clearComment(); });
 }
 
 void Upright(Exiv2::ExifData& exif, Exiv2::XmpData& xmp) {
@@ -38,56 +102,102 @@ void Upright(Exiv2::ExifData& exif, Exiv2::XmpData& xmp) {
     if (xmp.findKey(xmpOrientation) != xmp.end()) xmp["Xmp.tiff.Orientation"] = "1";
 }
 
-}  // namespace
+// Which file stands at a path, and as written when: a rewrite changes one of them.
+struct TStamp {
+    ino_t inode = 0;
+    off_t size = -1;
+    long long modified = 0;
+    bool operator==(const TStamp&) const = default;
+};
+TStamp Stamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+}
 
-bool CopyPhotoMetadata(const std::string& source, const std::string& target, bool profileOnly,
-                       bool withProfile) {
-    ImagePtr from;
+// Writes what image now holds. Exiv2 refuses what it cannot encode before it touches the file, and
+// fails while rewriting it only for the system's reasons, which may leave it cut short: false then.
+bool Write(Exiv2::Image& image, const std::string& path, TMessages& messages, bool& written) {
+    const TStamp before = Stamp(path);
     try {
-        from = Open(source);
-    } catch (const std::exception&) {
-        // Nothing to copy; what the tool wrote itself still goes when only the profile may stay.
-        return !profileOnly || StripPhotoMetadata(target);
-    }
-    try {
-        ImagePtr to = Open(target);
-        // What the tool wrote itself goes first, so that only the source's, set upright, remains.
-        Clear(*to);
-        if (withProfile && from->iccProfileDefined()) {
-            Exiv2::DataBuf profile(from->iccProfile()->pData_, from->iccProfile()->size_);
-            to->setIccProfile(profile, false);
-        }
-        if (!profileOnly) {
-            Exiv2::ExifData exif = from->exifData();
-            Exiv2::XmpData xmp = from->xmpData();
-            Upright(exif, xmp);
-            // Each kind only where the format holds it (a WEBP holds no IPTC).
-            Try([&] {
-                if (!exif.empty()) to->setExifData(exif);
-            });
-            Try([&] {
-                if (!xmp.empty()) to->setXmpData(xmp);
-            });
-            Try([&] {
-                if (!from->iptcData().empty()) to->setIptcData(from->iptcData());
-            });
-        }
-        to->writeMetadata();
+        image.writeMetadata();
+        written = true;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        messages.Add(error);
+        written = false;
+        return Stamp(path) == before;
+    }
+}
+
+// Takes EXIF, XMP and IPTC out of target; false when they may still be in it.
+bool Strip(const std::string& target, TMessages& messages) {
+    try {
+        ImagePtr image = Open(target);
+        Clear(*image, messages);
+        bool written = false;
+        return Write(*image, target, messages, written) && written;
+    } catch (const std::exception& error) {
+        messages.Add(error);
         return false;
     }
 }
 
-bool StripPhotoMetadata(const std::string& target) {
+}  // namespace
+
+TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string& target, bool profileOnly,
+                                   bool withProfile) {
+    TMessages messages;
+    ImagePtr from;
     try {
-        ImagePtr image = Open(target);
-        Clear(*image);
-        image->writeMetadata();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        from = Open(source);
+    } catch (const std::exception& error) {
+        messages.Add(error);
+        // Nothing to copy; what the tool wrote itself still goes when only the profile may stay.
+        return messages.Outcome(!profileOnly || Strip(target, messages));
     }
+    ImagePtr to;
+    try {
+        to = Open(target);
+    } catch (const std::exception& error) {
+        // The file stays as the tool wrote it, with the tool's own metadata in it.
+        messages.Add(error);
+        return messages.Outcome(!profileOnly);
+    }
+    // What the tool wrote itself goes first, so that only the source's, set upright, remains.
+    Clear(*to, messages);
+    if (withProfile && from->iccProfileDefined()) {
+        Try(messages, [&] {
+            Exiv2::DataBuf profile(from->iccProfile()->pData_, from->iccProfile()->size_);
+            to->setIccProfile(profile, false);
+        });
+    }
+    if (!profileOnly) {
+        Try(messages, [&] {
+            Exiv2::ExifData exif = from->exifData();
+            Exiv2::XmpData xmp = from->xmpData();
+            Upright(exif, xmp);
+            // Each kind only where the format holds it (a WEBP holds no IPTC).
+            Try(messages, [&] {
+                if (!exif.empty()) to->setExifData(exif);
+            });
+            Try(messages, [&] {
+                if (!xmp.empty()) to->setXmpData(xmp);
+            });
+            Try(messages, [&] {
+                if (!from->iptcData().empty()) to->setIptcData(from->iptcData());
+            });
+        });
+    }
+    bool written = false;
+    const bool intact = Write(*to, target, messages, written);
+    return messages.Outcome(intact && (written || !profileOnly));
+}
+
+TMetadataOutcome StripPhotoMetadata(const std::string& target) {
+    TMessages messages;
+    const bool stripped = Strip(target, messages);
+    return messages.Outcome(stripped);
 }
 
 }  // namespace ornifex

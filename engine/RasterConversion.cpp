@@ -13,12 +13,17 @@
 #include "engine/FileFormat.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
+#include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
 #include "engine/PhotoMetadata.h"
+#include "engine/PictureLimits.h"
+#include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
+#include "engine/SvgSize.h"
+#include "engine/SystemMemory.h"
 #include "engine/Text.h"
 #include "engine/TiffLayout.h"
 #include "engine/ToolControl.h"
@@ -195,46 +200,65 @@ TConversionResult Committed(TOutputFile& output, TConversionResult result, const
 // the source's, set upright. The colour profile ImageMagick carries itself, and drops only where the
 // format cannot take it (an RGB profile on a grey PNG); only the bitmap of the cjpeg route loses it.
 // A format that takes no metadata keeps the profile, as ImageMagick leaves it.
-bool CarryMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written) {
-    if (!settings.SaveFormat->TakesMetadata) return true;
+TMetadataOutcome CarryMetadata(const ConvertSettings& settings, const std::string& source,
+                               const std::string& written) {
+    if (!settings.SaveFormat->TakesMetadata) return {};
     return CopyPhotoMetadata(source, written, settings.StripMetadata,
                              settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg);
 }
 
+void AddNote(TConversionResult& result, const std::string& note) {
+    if (note.empty()) return;
+    result.note += (result.note.empty() ? "" : "; ") + note;
+}
+
+// The tool's file with the source's metadata: what could not be carried is a note, and only an
+// output that may still hold metadata asked to be taken out, or that Exiv2 may have damaged, fails.
+bool WithMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written,
+                  TConversionResult& result) {
+    if (!IsNonEmptyFile(written)) return true;
+    const TMetadataOutcome carried = CarryMetadata(settings, source, written);
+    if (!carried.ok) {
+        result = TConversionResult(TFailure::ToolMessage, carried.note);
+        return false;
+    }
+    AddNote(result, carried.note);
+    return true;
+}
+
 TConversionResult ConvertDirect(const ConvertSettings& settings, const std::string& format, int percent,
-                                const InputName& input, TOutputFile& output, const TScratchFolder& scratch) {
+                                const InputName& input, TOutputFile& output, const TScratchFolder& scratch,
+                                const TMagickContext& context) {
     const ToolRun run =
         RunTool(ToolPath(kMagickTool),
-                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath()),
+                DirectMagickParams(settings, format, percent, input.path(), output.WorkingPath(), context),
                 ToolOptions{scratch.path()});
     const TJudging at{input, format, {input.file(), output.WorkingPath()}, {FolderOf(output.WorkingPath())}};
     TConversionResult judged = Judged(run, at, scratch);
     if (!judged) return judged;
-    if (IsNonEmptyFile(output.WorkingPath()) &&
-        !CarryMetadata(settings, input.source(), output.WorkingPath()))
-        return TConversionResult(TFailure::ToolMessage);
+    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), run.output);
 }
 
 TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
                                       const InputName& input, TOutputFile& output,
-                                      const TScratchFolder& scratch) {
+                                      const TScratchFolder& scratch, const TMagickContext& context) {
     const ToolOptions options{scratch.path()};
     const std::string bitmapPath = scratch.path() + "bitmap.bmp";
     const TJudging at{input,
                       format,
                       {input.file(), bitmapPath, output.WorkingPath()},
                       {scratch.path(), FolderOf(output.WorkingPath())}};
-    ToolRun bitmapRun =
-        RunTool(ToolPath(kMagickTool),
-                BitmapMagickParams(settings, format, percent, input.path(), bitmapPath), options);
+    ToolRun bitmapRun = RunTool(
+        ToolPath(kMagickTool),
+        BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, false, context), options);
     TConversionResult judged = Judged(bitmapRun, at, scratch);
     // ImageMagick writes images of few colours as 1- or 4-bit bitmaps, which cjpeg cannot read.
     const int depth = BitmapDepth(bitmapPath);
     if (judged && depth > 0 && depth < 8) {
-        bitmapRun =
-            RunTool(ToolPath(kMagickTool),
-                    BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true), options);
+        bitmapRun = RunTool(
+            ToolPath(kMagickTool),
+            BitmapMagickParams(settings, format, percent, input.path(), bitmapPath, true, context), options);
         judged = Judged(bitmapRun, at, scratch);
     }
     // ImageMagick fills what a damaged input lacks and says so: that fails here as on every route,
@@ -252,10 +276,13 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         !written)
         return written;
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
-    if (IsNonEmptyFile(output.WorkingPath()) &&
-        !CarryMetadata(settings, input.source(), output.WorkingPath()))
-        return TConversionResult(TFailure::ToolMessage);
+    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), jpegRun.output);
+}
+
+// What a picture may take: the job's share, or outside a batch what the system has.
+unsigned long long JobMemory() {
+    return CurrentJob().MemoryBytes > 0 ? CurrentJob().MemoryBytes : AvailableMemory();
 }
 
 }  // namespace
@@ -289,18 +316,37 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath) {
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
-    const TScratchFolder scratch;
-    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string inputPath = AbsolutePath(sourcePath);
     if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))
         return TConversionResult(TFailure::MisreadGreyAlphaTiff);
+    // Refused before any tool starts: beyond ImageMagick's limits it would fail anyway, but only
+    // after decoding, and an animation of more frames than memory holds would take it all.
+    const unsigned long long targetWidth =
+        settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
+    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings),
+                                      LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
+                                      JobMemory(), targetWidth))
+        return *refused;
+    TMagickContext context;
+    context.memoryShare = CurrentJob().MemoryBytes;
+    if (format == "SVG" && settings.UseWidth) context.svgWidth = SvgWidth(inputPath);
+    const TScratchFolder scratch;
+    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
     if (!input.ok()) return FolderFailure(scratch.path(), ENOENT);
-    TConversionResult result = settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
-                                   ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch)
-                                   : ConvertDirect(settings, format, percent, input, output, scratch);
+    TConversionResult result =
+        settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
+            ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch, context)
+            : ConvertDirect(settings, format, percent, input, output, scratch, context);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
     return result;
+}
+
+unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
+                                        const std::string& format) {
+    if (format == "PDF" || format == "AI") return 0;
+    return PictureMemoryNeed(ReadPictureSize(AbsolutePath(path)), FramesTaken(settings),
+                             settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0);
 }
 
 TFailure WhyUnfinished(const ToolRun& run) {

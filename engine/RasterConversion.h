@@ -36,14 +36,22 @@ TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& p
 std::string GetOutputName(const ConvertSettings& settings, const std::string& path, const std::string& ext);
 
 // Converts sourcePath (namePath when empty) into the output named after namePath. ok when the
-// output file stands at the end, with a note when ImageMagick only remarked on metadata; a failure,
-// with nothing left at the output path or in the work folder, when ImageMagick reported damage or an
-// error, a tool ran past the time limit, was ended by a signal or a stop, or wrote no file.
+// output file stands at the end, with a note when ImageMagick only remarked on metadata or some
+// metadata could not be carried; a failure, with nothing left at the output path or in the work
+// folder, when ImageMagick reported damage or an error, a tool ran past the time limit, was ended
+// by a signal or a stop, or wrote no file. A picture beyond ImageMagick's limits, or an animation
+// whose frames need more than the job's memory (else the system's), is refused before any tool
+// runs. The tools take their memory limits from the job's share (TJobContext::MemoryBytes).
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath);
 // The same into an output reserved before (a document reserves a page's name before drawing it).
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath);
+
+// What converting the picture at path may take of memory at its peak, by its size and frames and
+// the frames the output keeps; 0 when that is not known (and for documents, whose pages count alone).
+unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
+                                        const std::string& format);
 
 // Why a tool run did not finish (stopped, past its time limit, killed), or None.
 TFailure WhyUnfinished(const ToolRun& run);

@@ -1,7 +1,7 @@
 #pragma once
 // Ending tools on request: a stop source that ends the tools started under it, the calling
-// thread's job (which stop source, how many threads a tool may use), and the program-wide list of
-// running tool groups that the program's end clears. No toolkit here.
+// thread's job (which stop source, how many threads and how much memory a tool may use), and the
+// program-wide list of running tool groups that the program's end clears. No toolkit here.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -40,6 +40,7 @@ struct TJobContext {
     std::vector<std::string>* Outputs = nullptr;  // where conversions note the outputs they made
     TNameOrder* Names = nullptr;                  // with one, output names are reserved in turn
     long long NameTurn = 0;                       // this job's turn there (NameOrder.h)
+    unsigned long long MemoryBytes = 0;           // the memory the job's tools may take; 0 sets no limit
 };
 
 // The calling thread's job while the scope lives; scopes nest.

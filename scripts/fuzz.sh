@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-targets=(DetectFileFormatFuzz CatalogueFuzz ToolCommandLineFuzz ReplyFuzz ToolParamsFuzz)
+targets=(DetectFileFormatFuzz CatalogueFuzz ToolCommandLineFuzz ReplyFuzz ToolParamsFuzz PictureHeaderFuzz)
 
 cc= cxx=
 for suffix in "" -14; do

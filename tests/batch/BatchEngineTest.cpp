@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "batch/BatchEngine.h"
 #include "engine/FileFormat.h"
 #include "engine/FileInfo.h"
+#include "engine/NameOrder.h"
+#include "engine/SystemMemory.h"
 #include "tests/batch/support/Processes.h"
 #include "tests/engine/support/Images.h"
 #include "tests/support/Wait.h"
@@ -100,6 +103,45 @@ protected:
 
 using S = TRowStatus;
 
+// Conversions in the test's own process that each take a moment, telling how many run beside
+// them and what memory their job was given.
+struct MeasuredConversions {
+    std::atomic<int> running{0};
+    std::mutex mutex;
+    std::map<std::string, std::pair<int, unsigned long long>> seen;  // by name: most beside it, its share
+
+    TBatchConverters Converters(std::function<unsigned long long(const std::string& name)> need) {
+        TBatchConverters converters;
+        converters.ConvertImage = [this](const ConvertSettings&, const std::string& path, const std::string&,
+                                         int, const std::string&) {
+            ++running;
+            int most = 0;
+            const auto stopped = [] { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); };
+            for (int i = 0; i < 20 && !stopped(); ++i) {
+                most = std::max(most, running.load());
+                std::this_thread::sleep_for(5ms);
+            }
+            --running;
+            std::lock_guard lock(mutex);
+            seen[fs::path(path).filename().string()] = {most, CurrentJob().MemoryBytes};
+            return stopped() ? TConversionResult(TFailure::Stopped) : TConversionResult(true);
+        };
+        converters.MemoryNeed = [need](const ConvertSettings&, const TFileInfo& info) {
+            return need(info.Title);
+        };
+        return converters;
+    }
+};
+
+std::vector<TBatchRow> NamedRows(const std::vector<std::string>& names, Front& front) {
+    std::vector<TBatchRow> rows;
+    for (const std::string& name : names) rows.push_back(TFileInfo{"/nowhere/" + name, name, "PNG"});
+    front.statuses.assign(rows.size(), TRowStatus::Ready);
+    front.outputs.assign(rows.size(), {});
+    front.failures.assign(rows.size(), TFailure::None);
+    return rows;
+}
+
 TEST_F(BatchEngineTest, SeveralToolsRunAtOnceAndEachResultLandsOnItsRow) {
     std::vector<std::string> names;
     for (int i = 0; i < 9; ++i) {
@@ -145,6 +187,76 @@ TEST_F(BatchEngineTest, SeveralToolsRunAtOnceAndEachResultLandsOnItsRow) {
         EXPECT_EQ(Probe(dir_.file("photo" + std::to_string(i) + " (1).png")).width, 1600 + 8 * i);
     }
     EXPECT_TRUE(ChildrenOf(::getpid()).empty());
+}
+
+TEST_F(BatchEngineTest, ConversionsRunAtOnceOnlyAsFarAsTheirMemoryAllows) {
+    // Two that need 80% of the memory each run alone, in their turn; the rest share it equally.
+    const unsigned long long memory = AvailableMemory();
+    ASSERT_GT(memory, 0u);
+    MeasuredConversions conversions;
+    TBatchEngine engine(conversions.Converters([&](const std::string& name) {
+        return name.rfind("big", 0) == 0 ? memory / 10 * 8 : 0;
+    }),
+                        front, front);
+    const std::vector<std::string> names{"a", "b", "c", "d", "big1", "big2", "e", "f", "g", "h"};
+    engine.Start(NamedRows(names, front), test::Settings("PNG"), 4);
+    ASSERT_TRUE(front.Pump());
+    EXPECT_EQ(front.statuses, std::vector<S>(names.size(), S::Success));
+    int mostBesideSmall = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto [most, share] = conversions.seen.at(name);
+        if (name.rfind("big", 0) == 0) {
+            EXPECT_EQ(most, 1);
+            EXPECT_EQ(share, memory / 10 * 8);
+        } else {
+            mostBesideSmall = std::max(mostBesideSmall, most);
+            EXPECT_NEAR(static_cast<double>(share), static_cast<double>(memory) / 4,
+                        static_cast<double>(memory) / 20);
+        }
+    }
+    EXPECT_EQ(mostBesideSmall, 4);
+}
+
+// A conversion admitted to memory waits for the names of earlier rows; were it admitted before an
+// earlier row that then waits for memory it holds, neither would ever go on.
+TEST_F(BatchEngineTest, MemoryIsAdmittedInTheOrderNamesAreReserved) {
+    const unsigned long long memory = AvailableMemory();
+    ASSERT_GT(memory, 0u);
+    TBatchConverters converters;
+    std::mutex mutex;
+    std::vector<std::string> named;
+    converters.ConvertImage = [&](const ConvertSettings&, const std::string& path, const std::string&, int,
+                                  const std::string&) {
+        const TNameTurn turn;  // as an output's name is reserved
+        std::lock_guard lock(mutex);
+        named.push_back(fs::path(path).filename().string());
+        return TConversionResult(true);
+    };
+    // The first row is slow to weigh, so the big second one asks for its memory first.
+    converters.MemoryNeed = [&](const ConvertSettings&, const TFileInfo& info) -> unsigned long long {
+        if (info.Title == "big") return memory / 10 * 8;
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    };
+    TBatchEngine engine(converters, front, front);
+    engine.Start(NamedRows({"small", "big"}, front), test::Settings("PNG"), 2);
+    ASSERT_TRUE(front.Pump(60s)) << "the batch never ended";
+    EXPECT_EQ(front.statuses, (std::vector<S>{S::Success, S::Success}));
+    EXPECT_EQ(named, (std::vector<std::string>{"small", "big"}));
+}
+
+TEST_F(BatchEngineTest, AStopReachesConversionsWaitingForMemory) {
+    const unsigned long long memory = AvailableMemory();
+    MeasuredConversions conversions;
+    TBatchEngine engine(conversions.Converters([&](const std::string&) { return memory / 10 * 6; }), front,
+                        front);
+    engine.Start(NamedRows({"big1", "big2"}, front), test::Settings("PNG"), 2);
+    ASSERT_TRUE(test::WaitUntil([&] { return conversions.running > 0; }));
+    engine.Stop();
+    ASSERT_TRUE(front.Pump());
+    EXPECT_EQ(front.statuses, (std::vector<S>{S::Stopped, S::Stopped}));
+    EXPECT_EQ(conversions.seen.count("big2"), 0u) << "the second started after the stop";
 }
 
 TEST_F(BatchEngineTest, AStopEndsEveryToolAndLeavesNothingUnfinished) {

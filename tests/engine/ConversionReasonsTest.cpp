@@ -223,9 +223,12 @@ TEST_F(ConversionReasons, DocumentsTellWhichPageAndWhenThereIsNoRoom) {
     const TConversionResult page = ConvertPDF(Settings("PNG"), dir_.file("empty-page.pdf"));
     EXPECT_EQ(page.failure, TFailure::NoPage);
     EXPECT_EQ(page.detail, "2");
-    // A page whose bitmap no disk holds is refused before Ghostscript draws any of it.
+    // A page whose bitmap no disk holds, and no ImageMagick takes, is refused before Ghostscript
+    // draws any of it, by its size.
     test::WriteFile(dir_.file("huge.pdf"), test::PdfWithPageBoxes({"[0 0 200000 200000]"}));
-    EXPECT_EQ(ConvertPDF(Settings("PNG"), dir_.file("huge.pdf")).failure, TFailure::DiskFull);
+    const TConversionResult huge = ConvertPDF(Settings("PNG"), dir_.file("huge.pdf"));
+    EXPECT_EQ(huge.failure, TFailure::PageTooLarge);
+    EXPECT_EQ(huge.detail, "1 (2777.8 \u00D7 2777.8 in, 1066667 \u00D7 1066667 px)");
     test::WriteFile(dir_.file("nothing.ai"), "%PDF-1.4\nno document at all\n%%EOF\n");
     EXPECT_EQ(ConvertAI(Settings("PNG"), dir_.file("nothing.ai")).failure, TFailure::NoPage);
 }

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "engine/DocumentConversion.h"
 #include "engine/ProcessRunner.h"
@@ -138,6 +141,38 @@ TEST_F(DocumentConversion, ADocumentCannotWriteTheSharedTemporaryFolder) {
     ConvertAI(Settings("PNG"), dir_.file("writer.ai"));
     EXPECT_FALSE(fs::exists(probe)) << "the document wrote " << probe;
     fs::remove(probe);
+}
+
+// The bytes of every file under folder.
+unsigned long long FolderBytes(const std::string& folder) {
+    unsigned long long bytes = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+    return bytes;
+}
+
+TEST_F(DocumentConversion, APageBeyondImageMagicksLimitsIsRefusedBeforeItIsDrawn) {
+    // 14400 points are 200 inches: 76800 pixels a side at 384 dots per inch, a bitmap of 17 GB
+    // that Ghostscript wrote out in full before ImageMagick refused it.
+    test::WriteFile(dir_.file("poster.pdf"), test::PdfWithPageBoxes({"[0 0 200 100]", "[0 0 14400 14400]"}));
+    std::atomic<bool> watching{true};
+    std::atomic<unsigned long long> most{0};
+    std::thread watcher([&] {
+        while (watching) {
+            most = std::max<unsigned long long>(most, FolderBytes(WorkFolderPath()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const TConversionResult result = ConvertPDF(Settings("PNG"), dir_.file("poster.pdf"));
+    watching = false;
+    watcher.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.failure, TFailure::PageTooLarge);
+    EXPECT_EQ(result.detail, "2 (200 \u00D7 200 in, 76800 \u00D7 76800 px)");
+    // Page 1 takes 1.7 MB there as a bitmap.
+    EXPECT_LT(most, 64u << 20) << "bytes in the work folder at the most";
+    EXPECT_EQ(FolderEntries(dir_.str()), (std::vector<std::string>{"poster-001.png", "poster.pdf"}));
 }
 
 struct BadDocument {

@@ -1,8 +1,12 @@
 // What a photo carries besides its pixels, through every output format, with the real tools.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/RasterConversion.h"
 #include "tests/engine/support/Images.h"
@@ -106,6 +110,119 @@ TEST_F(PhotoMetadata, TransparencyBecomesWhiteInAJpegOnly) {
     ASSERT_TRUE(ConvertImage(Settings("PNG"), dir_.file("logo.png"), "PNG", 0, ""));
     EXPECT_EQ(RunProgram({test::kIdentify, "-format", "%[opaque]", dir_.file("logo (1).png")}), "false")
         << "other formats keep their transparency";
+}
+
+// A JPEG with an XMP packet of our own in an APP1 segment after the others (Exiv2 would not write
+// a packet it cannot read).
+std::string WithXmpPacket(const std::string& jpeg, const std::string& packet) {
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF &&
+           (static_cast<unsigned char>(jpeg[at + 1]) & 0xF0) == 0xE0)
+        at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
+    const std::string body = std::string("http://ns.adobe.com/xap/1.0/") + '\0' + packet;
+    const std::size_t length = body.size() + 2;
+    const std::string segment =
+        std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + body;
+    return jpeg.substr(0, at) + segment + jpeg.substr(at);
+}
+
+const std::string kPacketStart =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+    "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+const std::string kPacketEnd = "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+
+// Standard error, caught while the object lives.
+class CaughtStandardError {
+public:
+    explicit CaughtStandardError(const std::string& file) : FFile(file), FSaved(::dup(2)) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CaughtStandardError() { Restore(); }
+    std::string Text() {
+        Restore();
+        return test::ReadFile(FFile);
+    }
+
+private:
+    void Restore() {
+        if (FSaved < 0) return;
+        ::dup2(FSaved, 2);
+        ::close(FSaved);
+        FSaved = -1;
+    }
+    std::string FFile;
+    int FSaved;
+};
+
+class UnreadableXmp : public PhotoMetadata {
+protected:
+    // A camera's photo whose XMP packet Exiv2 rejects: one that is no XML at all (a tag without its
+    // '>', which ImageMagick rejects too) and one with a document type, which only Exiv2 does.
+    std::vector<std::string> MakePhotos() {
+        test::MakeImage(dir_.file("base.jpg"), {"-size", "60x40", "xc:blue"});
+        RunProgram({kExiv2, "-M", "set Exif.Image.Model Ascii TestPhone", dir_.file("base.jpg")});
+        const std::string base = test::ReadFile(dir_.file("base.jpg"));
+        std::filesystem::remove(dir_.file("base.jpg"));
+        test::WriteFile(dir_.file("unclosed.jpg"),
+                        WithXmpPacket(base, kPacketStart + "<dc:format>image/jpeg</dc:format>" + kPacketEnd));
+        test::WriteFile(dir_.file("doctype.jpg"),
+                        WithXmpPacket(base, "<!DOCTYPE x:xmpmeta>" + kPacketStart + ">" + kPacketEnd));
+        return {"unclosed", "doctype"};
+    }
+};
+
+TEST_F(UnreadableXmp, NeverFailsThePictureAndIsToldInItsNoteNotOnTheTerminal) {
+    const std::vector<std::string> photos = MakePhotos();
+    const test::TempDir caught;
+    CaughtStandardError stderrText(caught.file("stderr"));
+    for (const std::string& photo : photos) {
+        for (const std::string format : {"JPG", "PNG", "WEBP", "TIFF"}) {
+            for (const bool strip : {false, true}) {
+                SCOPED_TRACE(photo + " to " + format + (strip ? ", stripped" : ""));
+                ConvertSettings settings = Settings(format);
+                settings.StripMetadata = strip;
+                const TConversionResult result =
+                    ConvertImage(settings, dir_.file(photo + ".jpg"), "JPG", 0, "");
+                ASSERT_TRUE(result) << result.detail;
+                EXPECT_NE(result.note.find("XMP"), std::string::npos) << result.note;
+                const std::string output =
+                    dir_.file(photo + (format == "JPG" ? " (1)." : ".") + test::Extension(format));
+                const std::string tags = Tags(output);
+                // What could be read goes over; what could not, and what was to go, does not.
+                EXPECT_EQ(tags.find("TestPhone") != std::string::npos, !strip) << tags;
+                EXPECT_EQ(tags.find("Xmp."), std::string::npos) << tags;
+                std::filesystem::remove(output);
+            }
+        }
+    }
+    EXPECT_EQ(stderrText.Text(), "");
+}
+
+TEST_F(UnreadableXmp, EachNoteGoesToTheConversionOnItsOwnThread) {
+    const std::vector<std::string> photos = MakePhotos();
+    test::MakeImage(dir_.file("clean.jpg"), {"-size", "60x40", "xc:red"});
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("copy" + std::to_string(i));
+        std::filesystem::copy_file(
+            dir_.file((i % 2 ? photos[static_cast<std::size_t>(i / 2 % 2)] : "clean") + std::string(".jpg")),
+            dir_.file(names.back() + ".jpg"));
+    }
+    std::vector<TConversionResult> results(names.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[i] = ConvertImage(Settings("PNG"), dir_.file(names[i] + ".jpg"), "JPG", 0, "");
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(results[i]);
+        EXPECT_EQ(results[i].note.find("XMP") != std::string::npos, i % 2 == 1) << results[i].note;
+    }
 }
 
 }  // namespace

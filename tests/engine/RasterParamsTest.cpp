@@ -114,6 +114,7 @@ struct OptionCase {
     std::string format;
     int percent;
     std::string params;  // for input /i/in.x and output /o/out.x
+    TMagickContext context = {};
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
@@ -124,8 +125,8 @@ TEST_P(MagickOptionRules, GiveTheseParameters) {
     const OptionCase& c = GetParam();
     const std::string params =
         c.settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
-            ? BitmapMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x")
-            : DirectMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x");
+            ? BitmapMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x", false, c.context)
+            : DirectMagickParams(c.settings, c.format, c.percent, "/i/in.x", "/o/out.x", c.context);
     EXPECT_EQ(params, c.params);
 }
 
@@ -159,8 +160,37 @@ INSTANTIATE_TEST_SUITE_P(
             R"("/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"},
         OptionCase{
             "LowerCaseJpgTakesTheSameRoute", Settings("jpg", true, 64), "JPG", 0,
-            R"("/i/in.x[0]" -auto-orient  -resize 64x -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"}),
+            R"("/i/in.x[0]" -auto-orient  -resize 64x -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")"},
+        // An SVG whose own width is known renders at the density that lands it near the width.
+        OptionCase{"SvgDensityFromItsOwnWidth", Settings("TIFF", true, 800), "SVG", 0,
+                   R"(-background none -density 19 "/i/in.x[0]" -auto-orient  -resize 800x "/o/out.x")",
+                   TMagickContext{4096, 0}},
+        OptionCase{"SmallSvgDensityFromItsOwnWidth", Settings("GIF", true, 800), "SVG", 0,
+                   R"(-background none -density 768 "/i/in.x" -auto-orient  -resize 800x "/o/out.x")",
+                   TMagickContext{100, 0}},
+        OptionCase{"SvgWidthUnusedWithoutAWidth", Settings("PNG"), "SVG", 0,
+                   R"(-background none "/i/in.x[0]" -auto-orient "/o/out.x")", TMagickContext{4096, 0}},
+        // A job's share of memory limits each run, ahead of everything it reads.
+        OptionCase{
+            "LimitsFromTheJobsShare", Settings("WEBP"), "GIF", 0,
+            R"(-limit memory 680MiB -limit map 680MiB -limit disk 2720MiB -limit list-length 10880 "/i/in.x" -auto-orient -coalesce -quality 75 "/o/out.x")",
+            TMagickContext{0, 680ull << 20}},
+        OptionCase{
+            "LimitsOnTheJpegRoute", Settings("JPG"), "PNG", 0,
+            R"(-limit memory 300MiB -limit map 300MiB -limit disk 1200MiB -limit list-length 4800 "/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")",
+            TMagickContext{0, 300ull << 20}}),
     [](const auto& test) { return test.param.name; });
+
+TEST(SvgDensity, LandsAtOrJustPastTheWidth) {
+    const std::pair<double, std::string> cases[] = {
+        {4096, "19"},   {400, "192"},   {96, "800"},        {30000, "2.56"},
+        {1e6, "0.077"}, {1e9, "0.001"}, {1e-9, "10000000"},
+    };
+    for (const auto& [svgWidth, density] : cases) EXPECT_EQ(SvgDensity(svgWidth, 800), density) << svgWidth;
+    EXPECT_EQ(MagickLimitOptions(0), "");
+    EXPECT_EQ(MagickLimitOptions(1000),
+              "-limit memory 1MiB -limit map 1MiB -limit disk 4MiB -limit list-length 1 ");
+}
 
 TEST(CjpegParams, CarryTheQualityAndNamesAsTheyStand) {
     EXPECT_EQ(CjpegParams(Settings("JPG", false, 540, 40), "/w/50%.JPG", "/w/a%d.bmp"),

@@ -187,6 +187,52 @@ std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes) {
     return pdf;
 }
 
+std::string GifOfFrames(int width, int height, int frames, bool stray) {
+    const auto le16 = [](int value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9);
+    gif += std::string("\x21\xff\x0bNETSCAPE2.0\x03\x01\0\0\0", 19);
+    // A graphic control extension, then a 1 x 1 image at 0,0 whose pixel data is one LZW code.
+    const std::string frame = std::string("\x21\xf9\x04\x04\x01\0\0\0", 8) + "\x2c" + le16(0) + le16(0) +
+                              le16(1) + le16(1) + std::string("\0\x02\x02\x44\x01\0", 6);
+    for (int i = 0; i < frames; ++i) gif += (stray ? std::string(1, '\0') : std::string()) + frame;
+    return gif + ";";
+}
+
+std::string WebpClaiming(int width, int height) {
+    // VP8L: 14 bits each of width and height less one, no alpha, version 0, no transform, no
+    // colour cache, no meta codes, then five prefix codes of one symbol each (so no pixel costs a bit).
+    std::vector<int> bits;
+    const auto put = [&](unsigned value, int count) {
+        for (int i = 0; i < count; ++i) bits.push_back((value >> i) & 1);
+    };
+    put(static_cast<unsigned>(width - 1), 14);
+    put(static_cast<unsigned>(height - 1), 14);
+    put(0, 4);
+    put(0, 3);
+    for (int code = 0; code < 5; ++code) {
+        put(1, 1);
+        put(0, 1);
+        put(1, 1);
+        put(0, 8);
+    }
+    std::string stream = "\x2f";
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        int byte = 0;
+        for (std::size_t j = 0; j < 8 && i + j < bits.size(); ++j) byte |= bits[i + j] << j;
+        stream += static_cast<char>(byte);
+    }
+    if (stream.size() % 2) stream += '\0';
+    const auto le32 = [](std::size_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const std::string chunk = "VP8L" + le32(stream.size()) + stream;
+    return "RIFF" + le32(4 + chunk.size()) + "WEBP" + chunk;
+}
+
 ImageProbe Probe(const std::string& path) {
     // Read under a plain name so that nothing in the name can steer identify.
     TempDir scratch;

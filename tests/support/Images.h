@@ -40,6 +40,13 @@ void MakeSvg(const std::string& path, int width, int height);  // written by han
 void MakePdf(const std::string& path, int pages, int width, int height);
 // Runs Ghostscript's pdfwrite on a PostScript program of our own.
 void MakePdfFromPostScript(const std::string& path, const std::string& postScript);
+// The bytes of a hand-made GIF of frames one-pixel frames on a canvas of width x height, 23 bytes
+// a frame (100000 frames make 2.3 MB), with a stray byte before each frame when stray (readers
+// skip it); tools that merge its frames make each one the canvas's size.
+std::string GifOfFrames(int width, int height, int frames, bool stray = false);
+// The bytes of a lossless WEBP of one colour claiming width x height pixels (at most 16384 each):
+// 34 bytes whatever the size, which a decoder fills in full before anything else sees it.
+std::string WebpClaiming(int width, int height);
 // The bytes of a hand-made PDF with one page per MediaBox ("[0 0 200 100]"), each a filled square.
 std::string PdfWithPageBoxes(const std::vector<std::string>& mediaBoxes);
 

@@ -1,0 +1,233 @@
+#include "engine/PictureSize.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace ornifex {
+
+namespace {
+
+// Sequential reads of a regular file through a buffer of its own, so that skipping a block of a
+// few bytes costs no system call; every failure (a short file included) leaves it not ok. Anything
+// but a regular file (a FIFO nobody writes, a device) is not read at all, and never waited on.
+class TReader {
+public:
+    explicit TReader(const std::string& path)
+        : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+        struct stat info {};
+        FOk = FFd >= 0 && ::fstat(FFd, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    ~TReader() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    bool ok() const { return FOk; }
+    bool Read(unsigned char* into, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int c = Byte();
+            if (c < 0) return false;
+            into[i] = static_cast<unsigned char>(c);
+        }
+        return true;
+    }
+    int Byte() {
+        if (FAt == FEnd && !Fill()) return -1;
+        return FBuffer[FAt++];
+    }
+    bool Skip(unsigned long long count) {
+        const std::size_t here = std::min<unsigned long long>(count, FEnd - FAt);
+        FAt += here;
+        count -= here;
+        if (count == 0 || !FOk) return FOk;
+        // Past the buffer: the next fill reads from there.
+        FOk = count < (1ull << 62) && ::lseek(FFd, static_cast<off_t>(count), SEEK_CUR) >= 0;
+        return FOk;
+    }
+
+private:
+    bool Fill() {
+        if (!FOk) return false;
+        ssize_t n = 0;
+        do {
+            n = ::read(FFd, FBuffer, sizeof FBuffer);
+        } while (n < 0 && errno == EINTR);
+        FAt = 0;
+        FEnd = n > 0 ? static_cast<std::size_t>(n) : 0;
+        if (FEnd == 0) FOk = false;
+        return FOk;
+    }
+
+    int FFd;
+    bool FOk = false;
+    unsigned char FBuffer[1 << 16];
+    std::size_t FAt = 0;
+    std::size_t FEnd = 0;
+};
+
+unsigned long long Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+unsigned long long Le24(const unsigned char* p) {
+    return Le16(p) | (static_cast<unsigned long long>(p[2]) << 16);
+}
+unsigned long long Le32(const unsigned char* p) {
+    return Le24(p) | (static_cast<unsigned long long>(p[3]) << 24);
+}
+unsigned long long Be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+unsigned long long Be32(const unsigned char* p) { return (Be16(p) << 16) | Be16(p + 2); }
+
+void AddFrame(TPictureSize& size, unsigned long long width, unsigned long long height) {
+    ++size.frames;
+    size.frameWidth = std::max(size.frameWidth, width);
+    size.frameHeight = std::max(size.frameHeight, height);
+    size.framePixels += width * height;
+}
+
+TPictureSize Single(unsigned long long width, unsigned long long height) {
+    TPictureSize size;
+    size.known = true;
+    size.width = width;
+    size.height = height;
+    AddFrame(size, width, height);
+    return size;
+}
+
+// A chain of data sub-blocks, each a length byte and that many bytes, up to an empty one.
+bool SkipSubBlocks(TReader& in) {
+    for (int length = in.Byte(); length > 0; length = in.Byte())
+        if (!in.Skip(static_cast<unsigned long long>(length))) return false;
+    return in.ok();
+}
+
+// A GIF's frames are its image descriptors; every block between them is skipped by its lengths,
+// and a stray byte between blocks as ImageMagick skips it. The walk ends at the trailer or at the
+// end of the file, which bounds it by the file's size.
+TPictureSize GifSize(TReader& in) {
+    unsigned char screen[7];
+    if (!in.Read(screen, sizeof screen)) return {};
+    TPictureSize size;
+    size.known = true;
+    size.width = Le16(screen);
+    size.height = Le16(screen + 2);
+    if ((screen[4] & 0x80) && !in.Skip(3ull << ((screen[4] & 7) + 1))) return size;
+    while (size.frames < kMostFramesCounted) {
+        const int block = in.Byte();
+        if (block < 0 || block == 0x3B) break;
+        if (block == 0x2C) {
+            unsigned char image[9];
+            if (!in.Read(image, sizeof image)) break;
+            AddFrame(size, Le16(image + 4), Le16(image + 6));
+            if ((image[8] & 0x80) && !in.Skip(3ull << ((image[8] & 7) + 1))) break;
+            if (!in.Skip(1) || !SkipSubBlocks(in)) break;
+        } else if (block == 0x21) {
+            if (!in.Skip(1) || !SkipSubBlocks(in)) break;
+        }
+    }
+    return size;
+}
+
+// A WEBP is a RIFF file of chunks: a still picture has one bitstream (VP8 or VP8L), an animation
+// a canvas (VP8X) and a frame chunk (ANMF) per frame.
+TPictureSize WebpSize(TReader& in) {
+    TPictureSize size;
+    unsigned long long bitstreamWidth = 0, bitstreamHeight = 0;
+    for (unsigned long long chunks = 0; chunks < kMostFramesCounted + 16; ++chunks) {
+        unsigned char header[8];
+        if (!in.Read(header, sizeof header)) break;
+        const unsigned long long length = Le32(header + 4);
+        const unsigned long long padded = length + (length & 1);
+        unsigned char body[16] = {};
+        const std::size_t wanted = std::memcmp(header, "ANMF", 4) == 0 ? 16 : 10;
+        if (length < wanted) {
+            if (!in.Skip(padded)) break;
+            continue;
+        }
+        if (!in.Read(body, wanted) || !in.Skip(padded - wanted)) break;
+        if (std::memcmp(header, "VP8X", 4) == 0) {
+            size.width = Le24(body + 4) + 1;
+            size.height = Le24(body + 7) + 1;
+        } else if (std::memcmp(header, "ANMF", 4) == 0) {
+            AddFrame(size, Le24(body + 6) + 1, Le24(body + 9) + 1);
+        } else if (std::memcmp(header, "VP8 ", 4) == 0 && body[3] == 0x9D && body[4] == 0x01 &&
+                   body[5] == 0x2A) {
+            bitstreamWidth = Le16(body + 6) & 0x3FFF;
+            bitstreamHeight = Le16(body + 8) & 0x3FFF;
+        } else if (std::memcmp(header, "VP8L", 4) == 0 && body[0] == 0x2F) {
+            const unsigned long long bits = Le32(body + 1);
+            bitstreamWidth = (bits & 0x3FFF) + 1;
+            bitstreamHeight = ((bits >> 14) & 0x3FFF) + 1;
+        }
+    }
+    if (size.frames == 0) {
+        if (bitstreamWidth == 0) return {};
+        if (size.width == 0) return Single(bitstreamWidth, bitstreamHeight);
+        AddFrame(size, bitstreamWidth, bitstreamHeight);
+    }
+    if (size.width == 0) {
+        size.width = size.frameWidth;
+        size.height = size.frameHeight;
+    }
+    size.known = true;
+    return size;
+}
+
+// A JPEG's size is in its frame header, which comes before the first scan.
+TPictureSize JpegSize(TReader& in) {
+    for (int segments = 0; segments < 10000; ++segments) {
+        int marker = in.Byte();
+        if (marker != 0xFF) return {};
+        while (marker == 0xFF) marker = in.Byte();
+        if (marker < 0 || marker == 0xD9 || marker == 0xDA) return {};
+        // Markers that stand alone, without a length.
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        unsigned char length[2];
+        if (!in.Read(length, sizeof length) || Be16(length) < 2) return {};
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            unsigned char header[5];
+            if (Be16(length) < 7 || !in.Read(header, sizeof header)) return {};
+            return Single(Be16(header + 3), Be16(header + 1));
+        }
+        if (!in.Skip(Be16(length) - 2)) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+TPictureSize ReadPictureSize(const std::string& path) {
+    TReader in(path);
+    unsigned char head[12] = {};
+    if (!in.Read(head, 2)) return {};
+    if (head[0] == 0xFF && head[1] == 0xD8) return JpegSize(in);
+    if (!in.Read(head + 2, 4)) return {};
+    if (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0) return GifSize(in);
+    if (!in.Read(head + 6, 6)) return {};
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return WebpSize(in);
+    if (std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) == 0) {
+        // The first chunk's length came with the signature; then its name, the width and height.
+        unsigned char header[12];
+        if (!in.Read(header, sizeof header) || std::memcmp(header, "IHDR", 4) != 0) return {};
+        return Single(Be32(header + 4), Be32(header + 8));
+    }
+    if (head[0] == 'B' && head[1] == 'M') {
+        // Bytes 12 to 25; the header's own size tells its kind, the oldest with 16-bit sizes.
+        unsigned char header[14];
+        if (!in.Read(header, sizeof header)) return {};
+        if (Le32(header + 2) == 12) return Single(Le16(header + 6), Le16(header + 8));
+        const auto signedHeight = static_cast<std::int32_t>(static_cast<std::uint32_t>(Le32(header + 10)));
+        return Single(Le32(header + 6) & 0x7FFFFFFF,
+                      static_cast<unsigned long long>(std::llabs(signedHeight)));
+    }
+    return {};
+}
+
+}  // namespace ornifex

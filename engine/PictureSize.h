@@ -1,0 +1,24 @@
+#pragma once
+// A picture's size and frames as its header and block structure tell them, read without decoding
+// any pixels: GIF, WEBP, PNG, JPEG and BMP. Pure reading of the file; any thread; never throws.
+#include <string>
+
+namespace ornifex {
+
+struct TPictureSize {
+    bool known = false;
+    unsigned long long width = 0;  // the canvas: the size every frame takes once frames are merged
+    unsigned long long height = 0;
+    unsigned long long frames = 0;       // at least 1 when known; counting stops at kMostFramesCounted
+    unsigned long long frameWidth = 0;   // the widest frame as stored
+    unsigned long long frameHeight = 0;  // the tallest frame as stored
+    unsigned long long framePixels = 0;  // the pixels of every frame as stored, added up
+};
+
+// Beyond this many frames a picture is refused whatever its size, so the walk stops there.
+inline constexpr unsigned long long kMostFramesCounted = 1000000;
+
+// The size by the file's content; not known for another format or a header that is cut short.
+TPictureSize ReadPictureSize(const std::string& path);
+
+}  // namespace ornifex
