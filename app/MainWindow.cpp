@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 
@@ -29,6 +30,7 @@
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "app/StartButton.h"
 #include "appcore/FileIntake.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
@@ -58,10 +60,6 @@ const char* const kAddFolderTitle = "폴더 추가";
 // How long a note on a drop stays in the summary's place.
 constexpr int kLeftOutShownMs = 6000;
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
-
-// Where the activity indicator turns while the start button stops the batch: at its left, beside
-// the caption.
-const QPoint kIndicatorBesideCaption(10, 13);
 
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
 
@@ -137,7 +135,7 @@ void TFrmOrnifex::ConnectHandlers() {
 void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
     ApplyTheme(this);
     TranslateComponent(this);
-    FitCaptions();
+    ShowTranslatedTexts();
     QGuiApplication::setApplicationDisplayName(windowTitle());
     EditInfo->setText(TranslateText(QStringLiteral("버전")) + QStringLiteral(": ") +
                       FileVersionText(QStringLiteral("%d.%d.%d")));
@@ -292,9 +290,6 @@ void TFrmOrnifex::EditInfoClick() {
 bool TFrmOrnifex::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditInfo && event->type() == QEvent::MouseButtonRelease) {
         EditInfoClick();
-    } else if (watched == PnlSetting && event->type() == QEvent::Resize) {
-        PnlInfo->setGeometry(0, PnlSetting->height() - PnlInfo->height(), PnlSetting->width(),
-                             PnlInfo->height());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -357,8 +352,6 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
     if (phase == TBatchPhase::Running) LblSummary->hide();
     Indicator->setVisible(running);
     Indicator->SetAnimate(running);
-    Indicator->move(kIndicatorBesideCaption);
-    if (running) Indicator->raise();
     BtnStart->SetTextIndent(running ? kStopCaptionIndent : 0);
     // The format menu opens only from the idle button: only then does it show its mark.
     BtnStart->SetMenuMark(phase == TBatchPhase::Idle);

@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class QToolButton;
 class QTreeView;
 
 namespace ornifex {
@@ -32,6 +33,7 @@ class TDragFile;
 class TFileListModel;
 class TFileListView;
 class TNumberBox;
+class TStartButton;
 class TStyledButton;
 class TStyledToolbar;
 struct TOutputFormat;
@@ -105,13 +107,13 @@ public:
     QWidget* PnlMenu = nullptr;
     QLabel* LblSummary = nullptr;  // how the last batch went
     QWidget* PnlStart = nullptr;
-    TStyledButton* BtnStart = nullptr;
+    TStartButton* BtnStart = nullptr;
     TActivityIndicator* Indicator = nullptr;
     QWidget* PnlSetting = nullptr;
     QGroupBox* GrpOutput = nullptr;
     QRadioButton* ChkPath_1 = nullptr;
     QRadioButton* ChkPath_2 = nullptr;
-    QPushButton* BtnSaveDir = nullptr;
+    QToolButton* BtnSaveDir = nullptr;
     QGroupBox* GrpOption = nullptr;
     QLabel* Label1 = nullptr;
     QWidget* PnlFormat = nullptr;  // the format radio buttons, in a row
@@ -158,8 +160,7 @@ private:
     void CreateHomePage();
     void CreateSettingsPage();
     void CreateMenus();
-    void FitCaptions();
-    void PlaceFormatButtons(int x, int formatsWidth);
+    void ShowTranslatedTexts();
     void ConnectHandlers();
     // Gives the output-place buttons their stored values and stores every change the user makes
     // to the page's other controls, each under its setting.

@@ -1,8 +1,10 @@
-// The window's control tree: names, captions (catalogue keys, translated at start-up), sizes.
+// The window's control tree, in Qt layouts: names, captions (catalogue keys, translated at start-up)
+// and the sizes the layouts start from.
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,21 +13,22 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FlowLayout.h"
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
+#include "app/StartButton.h"
 #include "batch/Jobs.h"
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
@@ -39,15 +42,28 @@ namespace ornifex {
 
 namespace {
 
-constexpr int kClientWidth = 429;
-constexpr int kClientHeight = 483;
-// Rows a little taller than the 96-dpi figures: today's fonts are larger than the old 9-point face.
-constexpr int kControlHeight = 20;
+// The least size, at which the window looks as it always has; the list takes whatever is more.
+constexpr int kLeastWidth = 429;
+constexpr int kLeastHeight = 483;
+
+// The settings page's sections, and the group boxes they stand in: the margins and spacings below
+// reproduce where the controls have always been.
+constexpr QMargins kPageMargins(8, 6, 2, 6);
+constexpr int kGroupSpacing = 6;
+constexpr QMargins kOutputMargins(14, 3, 14, 13);
+constexpr QMargins kOptionMargins(13, 15, 13, 11);
+constexpr int kOptionRowSpacing = 11;
+// The captions' column is at least this wide, and this far from the fields.
+constexpr int kCaptionColumn = 50;
+constexpr int kCaptionToField = 14;
+// Between two format radio buttons (or the width switch and its box) in a row, and between two rows.
+constexpr int kFormatSpacing = 9;
+constexpr int kFormatRowSpacing = 11;
 
 template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+T* Named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
 }
 
 void Fill(QWidget* widget, const QColor& colour) {
@@ -55,35 +71,6 @@ void Fill(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-// The format radio buttons: the room between two of them, and the least distance from one's start
-// to the next one's, as the 96-dpi layout spaced them.
-constexpr int kFormatGap = 6;
-constexpr int kFormatPitch = 54;
-// From one row of options to the next.
-constexpr int kOptionRowPitch = 32;
-// The options group box as drawn for one row of formats.
-constexpr int kOptionGroupHeight = 202;
-
-// Room kept free beside every caption, so that no text touches the edge of its control.
-constexpr int kCaptionMargin = 8;
-// As ApplyBatchPhase indents the stop caption, beside the activity indicator.
-
-// What the style draws before a radio button's or check box's caption: the indicator and its gap.
-int IndicatorRoom(const QAbstractButton* button) {
-    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
-    const QStyle* style = button->style();
-    return style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
-                              button) +
-           style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
-                              nullptr, button);
-}
-
-// A left-aligned caption's width: what comes before it, the text, and the margin after it.
-int TrailingFit(const QWidget* control, const QString& text, int lead) {
-    return std::max(control->sizeHint().width(),
-                    lead + control->fontMetrics().horizontalAdvance(text) + kCaptionMargin);
 }
 
 QString Filled(const QString& pattern, const QString& value) {
@@ -97,9 +84,8 @@ void TFrmOrnifex::CreateControls() {
     setWindowTitle(QStringLiteral("Ornifex"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    // The classic size is the least: the list grows with the window.
-    setMinimumSize(kClientWidth, kClientHeight);
-    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kLeastWidth, kLeastHeight);
+    resize(kLeastWidth, kLeastHeight);
     // The settings page keeps the toolkit's own panel colour; everything else is white.
     const QColor panelColour = QApplication::palette().color(QPalette::Window);
     Fill(this, Qt::white);
@@ -139,7 +125,7 @@ void TFrmOrnifex::CreateControls() {
     CreateMenus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        move(screen->availableGeometry().center() - QPoint(kLeastWidth / 2, kLeastHeight / 2));
 }
 
 void TFrmOrnifex::CreateHeader(QWidget* parent) {
@@ -169,10 +155,12 @@ void TFrmOrnifex::CreateHeader(QWidget* parent) {
 
     PnlLogo = Named(new QWidget(parent), "PnlLogo");
     PnlLogo->setFixedWidth(120);
+    auto* logoRow = new QHBoxLayout(PnlLogo);
+    logoRow->setContentsMargins(3, 0, 5, 0);
     ImgLogo = Named(new QLabel(PnlLogo), "ImgLogo");
-    ImgLogo->setGeometry(3, 0, 112, 50);
     ImgLogo->setCursor(Qt::PointingHandCursor);
     ImgLogo->hide();
+    logoRow->addWidget(ImgLogo);
     row->addWidget(PnlLogo);
 }
 
@@ -204,6 +192,7 @@ void TFrmOrnifex::CreateHomePage() {
     ListFile->setColumnWidth(2, 60);
     column->addWidget(ListFile, 1);
 
+    // The start row: how the last batch went, then the start button at the right.
     PnlMenu = Named(new QWidget(PnlHome), "PnlMenu");
     PnlMenu->setFixedHeight(48);
     auto* menuRow = new QHBoxLayout(PnlMenu);
@@ -214,204 +203,165 @@ void TFrmOrnifex::CreateHomePage() {
     menuRow->addWidget(LblSummary);
     menuRow->addStretch(1);
     PnlStart = Named(new QWidget(PnlMenu), "PnlStart");
-    PnlStart->setFixedSize(120, 48);
+    auto* startColumn = new QVBoxLayout(PnlStart);
+    startColumn->setContentsMargins(0, 8, 0, 5);
     menuRow->addWidget(PnlStart);
     column->addWidget(PnlMenu);
 
-    BtnStart = Named(new TStyledButton(PnlStart), "BtnStart");
-    BtnStart->setGeometry(0, 8, 120, 35);
+    BtnStart = Named(new TStartButton(PnlStart), "BtnStart");
     BtnStart->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Outline"));
     BtnStart->SetDrawType(TStyledButtonDrawType::btRoundRect);
     BtnStart->setContextMenuPolicy(Qt::CustomContextMenu);
+    BtnStart->SetMenuMark(true);  // idle: the format menu is there
+    startColumn->addWidget(BtnStart);
 
-    Indicator = Named(new TActivityIndicator(PnlStart), "Indicator");
-    Indicator->move(49, 13);
-    Indicator->raise();
+    // Turns at the button's left, beside the stop caption, which is indented to leave it room.
+    Indicator = Named(new TActivityIndicator(BtnStart), "Indicator");
+    auto* indicatorRow = new QHBoxLayout(BtnStart);
+    indicatorRow->setContentsMargins(10, 0, 0, 0);
+    indicatorRow->addWidget(Indicator, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    indicatorRow->addStretch(1);
 }
 
 void TFrmOrnifex::CreateSettingsPage() {
     PnlSetting = Named(new QWidget, "PnlSetting");
-    PnlSetting->installEventFilter(this);  // keeps PnlInfo along the page's bottom
+    auto* page = new QVBoxLayout(PnlSetting);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
 
-    GrpOutput = Named(new QGroupBox(QStringLiteral("저장경로"), PnlSetting), "GrpOutput");
-    GrpOutput->setGeometry(8, 6, 413, 83);
+    // The sections scroll when they hold more than the window shows; the version line stays below.
+    auto* scroll = Named(new QScrollArea(PnlSetting), "SettingsScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sections = Named(new QWidget, "SettingsSections");
+    auto* groups = new QVBoxLayout(sections);
+    groups->setContentsMargins(kPageMargins);
+    groups->setSpacing(kGroupSpacing);
+    page->addWidget(scroll, 1);
+
+    // Output place.
+    GrpOutput = Named(new QGroupBox(QStringLiteral("저장경로"), sections), "GrpOutput");
+    auto* places = new QGridLayout(GrpOutput);
+    places->setContentsMargins(kOutputMargins);
+    places->setHorizontalSpacing(15);
+    places->setVerticalSpacing(3);
     ChkPath_1 = Named(new QRadioButton(QStringLiteral("원본 파일 폴더"), GrpOutput), "ChkPath_1");
-    ChkPath_1->setGeometry(17, 23, 300, kControlHeight);
     ChkPath_2 = Named(new QRadioButton(GrpOutput), "ChkPath_2");
-    ChkPath_2->setGeometry(17, 47, 336, kControlHeight);
-    BtnSaveDir = Named(new QPushButton(QStringLiteral("…"), GrpOutput), "BtnSaveDir");
-    BtnSaveDir->setGeometry(376, 46, 20, 21);
+    // Its caption is the chosen folder, which may be longer than any window: it takes the room there is.
+    ChkPath_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    BtnSaveDir = Named(new QToolButton(GrpOutput), "BtnSaveDir");
+    BtnSaveDir->setText(QStringLiteral("…"));
+    places->addWidget(ChkPath_1, 0, 0, 1, 2, Qt::AlignLeft);
+    places->addWidget(ChkPath_2, 1, 0);
+    places->addWidget(BtnSaveDir, 1, 1);
+    places->setColumnStretch(0, 1);
+    groups->addWidget(GrpOutput);
 
-    GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), PnlSetting), "GrpOption");
-    GrpOption->setGeometry(8, 95, 413, kOptionGroupHeight);
-    Label1 = Named(new QLabel(QStringLiteral("저장형식 :"), GrpOption), "Label1");
-    Label1->setGeometry(16, 36, 62, kControlHeight);
-    // One radio button for each row of the table, in a row of their own that FitCaptions widens and,
-    // when they are more than one row holds, wraps.
+    // The conversion's options, a section a row: format, size, quality, parallel, metadata.
+    GrpOption = Named(new QGroupBox(QStringLiteral("변환옵션"), sections), "GrpOption");
+    auto* options = new QFormLayout(GrpOption);
+    options->setContentsMargins(kOptionMargins);
+    options->setHorizontalSpacing(kCaptionToField);
+    options->setVerticalSpacing(kOptionRowSpacing);
+    options->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    options->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    options->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    const auto caption = [&](const char* name, const char* key) {
+        auto* label = Named(new QLabel(QString::fromUtf8(key), GrpOption), name);
+        label->setMinimumWidth(kCaptionColumn);
+        return label;
+    };
+
+    // One radio button for each row of the table, wrapping into further rows when one row cannot hold them.
+    Label1 = caption("Label1", "저장형식 :");
     PnlFormat = Named(new QWidget(GrpOption), "PnlFormat");
-    auto* formatRow = new QGridLayout(PnlFormat);
-    formatRow->setContentsMargins(0, 0, 0, 0);
-    formatRow->setHorizontalSpacing(kFormatGap);
-    formatRow->setVerticalSpacing(kOptionRowPitch - kControlHeight);
+    auto* formats = new TFlowLayout(kFormatSpacing, kFormatRowSpacing, PnlFormat);
     FormatButtons = new QButtonGroup(this);
     for (std::size_t row = 0; row < std::size(kOutputFormats); ++row) {
         const QString name = OutputFormatName(kOutputFormats[row]);
         auto* radio = new QRadioButton(name, PnlFormat);
         radio->setObjectName(QStringLiteral("Btn") + name);
-        radio->setFixedSize(kFormatPitch - kFormatGap, kControlHeight);
-        formatRow->addWidget(radio, 0, static_cast<int>(row));
+        formats->addWidget(radio);
         FormatButtons->addButton(radio, static_cast<int>(row));
     }
-    PnlFormat->setGeometry(80, 35, formatRow->sizeHint().width(), kControlHeight);
+    options->addRow(Label1, PnlFormat);
 
-    LblResize = Named(new QLabel(QStringLiteral("크기조정 :"), GrpOption), "LblResize");
-    LblResize->setGeometry(16, 68, 62, kControlHeight);
+    LblResize = caption("LblResize", "크기조정 :");
+    auto* size = new QHBoxLayout;
+    size->setSpacing(kFormatSpacing);
     ChkWidth = Named(new QCheckBox(QStringLiteral("너비(px)"), GrpOption), "ChkWidth");
-    ChkWidth->setGeometry(80, 67, 72, kControlHeight);
     ChkWidth->setFocusPolicy(Qt::ClickFocus);
     EditWidth = Named(new TNumberBox(0, 0, GrpOption), "EditWidth");
-    EditWidth->setGeometry(154, 66, 65, 22);
+    EditWidth->setMinimumWidth(65);
     EditWidth->SetValue(SettingSpec(TSetting::Width).NumberDefault);
     EditWidth->setEnabled(false);
     EditWidth->setFocusPolicy(Qt::ClickFocus);
+    size->addWidget(ChkWidth);
+    size->addWidget(EditWidth);
+    options->addRow(LblResize, size);
 
-    LblQuality = Named(new QLabel(QStringLiteral("품질조정 :"), GrpOption), "LblQuality");
-    LblQuality->setGeometry(16, 102, 62, kControlHeight);
+    LblQuality = caption("LblQuality", "품질조정 :");
     constexpr TSettingRange kQuality = *SettingSpec(TSetting::Quality).Range;
     EditQuality = Named(new TNumberBox(kQuality.Least, kQuality.Most, GrpOption), "EditQuality");
-    EditQuality->setGeometry(80, 100, 54, 22);
+    EditQuality->setMinimumWidth(54);
     EditQuality->SetValue(SettingSpec(TSetting::Quality).NumberDefault);
     EditQuality->setToolTip(QStringLiteral("손실 압축시 적용"));
     EditQuality->setFocusPolicy(Qt::ClickFocus);
+    options->addRow(LblQuality, EditQuality);
 
-    LblJobs = Named(new QLabel(QStringLiteral("동시변환 :"), GrpOption), "LblJobs");
-    LblJobs->setGeometry(16, 136, 62, kControlHeight);
+    LblJobs = caption("LblJobs", "동시변환 :");
     EditJobs = Named(new QSpinBox(GrpOption), "EditJobs");
-    EditJobs->setGeometry(80, 134, 72, 22);
+    EditJobs->setMinimumWidth(72);
     constexpr TSettingRange kJobs = *SettingSpec(TSetting::Jobs).Range;
     EditJobs->setRange(kJobs.Least, kJobs.Most);
-    // 0 reads as the word, so the box says what it does; the word is translated with the window.
-    EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     EditJobs->setFocusPolicy(Qt::ClickFocus);
+    options->addRow(LblJobs, EditJobs);
 
     ChkStrip = Named(new QCheckBox(QStringLiteral("메타데이터 지우기 (EXIF, GPS)"), GrpOption), "ChkStrip");
-    ChkStrip->setGeometry(16, 168, 300, kControlHeight);
     ChkStrip->setFocusPolicy(Qt::ClickFocus);
+    options->addRow(ChkStrip);
+    groups->addWidget(GrpOption);
+    groups->addStretch(1);
+    scroll->setWidget(sections);
 
     PnlInfo = Named(new QWidget(PnlSetting), "PnlInfo");
     PnlInfo->setFixedHeight(41);
+    auto* info = new QHBoxLayout(PnlInfo);
+    info->setContentsMargins(15, 9, 15, 0);
     EditInfo = Named(new QLineEdit(QStringLiteral("Loadiing..."), PnlInfo), "EditInfo");
-    EditInfo->setGeometry(15, 6, 170, 21);
     EditInfo->setFrame(false);
     EditInfo->setReadOnly(true);
     EditInfo->setFocusPolicy(Qt::ClickFocus);
     EditInfo->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     EditInfo->installEventFilter(this);
+    info->addWidget(EditInfo, 0, Qt::AlignTop);
+    page->addWidget(PnlInfo);
 }
 
-// More formats than the row was drawn for first close up their gaps, then wrap into further rows;
-// the options below move down with them and the group box grows, so nothing leaves it.
-void TFrmOrnifex::PlaceFormatButtons(int x, int formatsWidth) {
-    auto* grid = static_cast<QGridLayout*>(PnlFormat->layout());
-    const QList<QAbstractButton*> buttons = FormatButtons->buttons();
-    const int count = static_cast<int>(buttons.size());
-    const int room = GrpOption->width() - kFormatGap - x;
-    int perRow = count;
-    int spacing = kFormatGap;
-    if (count > 1 && formatsWidth + (count - 1) * kFormatGap > room) {
-        if (formatsWidth <= room) {
-            spacing = (room - formatsWidth) / (count - 1);
-        } else {
-            int widest = 0;
-            for (const QAbstractButton* radio : buttons) widest = std::max(widest, radio->width());
-            perRow = std::max(1, (room + spacing) / (widest + spacing));
-        }
-    }
-    grid->setHorizontalSpacing(spacing);
-    for (int i = 0; i < count; ++i) {
-        grid->removeWidget(buttons[i]);
-        grid->addWidget(buttons[i], i / perRow, i % perRow);
-    }
-    const int rows = (count + perRow - 1) / perRow;
-    const int extra = (rows - 1) * kOptionRowPitch;
-    const int height = kControlHeight + extra;
-    // How far earlier rows moved them: the box has grown by as much.
-    const int moved = GrpOption->height() - kOptionGroupHeight;
-    for (QWidget* control : GrpOption->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->y() > PnlFormat->y()) control->move(control->x(), control->y() + extra - moved);
-    GrpOption->resize(GrpOption->width(), kOptionGroupHeight + extra);
-    PnlFormat->setGeometry(x, PnlFormat->y(), grid->sizeHint().width(), height);
-}
-
-void TFrmOrnifex::FitCaptions() {
-    // Translated captions differ in length: widen what needs it and move its neighbours along,
-    // never closer than the 96-dpi layout put them.
-    constexpr int kGap = 6;
-    int labelWidth = 56;
-    for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs})
-        labelWidth = std::max(labelWidth, TrailingFit(label, label->text(), 0));
-    for (QLabel* label : {Label1, LblResize, LblQuality, LblJobs}) label->resize(labelWidth, label->height());
-    const int shift = std::max(0, 16 + labelWidth + kGap - 80);
-
-    // The format names are no words to translate, but the style's indicator and font vary.
-    int formatsWidth = 0;
-    for (QAbstractButton* radio : FormatButtons->buttons()) {
-        radio->setFixedWidth(
-            std::max(kFormatPitch - kFormatGap, TrailingFit(radio, radio->text(), IndicatorRoom(radio))));
-        formatsWidth += radio->width();
-    }
-    PlaceFormatButtons(80 + shift, formatsWidth);
-    // Laid out at once, not when the page is first shown: the row is read and measured before that.
-    PnlFormat->layout()->activate();
-    ChkWidth->setGeometry(80 + shift, ChkWidth->y(),
-                          TrailingFit(ChkWidth, ChkWidth->text(), IndicatorRoom(ChkWidth)),
-                          ChkWidth->height());
-    EditWidth->move(std::max(154 + shift, ChkWidth->x() + ChkWidth->width() + kGap), EditWidth->y());
-    EditQuality->move(80 + shift, EditQuality->y());
+void TFrmOrnifex::ShowTranslatedTexts() {
+    // Texts the window walk does not reach: it translates captions and titles only.
     EditJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     EditJobs->setToolTip(TranslateText(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)")));
-    EditJobs->resize(std::max(72, EditJobs->sizeHint().width()), EditJobs->height());
-    EditJobs->move(80 + shift, EditJobs->y());
-    ChkStrip->resize(TrailingFit(ChkStrip, ChkStrip->text(), IndicatorRoom(ChkStrip)), ChkStrip->height());
     // Where a photo was taken travels with it: the box says so where the user decides.
     ChkStrip->setToolTip(
         TranslateText(QStringLiteral("사진에는 찍은 곳(GPS)이 담겨 있을 수 있습니다. 켜면 EXIF, XMP, IPTC를 "
                                      "지우고 색 프로필만 남깁니다")));
-    ChkPath_1->resize(std::max(118, TrailingFit(ChkPath_1, ChkPath_1->text(), IndicatorRoom(ChkPath_1))),
-                      ChkPath_1->height());
-    // Grows leftwards, keeping its right edge where the group box's layout put it.
-    const int saveDirWidth =
-        std::max(BtnSaveDir->width(),
-                 BtnSaveDir->fontMetrics().horizontalAdvance(BtnSaveDir->text()) + 2 * kCaptionMargin);
-    BtnSaveDir->setGeometry(BtnSaveDir->geometry().right() + 1 - saveDirWidth, BtnSaveDir->y(), saveDirWidth,
-                            BtnSaveDir->height());
-
     // The header buttons stay alike, as wide as the longest caption needs.
-    QSize headSize = BtnHead->ButtonSize();
-    for (TStyledButton* button : BtnHead->Buttons())
-        headSize.setWidth(
-            std::max(headSize.width(), button->WidthToFit(button->text(), kCaptionMargin, 0, false)));
-    BtnHead->SetButtonSize(headSize.width(), headSize.height());
-
-    // The start button's caption changes with the format and the batch: it takes the width the
-    // longest of them needs, each with what is drawn beside it then (the menu mark while idle, the
-    // activity indicator beside the stop caption).
-    BtnStart->SetMenuMark(true);
-    int startWidth = BtnStart->width();
-    const auto fit = [&](const QString& caption, int indent, bool menuMark) {
-        startWidth = std::max(startWidth, BtnStart->WidthToFit(caption, kCaptionMargin, indent, menuMark));
-    };
+    BtnHead->FitButtonsToCaptions(kCaptionMargin);
+    // Every caption the start button can show, with what is drawn beside it then: the menu mark
+    // while idle, the activity indicator beside the stop caption.
+    std::vector<TStartButton::TCaption> captions;
     const QString convertTo = TranslateText(QString::fromUtf8(keys::kConvertTo));
     const QString converted = TranslateText(QString::fromUtf8(keys::kConverted));
     for (const TOutputFormat& format : kOutputFormats) {
-        fit(Filled(convertTo, OutputFormatName(format)), 0, true);
-        fit(Filled(converted, OutputFormatName(format)), 0, false);
+        captions.push_back({Filled(convertTo, OutputFormatName(format)), 0, true});
+        captions.push_back({Filled(converted, OutputFormatName(format)), 0, false});
     }
-    fit(TranslateText(QString::fromUtf8(keys::kStop)), kStopCaptionIndent, false);
-    fit(TranslateText(QString::fromUtf8(keys::kClose)), 0, false);
-    // The row's stretch is left of the panel, so the button grows leftwards.
-    PnlStart->setFixedWidth(std::max(PnlStart->width(), startWidth));
-    BtnStart->resize(startWidth, BtnStart->height());
+    captions.push_back({TranslateText(QString::fromUtf8(keys::kStop)), kStopCaptionIndent, false});
+    captions.push_back({TranslateText(QString::fromUtf8(keys::kClose)), 0, false});
+    BtnStart->SetCaptions(std::move(captions));
 }
 
 void TFrmOrnifex::CreateMenus() {

@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <array>
 #include <functional>
 
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
+#include "app/StartButton.h"
 #include "appcore/ProgramArguments.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/ActivityIndicator.h"
+#include "app/StartButton.h"
 #include "engine/RunFolder.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"

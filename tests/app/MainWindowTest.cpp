@@ -14,12 +14,14 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "app/StartButton.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"

@@ -1,5 +1,7 @@
 #include "tests/app/WindowFixture.h"
 
+#include <QCoreApplication>
+
 #include "appearance/MorvaneButtonStyles.h"
 #include "i18n/Translate.h"
 
@@ -37,6 +39,9 @@ TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
         return false;
     });
     FWindow->show();
+    // The layouts settle as the window's first events are served; only those, so that nothing of a
+    // batch the window started moves on meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return *FWindow;
 }
 
