@@ -146,9 +146,8 @@ void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
         remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
     LoadSettings();
     RestoreGeometry();
-    AutoMode = false;
     ReadCommandLine(arguments);
-    if (AutoMode) return;
+    if (FState.AutoMode()) return;
 
     DragFile = std::make_unique<TDragFile>(ListFile->viewport(),
                                            [this](const QStringList& paths) { AddFile(paths); });
@@ -169,10 +168,7 @@ void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
         AddPaths(line.Paths);
         return;
     }
-    SaveFormat = line.Format;
-    BtnStart->setText(QString::fromStdString(
-        FillPlaceholder(TranslateKey(keys::kConvertTo), std::string(SaveFormat->Name))));
-    AutoMode = true;
+    FState.StartAutomatic(*line.Format);
     AddPaths(line.Paths);
     BtnStartClick();
 }
@@ -258,21 +254,7 @@ void TFrmOrnifex::ReleaseRows() {
     ListFile->setUpdatesEnabled(true);
 }
 
-void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(BatchRequest()); }
-
-TBatchRequest TFrmOrnifex::BatchRequest() const {
-    TBatchRequest request;
-    request.Format = SaveFormat;
-    request.AutoMode = AutoMode;
-    request.ToChosenFolder = ChkPath_2->isChecked();
-    request.ChosenFolder = ChosenFolder.toStdString();
-    request.Options.Quality = EditQuality->Value();
-    request.Options.UseWidth = ChkWidth->isChecked();
-    request.Options.Width = EditWidth->Value();
-    request.Options.StripMetadata = ChkStrip->isChecked();
-    request.Jobs = ResolveJobs(EditJobs->value());
-    return request;
-}
+void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(FState.BatchRequest()); }
 
 void TFrmOrnifex::BtnHomeClick(QObject* sender) {
     // The two page buttons by what they are; the donation button opens no page.
@@ -366,7 +348,7 @@ void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
         ProgressBar->setValue(0);
     }
 
-    const std::string format(SaveFormat->Name);
+    const std::string format(FState.Choices().Format->Name);
     switch (phase) {
         case TBatchPhase::Idle:
             BtnStart->setText(

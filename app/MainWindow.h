@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "appcore/BatchRunner.h"
+#include "appcore/WindowState.h"
+#include "settings/ConfigStore.h"
 
 class QAbstractButton;
 class QAction;
@@ -56,8 +58,10 @@ public:
     void AddFile(const QStringList& list);
 
     void LoadSettings();
-    void ApplySaveFormat(bool save);
     bool SelectFolder(QString& path);
+
+    // The values the window holds; its handlers change them, its controls show them.
+    const TWindowState& State() const { return FState; }
 
     TFileListModel* FileModel() const { return FModel; }
 
@@ -87,10 +91,7 @@ public:
     void EndProgram();
 
     // Fields other parts read.
-    QString SavePath;
-    const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // never null
-    QString ChosenFolder;  // where outputs go when ChkPath_2 is checked; its caption shows it
-    bool AutoMode = false;
+    QString SavePath;  // the running batch's output folder; empty: beside the sources
     std::unique_ptr<TDragFile> DragFile;
 
     // Controls.
@@ -162,9 +163,9 @@ private:
     void CreateMenus();
     void ShowTranslatedTexts();
     void ConnectHandlers();
-    // Gives the output-place buttons their stored values and stores every change the user makes
-    // to the page's other controls, each under its setting.
+    // Every change the user makes to the page's controls goes to the state; the controls show it.
     void BindSettings();
+    void ShowValue(TWindowValue value);
     void FormCreate(const std::vector<std::string>& arguments);
     void ReadCommandLine(const std::vector<std::string>& arguments);
     bool FormCloseQuery();
@@ -177,7 +178,6 @@ private:
     void StoreGeometry();
 
     void ApplyBatchPhase(TBatchPhase phase, int rows);
-    TBatchRequest BatchRequest() const;
     bool AskToStopAndClose();
 
     // IRowSource.
@@ -196,6 +196,8 @@ private:
     // IStepExecutor: any thread; the step runs on the window thread, and never once the window is gone.
     void Post(std::function<void()> step) override;
 
+    TConfigStore FStore;
+    TWindowState FState{FStore};
     TFileListModel* FModel = nullptr;
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;

@@ -1,135 +1,102 @@
-// The settings page: loading the stored choices and storing each change at once.
+// The settings page over the window's state: each control shows its value, each change the user
+// makes goes to the state, which stores it at once.
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <array>
-#include <functional>
 
 #include "app/MainWindow.h"
 #include "app/NumberBox.h"
 #include "app/StartButton.h"
-#include "appcore/ProgramArguments.h"
-#include "engine/ProcessRunner.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
-#include "settings/Config.h"
 #include "settings/SettingsKeys.h"
-#include "widgets/StyledButton.h"
 
 namespace ornifex {
 
 namespace {
 
-// Each output-place radio button carries the "save" value that selects it.
-constexpr char kSaveValue[] = "saveValue";
-
-// A page control that shows one stored choice: check box (Boolean), number box or spin box (integer).
-struct TShownSetting {
-    TSetting Key;
-    QWidget* Control;
-};
-
-std::array<TShownSetting, 5> ShownSettings(const TFrmOrnifex& w) {
-    return {{{TSetting::ResizeWidth, w.ChkWidth},
-             {TSetting::Width, w.EditWidth},
-             {TSetting::Quality, w.EditQuality},
-             {TSetting::Jobs, w.EditJobs},
-             {TSetting::StripMetadata, w.ChkStrip}}};
+void ShowNumber(TNumberBox* box, int value) {
+    // A box being typed in already shows what it reads; setting it again would move the caret.
+    if (box->Value() == value) return;
+    const QSignalBlocker block(box);
+    box->SetValue(value);
 }
-
-void Show(QWidget* control, const QVariant& value) {
-    // Showing the stored values is no change by the user: nothing is written back.
-    const QSignalBlocker block(control);
-    if (auto* number = qobject_cast<TNumberBox*>(control))
-        number->SetValue(value.toInt());
-    else if (auto* spin = qobject_cast<QSpinBox*>(control))
-        spin->setValue(value.toInt());
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
-        check->setChecked(value.toBool());
-}
-
-QVariant Shown(const QWidget* control) {
-    if (auto* number = qobject_cast<const TNumberBox*>(control)) return number->Value();
-    if (auto* spin = qobject_cast<const QSpinBox*>(control)) return spin->value();
-    if (auto* check = qobject_cast<const QCheckBox*>(control)) return check->isChecked();
-    return {};
-}
-
-// Calls changed on every change the user makes: each keystroke in a number box, each click.
-void OnUserChange(QWidget* control, QObject* context, const std::function<void()>& changed) {
-    if (auto* number = qobject_cast<TNumberBox*>(control))
-        QObject::connect(number, &TNumberBox::Changed, context, changed);
-    else if (auto* spin = qobject_cast<QSpinBox*>(control))
-        QObject::connect(spin, &QSpinBox::valueChanged, context, changed);
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
-        QObject::connect(check, &QCheckBox::clicked, context, changed);
-}
-
-void Save(TSetting key, const QVariant& value) { TConfig(SettingSpec(key).Place).Write(key, value); }
 
 }  // namespace
 
 void TFrmOrnifex::BindSettings() {
-    ChkPath_1->setProperty(kSaveValue, kSaveBesideSource);
-    ChkPath_2->setProperty(kSaveValue, kSaveChosenFolder);
-    for (const TShownSetting& shown : ShownSettings(*this))
-        OnUserChange(shown.Control, this,
-                     [key = shown.Key, control = shown.Control] { Save(key, Shown(control)); });
-    connect(ChkWidth, &QCheckBox::toggled, EditWidth, &QWidget::setEnabled);
+    FState.OnChange([this](TWindowValue value) { ShowValue(value); });
+    connect(ChkWidth, &QCheckBox::clicked, this, [this](bool checked) { FState.SetUseWidth(checked); });
+    connect(EditWidth, &TNumberBox::Changed, this, [this] { FState.SetWidth(EditWidth->Value()); });
+    connect(EditQuality, &TNumberBox::Changed, this, [this] { FState.SetQuality(EditQuality->Value()); });
+    connect(EditJobs, &QSpinBox::valueChanged, this, [this](int jobs) { FState.SetJobs(jobs); });
+    connect(ChkStrip, &QCheckBox::clicked, this, [this](bool checked) { FState.SetStripMetadata(checked); });
 }
 
 void TFrmOrnifex::LoadSettings() {
-    TConfig config;
-    // A stored format that is not one of ours is a bad stored value like any other.
-    SaveFormat = FindOutputFormat(config.Read(TSetting::Format).toString().toStdString());
-    if (!SaveFormat) SaveFormat = FindOutputFormat(SettingSpec(TSetting::Format).TextDefault);
-    if (!SaveFormat) SaveFormat = kDefaultOutputFormat;
     const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
-    ChosenFolder = config.Read(TSetting::SavePath, DefaultSavePath(desktop)).toString();
-    ChkPath_2->setText(ChosenFolder);
-    for (const TShownSetting& shown : ShownSettings(*this)) Show(shown.Control, config.Read(shown.Key));
-    EditWidth->setEnabled(ChkWidth->isChecked());
-    // Beside the sources unless the stored value is the other button's.
-    const QVariant place = config.Read(TSetting::Save);
-    (ChkPath_2->property(kSaveValue) == place ? ChkPath_2 : ChkPath_1)->setChecked(true);
-    ApplySaveFormat(false);
+    FState.Load(DefaultSavePath(desktop).toStdString());
 }
 
-void TFrmOrnifex::ApplySaveFormat(bool save) {
-    BtnStart->setText(QString::fromStdString(FillPlaceholder(
-        TranslateText(std::string(keys::kConvertTo), std::string()), std::string(SaveFormat->Name))));
-    FormatButtons->button(static_cast<int>(SaveFormat - kOutputFormats))->setChecked(true);
-    if (save) Save(TSetting::Format, OutputFormatName(*SaveFormat));
+void TFrmOrnifex::ShowValue(TWindowValue value) {
+    const TWindowChoices& choices = FState.Choices();
+    switch (value) {
+        case TWindowValue::Format:
+            BtnStart->setText(QString::fromStdString(
+                FillPlaceholder(TranslateText(std::string(keys::kConvertTo), std::string()),
+                                std::string(choices.Format->Name))));
+            // The automatic mode's format is this run's only: the page keeps showing the stored one.
+            if (!FState.AutoMode())
+                FormatButtons->button(static_cast<int>(choices.Format - kOutputFormats))->setChecked(true);
+            break;
+        case TWindowValue::Place:
+            (choices.Place == TOutputPlace::ChosenFolder ? ChkPath_2 : ChkPath_1)->setChecked(true);
+            break;
+        case TWindowValue::ChosenFolder:
+            ChkPath_2->setText(QString::fromStdString(choices.ChosenFolder));
+            break;
+        case TWindowValue::UseWidth:
+            ChkWidth->setChecked(choices.UseWidth);
+            EditWidth->setEnabled(choices.UseWidth);
+            break;
+        case TWindowValue::Width:
+            ShowNumber(EditWidth, choices.Width);
+            break;
+        case TWindowValue::Quality:
+            ShowNumber(EditQuality, choices.Quality);
+            break;
+        case TWindowValue::Jobs:
+            if (EditJobs->value() != choices.Jobs) {
+                const QSignalBlocker block(EditJobs);
+                EditJobs->setValue(choices.Jobs);
+            }
+            break;
+        case TWindowValue::StripMetadata:
+            ChkStrip->setChecked(choices.StripMetadata);
+            break;
+        case TWindowValue::AutoMode:
+            break;
+    }
 }
 
 void TFrmOrnifex::ChkJPGClick(QObject* sender) {
-    const TOutputFormat* format = FormatOf(sender);
-    if (!format) return;
-    SaveFormat = format;
-    ApplySaveFormat(true);
+    if (const TOutputFormat* format = FormatOf(sender)) FState.ChooseFormat(*format);
 }
 
 void TFrmOrnifex::ChkPath_1Click(QObject* sender) {
-    if (!sender) return;
-    const QVariant value = sender->property(kSaveValue);
-    if (value.isValid()) Save(TSetting::Save, value);
+    FState.ChooseOutputPlace(sender == ChkPath_2 ? TOutputPlace::ChosenFolder : TOutputPlace::BesideSources);
 }
 
 void TFrmOrnifex::BtnSaveDirClick() {
-    QString path = ExistingFolderFor(ChosenFolder);
-    if (!SelectFolder(path)) return;
-    Save(TSetting::SavePath, path);
-    ChosenFolder = path;
-    ChkPath_2->setText(ChosenFolder);
-    // Picking a folder is choosing to put the outputs there.
-    ChkPath_2->setChecked(true);
-    Save(TSetting::Save, kSaveChosenFolder);
+    QString path = ExistingFolderFor(QString::fromStdString(FState.Choices().ChosenFolder));
+    if (SelectFolder(path)) FState.ChooseFolder(path.toStdString());
 }
 
 bool TFrmOrnifex::SelectFolder(QString& path) {

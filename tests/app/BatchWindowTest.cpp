@@ -33,8 +33,7 @@ protected:
         WriteFile(files.file("plain"), "a file, not a folder");
         TFrmOrnifex& w = MakeWindow();
         DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-        w.ChosenFolder = QString::fromStdString(files.file("plain/out"));
-        w.ChkPath_2->setChecked(true);
+        ChooseFolder(w, QString::fromStdString(files.file("plain/out")));
         return w;
     }
 };
@@ -62,8 +61,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
 
     TFrmOrnifex& w = MakeWindow();
     w.FormatAction("PNG")->trigger();
-    w.ChosenFolder = QString::fromStdString(out);
-    QTest::mouseClick(w.ChkPath_2, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
+    ChooseFolder(w, QString::fromStdString(out));
     QStringList drop;
     for (const char* name : {"photo.jpg", "logo.png", "anim.gif", "doc.pdf", "empty.png"})
         drop << QString::fromStdString(files.file(std::string("in/") + name));
@@ -231,9 +229,9 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
         MakeWindow({"ornifex", "/auto", "PNG", "x.jpg", QString::fromStdString(files.file("a/b"))});
     QDir::setCurrent(before);
 
-    EXPECT_TRUE(w.AutoMode);
+    EXPECT_TRUE(w.State().AutoMode());
     EXPECT_EQ(w.DragFile, nullptr);
-    EXPECT_EQ(w.SaveFormat->Name, "PNG");
+    EXPECT_EQ(w.State().Choices().Format->Name, "PNG");
     QStringList titles = Column(w, 0);
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles.last(), "x.jpg") << "the last argument is listed first";
@@ -339,7 +337,7 @@ TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConver
     for (const QString& format : {QStringLiteral("HTML"), QString()}) {
         TFrmOrnifex& w =
             MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
-        EXPECT_FALSE(w.AutoMode) << format.toStdString();
+        EXPECT_FALSE(w.State().AutoMode()) << format.toStdString();
         EXPECT_EQ(Column(w, 0), QStringList{"cat.png"});
         EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
         EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
@@ -348,14 +346,14 @@ TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConver
     EXPECT_EQ(FilesIn(files.path()), std::set<std::string>{"cat.png"});
     // A stored format that is not one of ours reads as the default.
     Store("format", "HTML");
-    EXPECT_EQ(MakeWindow().SaveFormat->Name, "JPG");
+    EXPECT_EQ(MakeWindow().State().Choices().Format->Name, "JPG");
 }
 
 TEST_F(BatchWindowTest, AnAutomaticFormatInAnyCaseIsThatFormatThroughout) {
     // A lower-case name once kept only an animation's first frame: every step reads the one row.
     MakeAnimatedGif(files.file("anim.gif"), 40, 30, 3);
     TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "gif", QString::fromStdString(files.file("anim.gif"))});
-    EXPECT_EQ(w.SaveFormat->Name, "GIF");
+    EXPECT_EQ(w.State().Choices().Format->Name, "GIF");
     ASSERT_TRUE(WaitFor([&] { return w.BatchPhase() == TBatchPhase::Finished; }));
     EXPECT_EQ(w.BtnStart->text(), "GIF converted");
     const ImageProbe made = Probe(files.file("anim (1).gif"));

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
     TFrmOrnifex& w = MakeWindow();
-    EXPECT_EQ(w.SaveFormat->Name, "JPG");
+    EXPECT_EQ(w.State().Choices().Format->Name, "JPG");
     EXPECT_TRUE(w.FormatButton("JPG")->isChecked());
     EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
     EXPECT_TRUE(w.ChkPath_1->isChecked());
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
     EXPECT_FALSE(w.EditWidth->isEnabled());
     EXPECT_EQ(w.EditWidth->Value(), 540);
     EXPECT_EQ(w.EditQuality->Value(), 75);
-    EXPECT_FALSE(w.AutoMode);
+    EXPECT_FALSE(w.State().AutoMode());
     EXPECT_NE(w.DragFile, nullptr);
     QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
     settings.setFallbacksEnabled(false);  // the organisation's own file holds the installation's identity
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
     TFrmOrnifex& again = MakeWindow();
     EXPECT_EQ(again.EditJobs->value(), 2);
     EXPECT_TRUE(again.ChkStrip->isChecked());
-    EXPECT_EQ(again.SaveFormat->Name, "TIFF");
+    EXPECT_EQ(again.State().Choices().Format->Name, "TIFF");
     EXPECT_TRUE(again.FormatButton("TIFF")->isChecked());
     EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
     EXPECT_TRUE(again.ChkPath_2->isChecked());
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
         // The choice is the control's data, whatever its caption says.
         entries[row]->setText(QStringLiteral("caption"));
         entries[row]->trigger();
-        EXPECT_EQ(w.SaveFormat, &kOutputFormats[row]);
+        EXPECT_EQ(w.State().Choices().Format, &kOutputFormats[row]);
         EXPECT_EQ(Stored("format").toString(), name);
         EXPECT_TRUE(radios[row]->isChecked());
         ClickRadio(radios[(row + 1) % radios.size()]);
@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
           QStringList{"ornifex", "/Auto", "PNG", x},
           QStringList{"ornifex", QString::fromStdString(files.str())}}) {
         TFrmOrnifex& w = MakeWindow(arguments);
-        EXPECT_FALSE(w.AutoMode);
+        EXPECT_FALSE(w.State().AutoMode());
         EXPECT_EQ(Column(w, 0), QStringList{"x.jpg"}) << "walked and taken once, as a drop";
         EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
         EXPECT_NE(w.DragFile, nullptr);

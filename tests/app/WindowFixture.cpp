@@ -1,6 +1,7 @@
 #include "tests/app/WindowFixture.h"
 
 #include <QCoreApplication>
+#include <QToolButton>
 
 #include "appearance/MorvaneButtonStyles.h"
 #include "i18n/Translate.h"
@@ -43,6 +44,15 @@ TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
     // batch the window started moves on meanwhile.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return *FWindow;
+}
+
+void WindowTest::ChooseFolder(TFrmOrnifex& window, const QString& folder) {
+    window.SetFolderChooser([folder](QString& path, const QString&, const QString&) {
+        path = folder;
+        return true;
+    });
+    window.BtnSaveDir->click();
+    window.SetFolderChooser(nullptr);
 }
 
 QString WindowTest::Cell(TFrmOrnifex& window, int row, int column) {

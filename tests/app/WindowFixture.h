@@ -22,6 +22,8 @@ protected:
     TFrmOrnifex& MakeWindow(const QStringList& arguments = {QStringLiteral("ornifex")});
     void DestroyWindow() { FWindow.reset(); }
 
+    // Chooses folder for the outputs as the folder button does, with the picker answering folder.
+    static void ChooseFolder(TFrmOrnifex& window, const QString& folder);
     static QString Cell(TFrmOrnifex& window, int row, int column);
     static QStringList Column(TFrmOrnifex& window, int column);
     static QVariant Stored(const QString& name);
