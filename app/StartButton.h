@@ -30,5 +30,7 @@ private:
 
 // Room kept free on both sides of a caption, so that no text touches the edge of its button.
 inline constexpr int kCaptionMargin = 8;
+// Room the start button keeps left of its caption while it stops a batch, for the activity indicator.
+inline constexpr int kStopCaptionIndent = 30;
 
 }  // namespace ornifex

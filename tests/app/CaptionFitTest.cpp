@@ -26,10 +26,13 @@
 #include <vector>
 
 #include "app/ActivityIndicator.h"
+#include "app/NumberBox.h"
+#include "app/SettingsPage.h"
 #include "app/StartButton.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/app/WindowParts.h"
 #include "tests/support/QtWait.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
@@ -82,7 +85,7 @@ std::vector<StartCaption> StartCaptions() {
 
 class CaptionFitTest : public WindowTest, public testing::WithParamInterface<const char*> {
 protected:
-    TFrmOrnifex& MakeTranslatedWindow() {
+    TMainWindow& MakeTranslatedWindow() {
         TranslateComponent(nullptr, QString::fromLatin1(GetParam()));
         return MakeWindow();
     }
@@ -143,7 +146,7 @@ std::string Named(const QWidget* widget) {
 
 // Every control shown: its caption whole in the room its style gives it, inside the window and
 // every box it is in, and clear of every other control.
-void ExpectNothingCutOrOverlapping(TFrmOrnifex& w) {
+void ExpectNothingCutOrOverlapping(TMainWindow& w) {
     std::vector<QWidget*> controls;
     for (QWidget* widget : w.findChildren<QWidget*>())
         if (widget->isVisible() && IsControl(widget)) controls.push_back(widget);
@@ -191,16 +194,16 @@ void ExpectNothingCutOrOverlapping(TFrmOrnifex& w) {
         ExpectCentredFits(start, c.text, c.indent + (c.menuMark ? TStyledButton::kMenuMarkRoom : 0));
 }
 
-void ShowPage(TFrmOrnifex& w, const char* page) {
+void ShowPage(TMainWindow& w, const char* page) {
     auto* pages = w.findChild<QStackedWidget*>(QStringLiteral("PnlMain"));
     pages->setCurrentWidget(w.findChild<QWidget*>(QString::fromLatin1(page)));
     QApplication::processEvents();
 }
 
 TEST_P(CaptionFitTest, NothingIsCutOrOverlappingAtTheLeastSizeAndMaximised) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
-    ASSERT_EQ(w.BtnHome->text(), TranslateText(QStringLiteral("처음화면")))
-        << "the window speaks the language";
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
+    ASSERT_EQ(p.home->text(), TranslateText(QStringLiteral("처음화면"))) << "the window speaks the language";
     QApplication::processEvents();
     ASSERT_EQ(w.size(), w.minimumSize());
     auto* list = w.findChild<QTreeView*>(QStringLiteral("ListFile"));
@@ -213,7 +216,7 @@ TEST_P(CaptionFitTest, NothingIsCutOrOverlappingAtTheLeastSizeAndMaximised) {
     // At the least size the settings page shows whole, with the version line along its bottom.
     auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
-    EXPECT_EQ(InWindow(w.PnlInfo).bottom(), InWindow(w.PnlSetting).bottom());
+    EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom());
 
     w.showMaximized();
     ASSERT_TRUE(WaitFor([&] { return w.width() > w.minimumWidth(); }));
@@ -226,12 +229,49 @@ TEST_P(CaptionFitTest, NothingIsCutOrOverlappingAtTheLeastSizeAndMaximised) {
     EXPECT_GT(list->width(), leastList.width()) << "the list takes the room";
     EXPECT_GT(list->height(), leastList.height());
     // The start button stays at the right of its row, the row at the bottom of the page.
-    EXPECT_EQ(InWindow(w.BtnStart).right(), InWindow(list).right());
-    EXPECT_EQ(InWindow(w.PnlMenu).bottom() + 8, InWindow(w.PnlHome).bottom());
+    EXPECT_EQ(InWindow(p.start).right(), InWindow(list).right());
+    EXPECT_EQ(InWindow(p.startRow).bottom() + 8, InWindow(p.homePage).bottom());
+}
+
+using SettingsPageTest = WindowTest;
+
+TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    ShowPage(w, "PnlSetting");
+    auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+    auto* sizeRow = new QCheckBox(QStringLiteral("Keep the aspect"));
+    p.settingsPage->addRow(TSettingsSection::Size, sizeRow);
+    auto* placeRow = new QCheckBox(QStringLiteral("Keep the folders"));
+    p.settingsPage->addRow(TSettingsSection::OutputPlace, placeRow);
+    QApplication::processEvents();
+    // Below the section's rows, above the next section's; in the fields' column or across the box.
+    EXPECT_GT(InWindow(sizeRow).top(), InWindow(p.width).bottom());
+    EXPECT_LT(InWindow(sizeRow).bottom(), InWindow(p.quality).top());
+    EXPECT_EQ(InWindow(sizeRow).left(), InWindow(p.useWidth).left());
+    EXPECT_GT(InWindow(placeRow).top(), InWindow(p.chosenFolder).bottom());
+    EXPECT_TRUE(InWindow(p.outputBox).contains(InWindow(placeRow)));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "still room for them";
+
+    QCheckBox* last = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        last = new QCheckBox(QStringLiteral("Metadata row %1").arg(i));
+        p.settingsPage->addRow(TSettingsSection::Metadata, last);
+    }
+    // The page's layouts settle one after the other, each on its own event.
+    WaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 2000);
+    EXPECT_EQ(w.size(), w.minimumSize()) << "the window keeps its size";
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "more than the window shows";
+    EXPECT_GT(InWindow(last).top(), InWindow(p.strip).bottom());
+    EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom())
+        << "the version line stays below";
+    scroll->ensureWidgetVisible(last);
+    QApplication::processEvents();
+    EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(last))) << "every row can be scrolled to";
 }
 
 // The columns of the button, as the window shows it, where something differs from its fill.
-std::vector<int> InkColumns(TFrmOrnifex& w, const TStyledButton* button) {
+std::vector<int> InkColumns(TMainWindow& w, const TStyledButton* button) {
     const QImage image = w.grab(QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
@@ -254,9 +294,10 @@ std::vector<int> InkColumns(TFrmOrnifex& w, const TStyledButton* button) {
 }
 
 TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
     QCursor::setPos(w.mapToGlobal(QPoint(5, 5)));  // keeps the button from turning hot
-    TStyledButton* button = w.BtnStart;
+    TStyledButton* button = p.start;
     button->clearFocus();
     const int width = button->width();
     const int markLeft = width - TStyledButton::kMenuMarkRoom;
@@ -289,9 +330,10 @@ TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark)
 }
 
 TEST_P(CaptionFitTest, MenuMarkIsASmallArrowInTheCaptionsColour) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
     QCursor::setPos(w.mapToGlobal(QPoint(5, 5)));
-    TStyledButton* button = w.BtnStart;
+    TStyledButton* button = p.start;
     button->clearFocus();
     const QImage image = w.grab(QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
                              .toImage()

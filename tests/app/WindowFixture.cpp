@@ -5,6 +5,7 @@
 
 #include "appearance/MorvaneButtonStyles.h"
 #include "i18n/Translate.h"
+#include "tests/app/WindowParts.h"
 
 namespace ornifex::test {
 
@@ -30,12 +31,12 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() { FWindow.reset(); }
 
-TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
+TMainWindow& WindowTest::MakeWindow(const QStringList& arguments) {
     FWindow.reset();
     std::vector<std::string> args;
     for (const QString& argument : arguments) args.push_back(argument.toStdString());
-    FWindow = std::make_unique<TFrmOrnifex>(args);
-    FWindow->SetQuestionAsker([](const QString& text, const QString&) {
+    FWindow = std::make_unique<TMainWindow>(args);
+    FWindow->setQuestionAsker([](const QString& text, const QString&) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;
     });
@@ -46,22 +47,22 @@ TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
     return *FWindow;
 }
 
-void WindowTest::ChooseFolder(TFrmOrnifex& window, const QString& folder) {
-    window.SetFolderChooser([folder](QString& path, const QString&, const QString&) {
+void WindowTest::ChooseFolder(TMainWindow& window, const QString& folder) {
+    window.setFolderChooser([folder](QString& path, const QString&, const QString&) {
         path = folder;
         return true;
     });
-    window.BtnSaveDir->click();
-    window.SetFolderChooser(nullptr);
+    WindowParts(window).folderButton->click();
+    window.setFolderChooser(nullptr);
 }
 
-QString WindowTest::Cell(TFrmOrnifex& window, int row, int column) {
-    return window.FileModel()->index(row, column).data().toString();
+QString WindowTest::Cell(TMainWindow& window, int row, int column) {
+    return window.fileModel()->index(row, column).data().toString();
 }
 
-QStringList WindowTest::Column(TFrmOrnifex& window, int column) {
+QStringList WindowTest::Column(TMainWindow& window, int column) {
     QStringList cells;
-    for (int row = 0; row < window.FileModel()->rowCount(); ++row) cells << Cell(window, row, column);
+    for (int row = 0; row < window.fileModel()->rowCount(); ++row) cells << Cell(window, row, column);
     return cells;
 }
 

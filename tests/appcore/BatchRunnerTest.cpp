@@ -171,7 +171,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     w.request.Options.UseWidth = true;
     w.request.Options.Width = 320;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Running);
     EXPECT_EQ(w.progressMax, 9);
     ASSERT_TRUE(w.Pump());
@@ -197,7 +197,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
 
     // A second press converts every row again.
     calls.log.clear();
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(calls.log.size(), 7u);
 }
@@ -206,7 +206,7 @@ TEST(BatchRunner, EmptyListDoesNothing) {
     FakeWindow w;
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
     EXPECT_TRUE(w.phases.empty());
     EXPECT_FALSE(w.closed);
@@ -223,7 +223,7 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
     Calls calls;
     ConvertSettings seen;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "one" / "two" / "three"));
     EXPECT_EQ(seen.SavePath, dir.file("one/two/three") + "/");
@@ -231,7 +231,7 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
 
     // A folder given with its delimiter keeps just one.
     w.request.ChosenFolder = dir.file("one") + "/";
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(seen.SavePath, dir.file("one") + "/");
 }
@@ -246,7 +246,7 @@ TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {
     w.request.ChosenFolder = dir.file("file/sub");  // under a plain file: cannot be made
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.errors, std::vector<std::string>{"Please select a folder to save to again.\n" +
                                                  dir.file("file/sub") + " (Not a directory)"});
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
@@ -265,14 +265,14 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     Calls calls;
     ConvertSettings seen;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(seen.SavePath, "");
     EXPECT_EQ(seen.SaveFormat->Name, "WEBP");
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_FALSE(w.closed);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_TRUE(w.closed);
     EXPECT_EQ(calls.log.size(), 1u);
 }
@@ -331,7 +331,7 @@ TEST(BatchRunner, SeveralConversionsRunAtOnceAndResultsLandOnTheirRows) {
     w.request.Jobs = 4;
     Overlap overlap(4);
     TBatchRunner runner(w, w, w, Slow(overlap), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 4);
     EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Success, S::Success, S::Success, S::Success,
@@ -352,7 +352,7 @@ TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
     w.request.Jobs = 3;
     Overlap overlap(3);
     TBatchRunner runner(w, w, w, Slow(overlap), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 3);
     EXPECT_EQ(overlap.started.size(), 12u);
@@ -391,9 +391,9 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     w.request.Jobs = 2;
     Holding held;
     TBatchRunner runner(w, w, w, UntilStopped(held), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
-    runner.BtnStartClick(w.request);  // the start button stops while a batch runs
+    runner.StartStopOrClose(w.request);  // the start button stops while a batch runs
     EXPECT_EQ(w.phase, TBatchPhase::Stopping);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
@@ -410,13 +410,13 @@ TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     for (int i = 1; i <= 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
     Holding held;
     TBatchRunner runner(w, w, w, UntilStopped(held), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(test::WaitUntil([&] { return held.started == 1; }));
     runner.Stop();
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_TRUE(runner.LastBatchStopped());
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_TRUE(w.closed);
 }
 
@@ -427,7 +427,7 @@ TEST(BatchRunner, RunnerGoingAwayMidBatchStopsItAndWaitsForItsWorkers) {
     Holding held;
     {
         TBatchRunner runner(w, w, w, UntilStopped(held), English);
-        runner.BtnStartClick(w.request);
+        runner.StartStopOrClose(w.request);
         ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
     }  // nobody runs the steps; the destructor must not hang
     // The running conversions were stopped and had returned before the runner was gone, and no

@@ -1,0 +1,79 @@
+#include "app/HomePage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/ActivityIndicator.h"
+#include "app/FileListModel.h"
+#include "app/FileListView.h"
+#include "app/StartButton.h"
+
+namespace ornifex {
+
+THomePage::THomePage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PnlHome"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+
+    FList = new TFileListView(this);
+    FList->setObjectName(QStringLiteral("ListFile"));
+    FModel = new TFileListModel(FList);
+    FList->setModel(FModel);
+    FList->setRootIsDecorated(false);
+    FList->setItemsExpandable(false);
+    FList->setUniformRowHeights(true);  // keeps a list of a hundred thousand rows smooth
+    FList->setAllColumnsShowFocus(true);
+    FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FList->setContextMenuPolicy(Qt::CustomContextMenu);
+    FList->setTextElideMode(Qt::ElideRight);
+    // The status column takes the room left of the three, so longer translations ("Convertir") fit.
+    FList->header()->setStretchLastSection(true);
+    FList->header()->setMinimumSectionSize(60);
+    FList->header()->setSectionsMovable(false);
+    FList->setColumnWidth(0, 260);
+    FList->setColumnWidth(1, 60);
+    FList->setColumnWidth(2, 60);
+    column->addWidget(FList, 1);
+
+    // The start row keeps its height whatever it shows, so that no batch changes the window's size.
+    auto* startRow = new QWidget(this);
+    startRow->setObjectName(QStringLiteral("PnlMenu"));
+    startRow->setFixedHeight(48);
+    auto* row = new QHBoxLayout(startRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    FStatus = new QLabel(startRow);
+    FStatus->setObjectName(QStringLiteral("LblSummary"));
+    FStatus->hide();
+    row->addWidget(FStatus);
+    row->addStretch(1);
+    auto* startPanel = new QWidget(startRow);
+    startPanel->setObjectName(QStringLiteral("PnlStart"));
+    auto* startColumn = new QVBoxLayout(startPanel);
+    startColumn->setContentsMargins(0, 8, 0, 5);
+    row->addWidget(startPanel);
+    column->addWidget(startRow);
+
+    FStart = new TStartButton(startPanel);
+    FStart->setObjectName(QStringLiteral("BtnStart"));
+    FStart->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Outline"));
+    FStart->SetDrawType(TStyledButtonDrawType::btRoundRect);
+    FStart->setContextMenuPolicy(Qt::CustomContextMenu);
+    FStart->SetMenuMark(true);  // idle: the format menu is there
+    startColumn->addWidget(FStart);
+
+    // At the button's left, beside the stop caption, which is indented to leave it room.
+    FIndicator = new TActivityIndicator(FStart);
+    FIndicator->setObjectName(QStringLiteral("Indicator"));
+    FIndicator->hide();
+    auto* indicatorRow = new QHBoxLayout(FStart);
+    indicatorRow->setContentsMargins(10, 0, 0, 0);
+    indicatorRow->addWidget(FIndicator, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    indicatorRow->addStretch(1);
+}
+
+}  // namespace ornifex
