@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/StartButton.h"
+#include "app/StatusLine.h"
 
 namespace ornifex {
 
@@ -29,7 +29,6 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FList->setContextMenuPolicy(Qt::CustomContextMenu);
     FList->setTextElideMode(Qt::ElideRight);
     // The status column takes the room left of the three, so longer translations ("Convertir") fit.
     FList->header()->setStretchLastSection(true);
@@ -46,9 +45,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     startRow->setFixedHeight(48);
     auto* row = new QHBoxLayout(startRow);
     row->setContentsMargins(0, 0, 0, 0);
-    FStatus = new QLabel(startRow);
+    FStatus = new TStatusLine(startRow);
     FStatus->setObjectName(QStringLiteral("LblSummary"));
-    FStatus->hide();
     row->addWidget(FStatus);
     row->addStretch(1);
     auto* startPanel = new QWidget(startRow);
@@ -63,7 +61,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     FStart->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Outline"));
     FStart->SetDrawType(TStyledButtonDrawType::btRoundRect);
     FStart->setContextMenuPolicy(Qt::CustomContextMenu);
-    FStart->SetMenuMark(true);  // idle: the format menu is there
+    FStart->SetMenuMark(true);     // idle: the format menu is there
+    FStart->setAutoDefault(true);  // Return presses it, as Space does
     startColumn->addWidget(FStart);
 
     // At the button's left, beside the stop caption, which is indented to leave it room.

@@ -3,14 +3,13 @@
 // start button at its right. Window thread only.
 #include <QWidget>
 
-class QLabel;
-
 namespace ornifex {
 
 class TActivityIndicator;
 class TFileListModel;
 class TFileListView;
 class TStartButton;
+class TStatusLine;
 
 class THomePage : public QWidget {
     Q_OBJECT
@@ -19,8 +18,8 @@ public:
 
     TFileListView* fileList() const { return FList; }
     TFileListModel* fileModel() const { return FModel; }
-    // Says how the last batch went, and in passing what a drop left out.
-    QLabel* statusLine() const { return FStatus; }
+    // Says how the last batch went, in passing what a drop left out, and why a selected row failed.
+    TStatusLine* statusLine() const { return FStatus; }
     TStartButton* startButton() const { return FStart; }
     // Turns beside the stop caption while a batch runs.
     TActivityIndicator* indicator() const { return FIndicator; }
@@ -28,7 +27,7 @@ public:
 private:
     TFileListView* FList;
     TFileListModel* FModel;
-    QLabel* FStatus;
+    TStatusLine* FStatus;
     TStartButton* FStart;
     TActivityIndicator* FIndicator;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@
 #include "app/HomePage.h"
 #include "app/SettingsPage.h"
 #include "app/StartButton.h"
+#include "app/StatusLine.h"
 #include "appcore/FileIntake.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
@@ -50,6 +53,7 @@ const char* const kListOnly = "목록에서만 지웁니다. 파일은 그대로
 const char* const kAddFilesTitle = "파일 추가";
 const char* const kAddFolderTitle = "폴더 추가";
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
+const char* const kFileListName = "파일 목록";
 // How long a note on a drop stays in the status line.
 constexpr int kLeftOutShownMs = 6000;
 
@@ -153,6 +157,14 @@ QWidget* TMainWindow::buildHeader() {
         button->SetRadius(4);
     }
     FDonateButton->hide();
+    // The page buttons: the current page's is checked, for a screen reader too. Each is a Tab stop
+    // (no button group, which would make them one); a click leaves the focus where it was, as a
+    // toolbar's does.
+    for (TStyledButton* button : {FHomeButton, FSettingsButton}) {
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    FHomeButton->setChecked(true);
     FHeader->SetPressed(FHomeButton);
     auto* toolbarMargins = new QVBoxLayout;
     toolbarMargins->setContentsMargins(10, 10, 10, 10);
@@ -208,7 +220,9 @@ void TMainWindow::buildMenus() {
 void TMainWindow::connectControls() {
     TStartButton* start = FHome->startButton();
     connect(start, &QPushButton::clicked, this, &TMainWindow::startStopOrClose);
-    connect(start, &QWidget::customContextMenuRequested, this, &TMainWindow::openFormatMenu);
+    connect(start, &QWidget::customContextMenuRequested, this,
+            [this, start](const QPoint& at) { openFormatMenu(start->mapToGlobal(at)); });
+    start->installEventFilter(this);
     connect(FHomeButton, &QPushButton::clicked, this, [this] { showPage(TPage::Home); });
     connect(FSettingsButton, &QPushButton::clicked, this, [this] { showPage(TPage::Settings); });
     for (QAction* entry : FFormatMenu->actions()) {
@@ -237,7 +251,48 @@ void TMainWindow::connectControls() {
     connect(FRemoveSelected, &QAction::triggered, this, &TMainWindow::removeSelectedRows);
     connect(FRemoveAll, &QAction::triggered, this, &TMainWindow::removeAllRows);
     connect(list, &TFileListView::RemoveRequested, this, &TMainWindow::removeSelectedRows);
-    connect(list, &QWidget::customContextMenuRequested, this, &TMainWindow::openListMenu);
+    connect(list, &TFileListView::MenuRequested, this, [this](const QPoint& at) { FListMenu->popup(at); });
+    // The status line tells why the row at the cursor failed, while it is selected.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainWindow::showRowReason);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::dataChanged, this, &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::modelReset, this, &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::rowsRemoved, this, &TMainWindow::showRowReason);
+
+    // The keys: the pages in turn, files to add, a batch to stop.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::NextChild), QKeySequence(QKeySequence::PreviousChild),
+          QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TMainWindow::showOtherPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TMainWindow::stop);
+    FAddFiles->setShortcut(QKeySequence::Open);
+    FAddFiles->setShortcutContext(Qt::WindowShortcut);
+    addAction(FAddFiles);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    TStartButton* start = FHome->startButton();
+    if (watched != start) return QWidget::eventFilter(watched, event);
+    // From the keyboard the format menu opens below the button, for the Menu key and for Shift+F10.
+    const bool menuKey = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                         static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+    const bool keyboardMenu = event->type() == QEvent::ContextMenu &&
+                              static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (!menuKey && !keyboardMenu) return QWidget::eventFilter(watched, event);
+    if (start->contextMenuPolicy() == Qt::CustomContextMenu)
+        openFormatMenu(start->mapToGlobal(QPoint(0, start->height())));
+    event->accept();
+    return true;
+}
+
+void TMainWindow::showRowReason() {
+    const QModelIndex current = FHome->fileList()->currentIndex();
+    const bool selected =
+        current.isValid() && FHome->fileList()->selectionModel()->isRowSelected(current.row());
+    FHome->statusLine()->showRowReason(selected ? FHome->fileModel()->Reason(current.row()) : QString());
 }
 
 void TMainWindow::startUp(const std::vector<std::string>& arguments) {
@@ -248,6 +303,8 @@ void TMainWindow::startUp(const std::vector<std::string>& arguments) {
     FSettings->showVersion(TranslateText(QStringLiteral("버전")) + QStringLiteral(": ") +
                            FileVersionText(QStringLiteral("%d.%d.%d")));
     FPages->setCurrentWidget(FHome);
+    // The window opens with the keyboard in the list, its main control.
+    FHome->fileList()->setFocus();
     const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
     FState.Load(DefaultSavePath(desktop).toStdString());
     restoreGeometry();
@@ -272,6 +329,8 @@ void TMainWindow::showTranslatedTexts() {
     for (QAction* remove : {FRemoveSelected, FRemoveAll})
         remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
     FSettings->showTranslatedTexts();
+    // The list says what it is; its rows are read from their cells.
+    FHome->fileList()->setAccessibleName(TranslateText(QString::fromUtf8(kFileListName)));
     // The header buttons stay alike, as wide as the longest caption needs.
     FHeader->FitButtonsToCaptions(kCaptionMargin);
     // Every caption the start button can show, with what is drawn beside it then: the menu mark
@@ -318,8 +377,18 @@ void TMainWindow::showStartCaption() {
 
 void TMainWindow::showPage(TPage page) {
     TStyledButton* button = page == TPage::Home ? FHomeButton : FSettingsButton;
+    // A page its button cannot show now (during a batch) the keys cannot show either.
+    if (!button->isEnabled()) return;
+    // Checked again even when it is the current page's: a click on a checked button unchecks it.
+    FHomeButton->setChecked(page == TPage::Home);
+    FSettingsButton->setChecked(page == TPage::Settings);
     FHeader->SetPressed(button);
+    // The focus moves along when the page it was in goes.
     FPages->setCurrentWidget(page == TPage::Home ? static_cast<QWidget*>(FHome) : FSettings);
+}
+
+void TMainWindow::showOtherPage() {
+    showPage(FPages->currentWidget() == FHome ? TPage::Settings : TPage::Home);
 }
 
 void TMainWindow::chooseFormat(const TOutputFormat& format) { FState.ChooseFormat(format); }
@@ -350,11 +419,7 @@ bool TMainWindow::chooseFolder(QString& path) {
 }
 
 void TMainWindow::openFormatMenu(const QPoint& at) {
-    if (FRunner->Phase() == TBatchPhase::Idle) FFormatMenu->popup(FHome->startButton()->mapToGlobal(at));
-}
-
-void TMainWindow::openListMenu(const QPoint& at) {
-    FListMenu->popup(FHome->fileList()->viewport()->mapToGlobal(at));
+    if (FRunner->Phase() == TBatchPhase::Idle) FFormatMenu->popup(at);
 }
 
 void TMainWindow::addPaths(const QStringList& paths) {
@@ -376,12 +441,12 @@ void TMainWindow::appendPaths(const std::vector<std::string>& paths) {
 void TMainWindow::showLeftOut(int count) {
     if (count <= 0 || FRunner->Busy()) return;
     // Said in passing where the batch's summary stands, never in a box to click away.
-    QLabel* status = FHome->statusLine();
-    status->setText(QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
-    status->setVisible(true);
+    TStatusLine* status = FHome->statusLine();
+    status->showMessage(
+        QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
     const unsigned shown = ++FStatusShown;
     QTimer::singleShot(kLeftOutShownMs, status, [this, status, shown] {
-        if (FStatusShown == shown) status->hide();
+        if (FStatusShown == shown) status->showMessage({});
     });
 }
 

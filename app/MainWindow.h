@@ -13,7 +13,6 @@
 #include "settings/ConfigStore.h"
 
 class QAction;
-class QButtonGroup;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
@@ -74,6 +73,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class TPage { Home, Settings };
@@ -89,17 +89,18 @@ private:
 
     // The user's intents.
     void showPage(TPage page);
+    void showOtherPage();
     void chooseFormat(const TOutputFormat& format);
     void chooseOutputFolder();
     void addFiles();
     void addFolder();
     void removeSelectedRows();
     void removeAllRows();
-    void openFormatMenu(const QPoint& at);
-    void openListMenu(const QPoint& at);
+    void openFormatMenu(const QPoint& at);  // at: global
 
     void showValue(TWindowValue value);
     void showStartCaption();
+    void showRowReason();
     void addChosen(bool folder);
     void appendPaths(const std::vector<std::string>& paths);
     void showLeftOut(int count);

@@ -1,6 +1,5 @@
 // The batch's view of the window: the rows, the start button through the batch's phases, the
 // progress and the summary.
-#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -9,6 +8,7 @@
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
 #include "app/StartButton.h"
+#include "app/StatusLine.h"
 #include "batch/FailureText.h"
 #include "engine/FileInfo.h"
 #include "engine/OutputFormats.h"
@@ -35,7 +35,7 @@ const TFileInfo* TMainWindow::RowInfo(int row) const {
 
 void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
     const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
-    if (phase == TBatchPhase::Running) FHome->statusLine()->hide();
+    if (phase == TBatchPhase::Running) FHome->statusLine()->showMessage({});
     TActivityIndicator* indicator = FHome->indicator();
     indicator->setVisible(running);
     indicator->SetAnimate(running);
@@ -70,7 +70,7 @@ void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
                                                              TranslateKey(keys::kConverted), format)));
             break;
     }
-    start->setEnabled(phase != TBatchPhase::Stopping);
+    // Enabled while stopping too, so that it keeps the keyboard focus; the press does nothing then.
     // The format menu belongs to the idle start button; an automatic batch's close button has none.
     start->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu : Qt::PreventContextMenu);
     FHomeButton->setEnabled(!running);
@@ -85,9 +85,7 @@ void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
 
 void TMainWindow::ShowSummary(int converted, int failed, int stopped) {
     const TWordsFunction words = CatalogueWords(TranslateKey);
-    QLabel* status = FHome->statusLine();
-    status->setText(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
-    status->setVisible(true);
+    FHome->statusLine()->showMessage(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
     ++FStatusShown;
 }
 

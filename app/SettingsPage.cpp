@@ -76,6 +76,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: it scrolls to whichever control the Tab key reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* sections = Named(new QWidget, "SettingsSections");
     auto* groups = new QVBoxLayout(sections);
     groups->setContentsMargins(kPageMargins);
@@ -140,32 +142,33 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     auto* size = new QHBoxLayout;
     size->setSpacing(kFieldSpacing);
     FUseWidth = Named(new QCheckBox(QStringLiteral("너비(px)"), optionBox), "ChkWidth");
-    FUseWidth->setFocusPolicy(Qt::ClickFocus);
     FWidth = Named(new TNumberBox(0, 0, optionBox), "EditWidth");
     FWidth->setMinimumWidth(65);
     FWidth->setEnabled(false);
-    FWidth->setFocusPolicy(Qt::ClickFocus);
     size->addWidget(FUseWidth);
     size->addWidget(FWidth);
-    addCaptionedRow(TSettingsSection::Size, caption("LblResize", "크기조정 :"), size);
+    // Each box is named by its row's caption; the switch and the check boxes by their own.
+    QLabel* sizeCaption = caption("LblResize", "크기조정 :");
+    sizeCaption->setBuddy(FWidth);
+    addCaptionedRow(TSettingsSection::Size, sizeCaption, size);
 
     constexpr TSettingRange kQualityRange = *SettingSpec(TSetting::Quality).Range;
     FQuality = Named(new TNumberBox(kQualityRange.Least, kQualityRange.Most, optionBox), "EditQuality");
     FQuality->setMinimumWidth(54);
-    FQuality->setToolTip(QStringLiteral("손실 압축시 적용"));
-    FQuality->setFocusPolicy(Qt::ClickFocus);
-    addCaptionedRow(TSettingsSection::Quality, caption("LblQuality", "품질조정 :"), FQuality);
+    QLabel* qualityCaption = caption("LblQuality", "품질조정 :");
+    qualityCaption->setBuddy(FQuality);
+    addCaptionedRow(TSettingsSection::Quality, qualityCaption, FQuality);
 
     FJobs = Named(new QSpinBox(optionBox), "EditJobs");
     FJobs->setMinimumWidth(72);
     constexpr TSettingRange kJobsRange = *SettingSpec(TSetting::Jobs).Range;
     FJobs->setRange(kJobsRange.Least, kJobsRange.Most);
-    FJobs->setFocusPolicy(Qt::ClickFocus);
-    addCaptionedRow(TSettingsSection::Parallel, caption("LblJobs", "동시변환 :"), FJobs);
+    QLabel* jobsCaption = caption("LblJobs", "동시변환 :");
+    jobsCaption->setBuddy(FJobs);
+    addCaptionedRow(TSettingsSection::Parallel, jobsCaption, FJobs);
 
     FStripMetadata =
         Named(new QCheckBox(QStringLiteral("메타데이터 지우기 (EXIF, GPS)"), optionBox), "ChkStrip");
-    FStripMetadata->setFocusPolicy(Qt::ClickFocus);
     addRow(TSettingsSection::Metadata, FStripMetadata);
     groups->addWidget(optionBox);
     groups->addStretch(1);
@@ -179,6 +182,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     FVersion = Named(new QLineEdit(QStringLiteral("Loadiing..."), infoStrip), "EditInfo");
     FVersion->setFrame(false);
     FVersion->setReadOnly(true);
+    // Out of the Tab order: a click leaves no caret in it either. A screen reader reads it as it reads the
+    // page.
     FVersion->setFocusPolicy(Qt::ClickFocus);
     FVersion->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     FVersion->installEventFilter(this);
@@ -274,6 +279,10 @@ void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value)
 void TSettingsPage::showVersion(const QString& text) { FVersion->setText(text); }
 
 void TSettingsPage::showTranslatedTexts() {
+    FQuality->setToolTip(TranslateText(QStringLiteral("손실 압축시 적용")));
+    // The button's caption is only "…": its name says what it does, as the dialog's title does.
+    FChooseFolder->setAccessibleName(TranslateText(QStringLiteral("폴더 선택")));
+    FVersion->setAccessibleName(TranslateText(QStringLiteral("버전")));
     // 0 reads as the word, so the box says what it does.
     FJobs->setSpecialValueText(TranslateText(QStringLiteral("자동")));
     FJobs->setToolTip(TranslateText(QStringLiteral("동시에 변환할 파일 수 (자동: 코어마다 하나)")));

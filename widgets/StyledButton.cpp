@@ -216,6 +216,14 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
     const int markRoom = FMenuMark ? kMenuMarkRoom : 0;
     p.drawText(rect().adjusted(FTextIndent, 0, -markRoom, 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 
+    if (hasFocus() && CurrentState() == TStyledButtonState::Pressed) {
+        // The pressed look hides the focused one: a dotted ring in the caption's colour shows it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(fontColour, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+
     if (FMenuMark) {
         // Whole-pixel rows (7, 5, 3, 1) keep so small an arrow crisp, with no antialiased blur.
         const int x = width() - kMenuMarkRoom;

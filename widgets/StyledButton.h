@@ -42,7 +42,8 @@ public:
     QString StyleAppearance() const { return FAppearance; }
     int Radius() const { return FRadius; }
 
-    // A toolbar marks its current button this way; it draws with the pressed set.
+    // A toolbar marks its current button this way; it draws with the pressed set, and with a dotted
+    // ring inside while it has the keyboard focus.
     void SetShownPressed(bool pressed);
     bool IsShownPressed() const { return FShownPressed; }
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -299,6 +301,32 @@ TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
 }
 
+TEST_F(BatchWindowTest, ReturnStartsABatchAndEscapeStopsItWithTheFocusKeptOnTheButton) {
+    Store("jobs", 2);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), EndlessBatch(files));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    p.start->setFocus(Qt::TabFocusReason);
+    int focusMoves = 0;
+    const QObject watching;
+    QObject::connect(qApp, &QApplication::focusChanged, &watching, [&] { ++focusMoves; });
+    QTest::keyClick(p.start, Qt::Key_Return);
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
+    // The pages stay as they are while it runs, whatever the keys say.
+    QTest::keyClick(p.start, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(p.pages->currentWidget(), p.homePage);
+
+    QTest::keyClick(p.start, Qt::Key_Escape);
+    EXPECT_TRUE(p.start->isEnabled()) << "the stopping button keeps the focus";
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Stopped", "Stopped", "Stopped"}));
+    EXPECT_TRUE(p.start->hasFocus());
+    EXPECT_EQ(focusMoves, 0) << "the focus never left the start button";
+}
+
 TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
     Store("jobs", 2);  // the picture waits behind the documents, so the batch is surely under way
     TMainWindow& w = MakeWindow();
@@ -337,6 +365,26 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     EXPECT_TRUE(p.status->isVisible());
     EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
     EXPECT_EQ(w.size(), size) << "the window keeps its size";
+    // A screen reader finds the line as a status bar, named by what it says.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(p.status);
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    EXPECT_EQ(status->text(QAccessible::Name), "1 convertiti, 1 non riusciti");
+
+    // Selected, the failed row says why without the pointer over it: in the status line, and as
+    // its cells' description.
+    p.list->setCurrentIndex(w.fileModel()->index(1, 0));
+    EXPECT_EQ(p.status->text(), "improper image header");
+    EXPECT_EQ(status->text(QAccessible::Name), "improper image header");
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(p.list)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Description), "improper image header");
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Description), "");
+    // A row without a reason, or none selected, gives the summary back.
+    p.list->setCurrentIndex(w.fileModel()->index(0, 0));
+    EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
+    p.list->setCurrentIndex(w.fileModel()->index(1, 0));
+    p.list->clearSelection();
+    EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
 
     // A new batch starts without the old words.
     QTest::mouseClick(p.start, Qt::LeftButton);

@@ -76,10 +76,13 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     EXPECT_FALSE(p.progress->isVisible());
     EXPECT_EQ(p.pages->currentWidget(), p.homePage);
     EXPECT_EQ(p.folderButton->text(), QString::fromUtf8("…"));
-    EXPECT_EQ(p.quality->toolTip(), QString::fromUtf8("손실 압축시 적용"));
-    for (QWidget* skipped : {static_cast<QWidget*>(p.useWidth), static_cast<QWidget*>(p.width),
-                             static_cast<QWidget*>(p.quality), static_cast<QWidget*>(p.version)})
-        EXPECT_FALSE(skipped->focusPolicy() & Qt::TabFocus) << skipped->objectName().toStdString();
+    EXPECT_EQ(p.quality->toolTip(), "Used for lossy compression") << "in the window's language";
+    // Every control of the settings page is a Tab stop; the version line is not.
+    for (QWidget* control :
+         {static_cast<QWidget*>(p.useWidth), static_cast<QWidget*>(p.width), static_cast<QWidget*>(p.quality),
+          static_cast<QWidget*>(p.jobs), static_cast<QWidget*>(p.strip)})
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+    EXPECT_FALSE(p.version->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(p.version->isReadOnly());
     EXPECT_EQ(p.version->text(), "Version: " + FileVersionText(QStringLiteral("%d.%d.%d")));
 
