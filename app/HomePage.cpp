@@ -3,12 +3,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/StartButton.h"
 #include "app/StatusLine.h"
+#include "batch/RowStatus.h"
+#include "i18n/Translate.h"
 
 namespace ornifex {
 
@@ -29,12 +32,15 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FList->setTextElideMode(Qt::ElideRight);
-    // The status column takes the room left of the three, so longer translations ("Convertir") fit.
-    FList->header()->setStretchLastSection(true);
-    FList->header()->setMinimumSectionSize(60);
-    FList->header()->setSectionsMovable(false);
-    FList->setColumnWidth(0, 260);
+    // A name's end tells its kind and its number in a series: a long name loses its middle.
+    FList->setTextElideMode(Qt::ElideMiddle);
+    // The name column takes whatever the window gives the list; fitStatusColumn sizes the status
+    // column for its longest word.
+    QHeaderView* header = FList->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(60);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     FList->setColumnWidth(1, 60);
     FList->setColumnWidth(2, 60);
     column->addWidget(FList, 1);
@@ -47,8 +53,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     FStatus = new TStatusLine(startRow);
     FStatus->setObjectName(QStringLiteral("LblSummary"));
-    row->addWidget(FStatus);
-    row->addStretch(1);
+    row->addWidget(FStatus, 1);
+    row->addStretch(0);  // the status line's room while it says nothing
     auto* startPanel = new QWidget(startRow);
     startPanel->setObjectName(QStringLiteral("PnlStart"));
     auto* startColumn = new QVBoxLayout(startPanel);
@@ -73,6 +79,17 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     indicatorRow->setContentsMargins(10, 0, 0, 0);
     indicatorRow->addWidget(FIndicator, 0, Qt::AlignLeft | Qt::AlignVCenter);
     indicatorRow->addStretch(1);
+}
+
+void THomePage::fitStatusColumn() {
+    // No status is cut: the column is as wide as its longest word and its caption need.
+    int width = std::max(FList->columnWidth(2), FList->header()->sectionSizeHint(2));
+    for (TRowStatus status : {TRowStatus::Ready, TRowStatus::Converting, TRowStatus::Success,
+                              TRowStatus::Fail, TRowStatus::Stopped})
+        width = std::max(width, FList->fontMetrics().horizontalAdvance(
+                                    TranslateText(QString::fromUtf8(RowStatusKey(status)))) +
+                                    2 * kCaptionMargin);
+    FList->setColumnWidth(2, width);
 }
 
 }  // namespace ornifex

@@ -24,6 +24,9 @@ public:
     // Turns beside the stop caption while a batch runs.
     TActivityIndicator* indicator() const { return FIndicator; }
 
+    // Once the statuses' words are in the window's language.
+    void fitStatusColumn();
+
 private:
     TFileListView* FList;
     TFileListModel* FModel;

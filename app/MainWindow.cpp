@@ -28,6 +28,7 @@
 #include "app/SettingsPage.h"
 #include "app/StartButton.h"
 #include "app/StatusLine.h"
+#include "appcore/AppliedChoices.h"
 #include "appcore/FileIntake.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
@@ -222,6 +223,8 @@ void TMainWindow::connectControls() {
     connect(start, &QPushButton::clicked, this, &TMainWindow::startStopOrClose);
     connect(start, &QWidget::customContextMenuRequested, this,
             [this, start](const QPoint& at) { openFormatMenu(start->mapToGlobal(at)); });
+    // A press on the mark drops the menu as a split button does; the keys for a menu do the same.
+    connect(start, &TStyledButton::MenuRequested, this, [this] { openFormatMenu(formatMenuBelowStart()); });
     start->installEventFilter(this);
     connect(FHomeButton, &QPushButton::clicked, this, [this] { showPage(TPage::Home); });
     connect(FSettingsButton, &QPushButton::clicked, this, [this] { showPage(TPage::Settings); });
@@ -275,15 +278,14 @@ void TMainWindow::connectControls() {
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     TStartButton* start = FHome->startButton();
     if (watched != start) return QWidget::eventFilter(watched, event);
-    // From the keyboard the format menu opens below the button, for the Menu key and for Shift+F10.
+    // From the keyboard the format menu drops below the button, for the Menu key and for Shift+F10.
     const bool menuKey = event->type() == QEvent::KeyPress &&
                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
                          static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
     const bool keyboardMenu = event->type() == QEvent::ContextMenu &&
                               static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
     if (!menuKey && !keyboardMenu) return QWidget::eventFilter(watched, event);
-    if (start->contextMenuPolicy() == Qt::CustomContextMenu)
-        openFormatMenu(start->mapToGlobal(QPoint(0, start->height())));
+    if (start->contextMenuPolicy() == Qt::CustomContextMenu) openFormatMenu(formatMenuBelowStart());
     event->accept();
     return true;
 }
@@ -331,6 +333,7 @@ void TMainWindow::showTranslatedTexts() {
     FSettings->showTranslatedTexts();
     // The list says what it is; its rows are read from their cells.
     FHome->fileList()->setAccessibleName(TranslateText(QString::fromUtf8(kFileListName)));
+    FHome->fitStatusColumn();
     // The header buttons stay alike, as wide as the longest caption needs.
     FHeader->FitButtonsToCaptions(kCaptionMargin);
     // Every caption the start button can show, with what is drawn beside it then: the menu mark
@@ -352,6 +355,10 @@ void TMainWindow::readCommandLine(const std::vector<std::string>& arguments) {
     if (line.AutoMode) {
         FState.StartAutomatic(*line.Format);
         appendPaths(line.Paths);
+        // The stored choices apply here too, unseen on the settings page: the status line names them.
+        const TBatchRequest request = FState.BatchRequest();
+        FHome->statusLine()->showAppliedChoices(
+            QString::fromStdString(AppliedChoicesText(*request.Format, request.Options, TranslateKey)));
         startStopOrClose();
         return;
     }
@@ -418,12 +425,18 @@ bool TMainWindow::chooseFolder(QString& path) {
     return true;
 }
 
+QPoint TMainWindow::formatMenuBelowStart() const {
+    // Below the button, flush with its right edge, under the mark.
+    TStartButton* start = FHome->startButton();
+    return start->mapToGlobal(QPoint(start->width() - FFormatMenu->sizeHint().width(), start->height()));
+}
+
 void TMainWindow::openFormatMenu(const QPoint& at) {
     if (FRunner->Phase() == TBatchPhase::Idle) FFormatMenu->popup(at);
 }
 
 void TMainWindow::addPaths(const QStringList& paths) {
-    if (FRunner->Busy()) return;
+    if (!FRunner->CanAddRows()) return;
     std::vector<std::string> list;
     list.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) list.push_back(path.toStdString());
@@ -441,20 +454,23 @@ void TMainWindow::appendPaths(const std::vector<std::string>& paths) {
 void TMainWindow::showLeftOut(int count) {
     if (count <= 0 || FRunner->Busy()) return;
     // Said in passing where the batch's summary stands, never in a box to click away.
-    TStatusLine* status = FHome->statusLine();
-    status->showMessage(
-        QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
-    const unsigned shown = ++FStatusShown;
-    QTimer::singleShot(kLeftOutShownMs, status, [this, status, shown] {
-        if (FStatusShown == shown) status->showMessage({});
+    showStatus(QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
+    const unsigned shown = FStatusShown;
+    QTimer::singleShot(kLeftOutShownMs, FHome->statusLine(), [this, shown] {
+        if (FStatusShown == shown) FHome->statusLine()->showMessage({});
     });
+}
+
+void TMainWindow::showStatus(const QString& message) {
+    FHome->statusLine()->showMessage(message);
+    ++FStatusShown;
 }
 
 void TMainWindow::addFiles() { addChosen(false); }
 void TMainWindow::addFolder() { addChosen(true); }
 
 void TMainWindow::addChosen(bool folder) {
-    if (FRunner->Busy()) return;
+    if (!FRunner->CanAddRows()) return;
     const QString start = ExistingFolderFor(TConfig().Read(TSetting::LastFolder).toString());
     QStringList chosen;
     if (FFileChooser) {

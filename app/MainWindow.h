@@ -96,7 +96,8 @@ private:
     void addFolder();
     void removeSelectedRows();
     void removeAllRows();
-    void openFormatMenu(const QPoint& at);  // at: global
+    void openFormatMenu(const QPoint& at);  // at: global; only while idle
+    QPoint formatMenuBelowStart() const;
 
     void showValue(TWindowValue value);
     void showStartCaption();
@@ -104,6 +105,8 @@ private:
     void addChosen(bool folder);
     void appendPaths(const std::vector<std::string>& paths);
     void showLeftOut(int count);
+    // Puts message on the status line, in the place of what it said before.
+    void showStatus(const QString& message);
     bool chooseFolder(QString& path);
     bool readyToClose();
     bool askToStopAndClose();
@@ -114,11 +117,13 @@ private:
     // IRowSource.
     int RowCount() const override;
     const TFileInfo* RowInfo(int row) const override;
+    TRowStatus RowStatus(int row) const override;
     // IBatchView.
     void ShowPhase(TBatchPhase phase, int rows) override;
     void ShowRowStatus(int row, TRowStatus status) override;
     void ShowRowResult(int row, const TRowResult& result) override;
     void ShowSummary(int converted, int failed, int stopped) override;
+    void ShowNothingToConvert() override;
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override;
     void ShowProgress(int finished) override;
     void SetSavePath(const std::string& path) override;

@@ -1,5 +1,6 @@
 // The batch's view of the window: the rows, the start button through the batch's phases, the
 // progress and the summary.
+#include <QAction>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -21,6 +22,8 @@ namespace ornifex {
 
 namespace {
 
+const char* const kNothingToConvert = "변환할 파일이 없습니다";
+
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
 
 }  // namespace
@@ -33,9 +36,11 @@ const TFileInfo* TMainWindow::RowInfo(int row) const {
     return list.Row(row).Info.get();
 }
 
+TRowStatus TMainWindow::RowStatus(int row) const { return FHome->fileModel()->List().Row(row).Status; }
+
 void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
     const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
-    if (phase == TBatchPhase::Running) FHome->statusLine()->showMessage({});
+    if (phase == TBatchPhase::Running) showStatus(QString());
     TActivityIndicator* indicator = FHome->indicator();
     indicator->setVisible(running);
     indicator->SetAnimate(running);
@@ -64,10 +69,12 @@ void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
             start->setText(TranslateText(QString::fromUtf8(keys::kStop)));
             break;
         case TBatchPhase::Finished:
-            // A stopped automatic batch did not convert everything: its close button says only that.
-            start->setText(FRunner->LastBatchStopped() ? TranslateText(QString::fromUtf8(keys::kClose))
-                                                       : QString::fromStdString(FillPlaceholder(
-                                                             TranslateKey(keys::kConverted), format)));
+            // An automatic batch that was stopped or had nothing to convert did not convert
+            // everything: its close button says only that.
+            start->setText(
+                FRunner->LastBatchEnd() == TBatchEnd::Completed
+                    ? QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConverted), format))
+                    : TranslateText(QString::fromUtf8(keys::kClose)));
             break;
     }
     // Enabled while stopping too, so that it keeps the keyboard focus; the press does nothing then.
@@ -75,6 +82,7 @@ void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
     start->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu : Qt::PreventContextMenu);
     FHomeButton->setEnabled(!running);
     FSettingsButton->setEnabled(phase == TBatchPhase::Idle);
+    for (QAction* add : {FAddFiles, FAddFolder}) add->setEnabled(FRunner->CanAddRows());
 }
 
 void TMainWindow::ShowRowStatus(int row, TRowStatus status) { FHome->fileModel()->SetStatus(row, status); }
@@ -85,8 +93,13 @@ void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
 
 void TMainWindow::ShowSummary(int converted, int failed, int stopped) {
     const TWordsFunction words = CatalogueWords(TranslateKey);
-    FHome->statusLine()->showMessage(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
-    ++FStatusShown;
+    showStatus(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
+}
+
+void TMainWindow::ShowNothingToConvert() {
+    // Nothing was applied either.
+    FHome->statusLine()->showAppliedChoices(QString());
+    showStatus(TranslateText(QString::fromUtf8(kNothingToConvert)));
 }
 
 void TMainWindow::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {

@@ -30,6 +30,8 @@ TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
         return true;
     }();
     (void)installed;
+    // An automatic batch's choices can take more than one line beside the summary.
+    setWordWrap(true);
     hide();
 }
 
@@ -44,8 +46,14 @@ void TStatusLine::showRowReason(const QString& reason) {
     showCurrent();
 }
 
+void TStatusLine::showAppliedChoices(const QString& applied) {
+    FApplied = applied;
+    showCurrent();
+}
+
 void TStatusLine::showCurrent() {
-    const QString shown = FRowReason.isEmpty() ? FMessage : FRowReason;
+    QString shown = FRowReason.isEmpty() ? FMessage : FRowReason;
+    if (!FApplied.isEmpty()) shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + FApplied;
     // Shown first, so that the change comes from a line a screen reader can see.
     setVisible(!shown.isEmpty());
     if (shown == text()) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The home page's status line: how the last batch went, a note in passing, and while a row that
-// failed (or converted with a note) is selected, why. A screen reader finds it as a status bar,
-// and each change is sent to it as a change of its name. Window thread only.
+// failed (or converted with a note) is selected, why; in the automatic window also, on a line
+// below, what the batch applies. A screen reader finds it as a status bar, and each change is sent
+// to it as a change of its name. Window thread only.
 #include <QLabel>
 
 namespace ornifex {
@@ -16,12 +17,15 @@ public:
     QString message() const { return FMessage; }
     // The selected row's reason, shown over the message while there is one.
     void showRowReason(const QString& reason);
+    // What an automatic batch applies, below whatever else the line says; empty: nothing.
+    void showAppliedChoices(const QString& applied);
 
 private:
     void showCurrent();
 
     QString FMessage;
     QString FRowReason;
+    QString FApplied;
 };
 
 }  // namespace ornifex

@@ -47,9 +47,10 @@ void TBatchRunner::Start(const TBatchRequest& request) {
         // never leaves a window waiting for a click that does nothing.
         if (request.AutoMode) {
             FAutoMode = true;
+            FLastEnd = TBatchEnd::NothingToConvert;
             FPhase = TBatchPhase::Finished;
             FView.ShowPhase(FPhase, 0);
-            FView.ShowSummary(0, 0, 0);
+            FView.ShowNothingToConvert();
         }
         return;
     }
@@ -68,20 +69,33 @@ void TBatchRunner::Start(const TBatchRequest& request) {
         }
     }
 
-    FAutoMode = request.AutoMode;
-    FConverted = FFailed = FStopped = 0;
-    FPhase = TBatchPhase::Running;
-    FView.ShowPhase(FPhase, rows);
-    FView.ReplaceRowStatus(std::nullopt, TRowStatus::Ready);
+    // A start after a stop or a failure goes on with what is left, so that nothing converted is
+    // converted again beside itself as "name (1)"; only a list converted whole starts over.
+    bool again = true;
+    for (int row = 0; row < rows && again; ++row)
+        again = !FRows.RowInfo(row) || FRows.RowStatus(row) == TRowStatus::Success;
 
-    // The rows as they stand now: the list cannot change while the batch runs.
+    // The rows as they stand now: the list cannot change while the batch runs. Rows left out are
+    // passed over like rows without a record.
     std::vector<TBatchRow> batch;
     batch.reserve(static_cast<std::size_t>(rows));
     FBatchRows = 0;
     for (int row = 0; row < rows; ++row) {
         const TFileInfo* info = FRows.RowInfo(row);
-        batch.push_back(info ? TBatchRow(*info) : std::nullopt);
-        if (info) ++FBatchRows;
+        const bool taken = info && (again || FRows.RowStatus(row) != TRowStatus::Success);
+        batch.push_back(taken ? TBatchRow(*info) : std::nullopt);
+        if (taken) ++FBatchRows;
+    }
+
+    FAutoMode = request.AutoMode;
+    FConverted = FFailed = FStopped = 0;
+    FPhase = TBatchPhase::Running;
+    FView.ShowPhase(FPhase, FBatchRows);
+    if (again) {
+        FView.ReplaceRowStatus(std::nullopt, TRowStatus::Ready);
+    } else {
+        FView.ReplaceRowStatus(TRowStatus::Fail, TRowStatus::Ready);
+        FView.ReplaceRowStatus(TRowStatus::Stopped, TRowStatus::Ready);
     }
     ConvertSettings settings = request.Options;
     settings.SaveFormat = request.Format;
@@ -115,7 +129,7 @@ void TBatchRunner::BatchFinished(bool stopped) {
     FEngine.Wait();
     // Rows a stop kept from starting say so.
     if (stopped) FView.ReplaceRowStatus(TRowStatus::Ready, TRowStatus::Stopped);
-    FLastStopped = stopped;
+    FLastEnd = stopped ? TBatchEnd::Stopped : TBatchEnd::Completed;
     // Rows a stop kept from starting count as stopped.
     FStopped = FBatchRows - FConverted - FFailed;
     FPhase = FAutoMode ? TBatchPhase::Finished : TBatchPhase::Idle;

@@ -18,12 +18,20 @@ enum class TBatchPhase {
     Finished,  // after an automatic batch: the start button closes the program
 };
 
+// How the last batch ended.
+enum class TBatchEnd {
+    Completed,         // every row it took was converted or failed
+    Stopped,           // by a stop
+    NothingToConvert,  // an automatic batch found no row
+};
+
 // The file list's rows. Window thread only.
 class IRowSource {
 public:
     virtual ~IRowSource() = default;
     virtual int RowCount() const = 0;
     virtual const TFileInfo* RowInfo(int row) const = 0;  // null when the row has no record
+    virtual TRowStatus RowStatus(int row) const = 0;
 };
 
 // What the window shows of a batch. Window thread only.
@@ -37,6 +45,8 @@ public:
     virtual void ShowRowResult(int row, const TRowResult& result) = 0;
     // After a batch: how many rows converted, failed and were stopped.
     virtual void ShowSummary(int converted, int failed, int stopped) = 0;
+    // After an automatic batch that had no row to convert, instead of a summary.
+    virtual void ShowNothingToConvert() = 0;
     // Every row whose status is from (every row when from is empty) gets to.
     virtual void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) = 0;
     virtual void ShowProgress(int finished) = 0;
@@ -67,11 +77,15 @@ public:
     // Window thread from here on.
     TBatchPhase Phase() const { return FPhase; }
     bool Busy() const { return FPhase == TBatchPhase::Running || FPhase == TBatchPhase::Stopping; }
-    // Whether the last batch ended by a stop.
-    bool LastBatchStopped() const { return FLastStopped; }
+    TBatchEnd LastBatchEnd() const { return FLastEnd; }
+    bool LastBatchStopped() const { return FLastEnd == TBatchEnd::Stopped; }
+    // Only an idle window takes more rows: a running batch holds the list as it was, and after an
+    // automatic batch the start button closes the program, which would lose them.
+    bool CanAddRows() const { return FPhase == TBatchPhase::Idle; }
 
     // What the start button does: starts when idle, stops when running, closes the window when
-    // finished. Never waits for the batch.
+    // finished. Never waits for the batch. A start converts the rows not converted yet (ready,
+    // failed or stopped), and every row again once all have been converted.
     void StartStopOrClose(const TBatchRequest& request);
     // Stops a running batch; the rows report as the tools end.
     void Stop();
@@ -91,7 +105,7 @@ private:
     TranslateFunction FTranslate;
     TBatchPhase FPhase = TBatchPhase::Idle;
     bool FAutoMode = false;
-    bool FLastStopped = false;
+    TBatchEnd FLastEnd = TBatchEnd::Completed;
     int FBatchRows = 0, FConverted = 0, FFailed = 0, FStopped = 0;
     TBatchEngine FEngine;  // last: its workers end before the rest goes
 };

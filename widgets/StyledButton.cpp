@@ -1,5 +1,6 @@
 #include "widgets/StyledButton.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -75,6 +76,8 @@ QFont StateFont(const QFont& base, TFontStyles style) {
     f.setStrikeOut((style & fsStrikeOut) != 0);
     return f;
 }
+
+constexpr int kMenuDividerAlpha = 0x70;
 
 }  // namespace
 
@@ -230,7 +233,30 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
         const int y = (height() - kMenuMarkHeight + 1) / 2;
         for (int row = 0; row < kMenuMarkHeight; ++row)
             p.fillRect(x + row, y + row, kMenuMarkWidth - 2 * row, 1, fontColour);
+        // Where the button's two parts meet: a fainter line of the caption's colour, clear of the
+        // outline above and below.
+        QColor divider = fontColour;
+        divider.setAlpha(kMenuDividerAlpha);
+        const int inset = std::max(4, height() / 4);
+        p.fillRect(x - kMenuDividerGap, inset, 1, height() - 2 * inset, divider);
     }
+}
+
+bool TStyledButton::InMenuPart(const QPoint& pos) const {
+    return FMenuMark && rect().contains(pos) && pos.x() >= width() - kMenuMarkRoom - kMenuDividerGap;
+}
+
+bool TStyledButton::hitButton(const QPoint& pos) const {
+    return QPushButton::hitButton(pos) && !InMenuPart(pos);
+}
+
+void TStyledButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled() && InMenuPart(event->position().toPoint())) {
+        event->accept();
+        emit MenuRequested();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
 }
 
 void TStyledButton::SetMenuMark(bool shown) {

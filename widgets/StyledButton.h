@@ -21,8 +21,9 @@ public:
     void SetRoundedCorners(TRoundedCorners corners);
     // Room kept free left of the caption, which is centred in what remains (for a mark drawn there).
     void SetTextIndent(int indent);
-    // A small arrow at the right edge, in the caption's colour, telling that the button has a menu.
-    // The caption is centred in the room left of it. Clicks are not affected.
+    // A small arrow at the right edge, in the caption's colour, behind a divider: the button becomes a
+    // split button. The caption is centred in the room left of the mark; a press right of the divider
+    // asks for the menu (MenuRequested) and is no click.
     void SetMenuMark(bool shown);
     bool HasMenuMark() const { return FMenuMark; }
     // What the mark takes from the caption's room: the 7 x 4 arrow and its inset from the edge.
@@ -30,6 +31,10 @@ public:
     static constexpr int kMenuMarkHeight = 4;
     static constexpr int kMenuMarkInset = 8;
     static constexpr int kMenuMarkRoom = kMenuMarkWidth + kMenuMarkInset;
+    // How far left of the mark the divider stands: inside the room a fitted caption leaves free.
+    static constexpr int kMenuDividerGap = kMenuMarkInset / 2;
+    // Whether pos (in the button) lies in the mark's part, right of the divider.
+    bool InMenuPart(const QPoint& pos) const;
     // The width caption takes as drawn, in the widest of the five states' fonts.
     int CaptionAdvance(const QString& caption) const;
     // The button width that shows caption with margin free on both sides, beside indent and, with
@@ -55,7 +60,13 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A left press on the mark's part.
+    void MenuRequested();
+
 protected:
+    bool hitButton(const QPoint& pos) const override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

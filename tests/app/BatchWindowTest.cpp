@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,6 +92,8 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     EXPECT_EQ(p.start->contextMenuPolicy(), Qt::PreventContextMenu);
     EXPECT_FALSE(p.home->isEnabled());
     EXPECT_FALSE(p.settings->isEnabled());
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
     EXPECT_TRUE(p.indicator->isVisible());
     EXPECT_TRUE(p.indicator->Animate());
     EXPECT_TRUE(p.progress->isVisible());
@@ -122,6 +126,7 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     EXPECT_FALSE(p.indicator->Animate());
     EXPECT_TRUE(p.home->isEnabled());
     EXPECT_TRUE(p.settings->isEnabled());
+    EXPECT_TRUE(p.addFiles->isEnabled());
     EXPECT_EQ(p.start->text(), "Convert to PNG");
 
     const auto outputs = FilesIn(out);
@@ -131,11 +136,12 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     EXPECT_GE(outputs.size(), 5u) << "two pages of the document";
     EXPECT_EQ(FilesIn(files.path() / "in").size(), 6u) << "nothing written beside the sources";
 
-    // A second press converts everything again, under fresh names.
+    // A second press tries the row that failed again, and only it: nothing is converted twice.
     QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 1);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
-    EXPECT_TRUE(FilesIn(out).count("photo (1).png"));
+    EXPECT_EQ(FilesIn(out), outputs);
 
     // Idle again: the window closes and lets its rows go.
     EXPECT_TRUE(w.close());
@@ -270,6 +276,83 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(BatchWindowTest, TheAutomaticWindowSaysWhatItAppliesAndTakesNoFilesOnceDone) {
+    MakeSolidImage(files.file("photo.png"), "200x100");
+    WriteFile(files.file("fake.jpg"), "just text, named like a picture");
+    MakeSolidImage(files.file("late.png"));
+    // Choices stored on the settings page long ago, which the file manager's entry never shows.
+    Store("resize_w", 1);
+    Store("width", 50);
+    Store("quality", 60);
+    Store("strip_metadata", 1);
+    TMainWindow& w = MakeWindow({"ornifex", "/auto", "JPG", QString::fromStdString(files.file("photo.png")),
+                                 QString::fromStdString(files.file("fake.jpg"))});
+    const WindowParts p(w);
+    const QString applied = "JPG, width 50 px, quality 60, metadata removed";
+    ASSERT_EQ(w.batchPhase(), TBatchPhase::Running);
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), applied) << "while it runs";
+    EXPECT_FALSE(p.addFiles->isEnabled());
+
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Fail", "Success"}));
+    EXPECT_EQ(p.status->text(), "1 converted, 1 failed\n" + applied);
+    EXPECT_LE(p.status->heightForWidth(p.status->width()), p.status->height()) << "the whole text shows";
+    EXPECT_EQ(Probe(files.file("photo.jpg")).width, 50) << "what it says is what it did";
+
+    // The start button now closes the program: a file added now would be lost.
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
+    bool asked = false;
+    w.setFileChooser([&](bool, const QString&) {
+        asked = true;
+        return QStringList{QString::fromStdString(files.file("late.png"))};
+    });
+    p.addFiles->trigger();
+    p.addFolder->trigger();
+    QTest::keyClick(p.list, Qt::Key_O, Qt::ControlModifier);
+    w.addPaths({QString::fromStdString(files.file("late.png"))});
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(w.fileModel()->rowCount(), 2);
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(BatchWindowTest, AClickOnTheMenuMarkOpensTheFormatMenuAndStartsNothing) {
+    MakeSolidImage(files.file("cat.jpg"));
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("cat.jpg"))});
+    TStyledButton* start = p.start;
+    ASSERT_TRUE(start->HasMenuMark());
+    const QPoint mark(start->width() - TStyledButton::kMenuMarkInset - TStyledButton::kMenuMarkWidth / 2,
+                      start->height() / 2);
+    // Each click on the mark once started a batch of its own.
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, mark);
+        ASSERT_EQ(w.batchPhase(), TBatchPhase::Idle);
+        ASSERT_TRUE(p.formatMenu->isVisible());
+        EXPECT_GE(p.formatMenu->y(), start->mapToGlobal(QPoint(0, start->height())).y())
+            << "below the button";
+        if (click < 2) p.formatMenu->hide();
+    }
+    QTest::mouseClick(p.formatMenu, Qt::LeftButton, Qt::NoModifier,
+                      p.formatMenu->actionGeometry(p.FormatAction("PNG")).center());
+    EXPECT_FALSE(p.formatMenu->isVisible());
+    EXPECT_EQ(w.state().Choices().Format->Name, "PNG");
+    EXPECT_EQ(start->text(), "Convert to PNG");
+    Serve(200);
+    EXPECT_EQ(Cell(w, 0, 2), "Ready");
+    EXPECT_EQ(FilesIn(files.path()), std::set<std::string>{"cat.jpg"});
+
+    // The rest of the button starts.
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, QPoint(start->width() / 3, start->height() / 2));
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running);
+    EXPECT_FALSE(start->HasMenuMark());
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"cat.jpg", "cat.png"}));
+}
+
 // Documents that Ghostscript runs for ever, and a picture: a batch that runs until it is stopped.
 QStringList EndlessBatch(const TempDir& files) {
     QStringList paths;
@@ -299,6 +382,45 @@ TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
     EXPECT_FALSE(p.progress->isVisible());
     EXPECT_TRUE(p.settings->isEnabled());
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
+}
+
+TEST_F(BatchWindowTest, StartAfterAStopConvertsWhatIsLeftAndAfterAWholeBatchEverythingAgain) {
+    Store("jobs", 1);
+    MakeSolidImage(files.file("a.png"));
+    WriteFile(files.file("loop.ai"), "\n{ } loop\n");
+    MakeSolidImage(files.file("b.png"));
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(),
+              {QString::fromStdString(files.file("a.png")), QString::fromStdString(files.file("loop.ai")),
+               QString::fromStdString(files.file("b.png"))});
+    ASSERT_EQ(Column(w, 0), (QStringList{"a.png", "loop.ai", "b.png"}));
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Success", "Convert", "Ready"}; }));
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    ASSERT_EQ(Column(w, 2), (QStringList{"Success", "Stopped", "Stopped"}));
+
+    // The document that never ends goes; the picture the stop kept back is what is left to do.
+    p.list->selectionModel()->select(w.fileModel()->index(1, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    p.removeSelected->trigger();
+    ASSERT_EQ(Column(w, 0), (QStringList{"a.png", "b.png"}));
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 1);
+    EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Ready"}));
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success"}));
+    EXPECT_EQ(p.status->text(), "1 converted");
+    EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"a.jpg", "a.png", "b.jpg", "b.png", "loop.ai"}))
+        << "no copy of a converted file";
+
+    // Every row converted: the next start converts them all again, under fresh names.
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 2);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"a (1).jpg", "a.jpg", "a.png", "b (1).jpg",
+                                                            "b.jpg", "b.png", "loop.ai"}));
 }
 
 TEST_F(BatchWindowTest, ReturnStartsABatchAndEscapeStopsItWithTheFocusKeptOnTheButton) {
@@ -423,13 +545,19 @@ TEST_F(BatchWindowTest, AnAutomaticFormatInAnyCaseIsThatFormatThroughout) {
     EXPECT_EQ(made.frames, 3);
 }
 
-TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnce) {
+TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnceAndSaysSo) {
     WriteFile(files.file("notes.txt"), "no picture here");
     TMainWindow& w = MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("notes.txt"))});
     const WindowParts p(w);
     EXPECT_EQ(w.fileModel()->rowCount(), 0);
     EXPECT_EQ(w.batchPhase(), TBatchPhase::Finished);
-    EXPECT_EQ(p.start->text(), "PNG converted");
+    EXPECT_EQ(p.start->text(), "Close") << "nothing was converted";
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), "Nothing to convert");
+    Serve(50);
+    EXPECT_TRUE(p.status->isVisible()) << "no passing note's timer hides it";
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
     QTest::mouseClick(p.start, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }

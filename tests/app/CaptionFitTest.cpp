@@ -187,6 +187,12 @@ void ExpectNothingCutOrOverlapping(TMainWindow& w) {
             EXPECT_LE(header->fontMetrics().horizontalAdvance(text), header->sectionSize(column) - 6)
                 << text.toStdString();
         }
+        // The status column shows each status whole, however long its word.
+        for (const char* status : {"준비", "변환", "성공", "실패", "중지됨"}) {
+            const QString word = TranslateText(QString::fromUtf8(status));
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(word) + 2 * kMargin, list->columnWidth(2))
+                << word.toStdString();
+        }
     }
     // Every caption the start button can show, with what is drawn beside it then.
     auto* start = w.findChild<TStyledButton*>(QStringLiteral("BtnStart"));
@@ -302,6 +308,7 @@ TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark)
     const int width = button->width();
     const int markLeft = width - TStyledButton::kMenuMarkRoom;
     const int markRight = markLeft + TStyledButton::kMenuMarkWidth - 1;
+    const int divider = markLeft - TStyledButton::kMenuDividerGap;
     for (const StartCaption& c : StartCaptions()) {
         SCOPED_TRACE(c.text.toStdString());
         button->setText(c.text);
@@ -320,6 +327,8 @@ TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark)
                 captionInk = true;
             } else if (x >= markLeft && x <= markRight) {
                 markInk = true;
+            } else if (x == divider && c.menuMark) {
+                // between the button's two parts
             } else {
                 ADD_FAILURE() << "ink at column " << x << " of " << width;
             }
@@ -356,16 +365,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, testing::Values("ko", "en", 
                              return std::string(test.param);
                          });
 
-TEST(CaptionMenuMarkTest, AClickOnTheMarkIsAnOrdinaryClick) {
+TEST(CaptionMenuMarkTest, AClickOnTheMarkAsksForTheMenuAndIsNoClick) {
     TStyledButton button;
     button.resize(120, 35);
     button.setText(QStringLiteral("Go"));
     button.SetMenuMark(true);
     button.show();
     QSignalSpy clicked(&button, &QPushButton::clicked);
-    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(120 - TStyledButton::kMenuMarkRoom + 3, 17));
+    QSignalSpy menu(&button, &TStyledButton::MenuRequested);
+    const int divider = 120 - TStyledButton::kMenuMarkRoom - TStyledButton::kMenuDividerGap;
+    for (const int x : {divider, 120 - TStyledButton::kMenuMarkRoom + 3, 119})
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(x, 17));
+    EXPECT_EQ(menu.count(), 3);
+    EXPECT_EQ(clicked.count(), 0);
+    // Left of the divider the button is the button; a press there that ends on the mark is no click.
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(divider - 1, 17));
     EXPECT_EQ(clicked.count(), 1);
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(40, 17));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(110, 17));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(menu.count(), 3);
+    // Without the mark, all of it.
+    button.SetMenuMark(false);
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(115, 17));
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_EQ(menu.count(), 3);
+    button.SetMenuMark(true);
     EXPECT_GE(button.sizeHint().width(),
               button.fontMetrics().horizontalAdvance(button.text()) + TStyledButton::kMenuMarkRoom)
         << "the button asks for the mark's room too";

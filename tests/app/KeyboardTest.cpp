@@ -185,9 +185,11 @@ TEST_F(KeyboardTest, MenusOpenFromTheKeyboardAndCtrlOAddsFiles) {
     ASSERT_EQ(w.fileModel()->rowCount(), 2);
     EXPECT_EQ(p.addFiles->shortcut(), QKeySequence(QKeySequence::Open)) << "the menu shows the key";
 
-    const auto expectMenu = [](QMenu* menu, const QPoint& near) {
+    // At the corner given: the menu's top left, or with right its top right.
+    const auto expectMenu = [](QMenu* menu, const QPoint& near, bool right = false) {
         ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
-        EXPECT_LE((menu->pos() - near).manhattanLength(), 2);
+        const QPoint corner = right ? menu->geometry().topRight() : menu->geometry().topLeft();
+        EXPECT_LE((corner - near).manhattanLength(), 2);
         menu->close();
     };
     p.list->setFocus();
@@ -201,14 +203,15 @@ TEST_F(KeyboardTest, MenusOpenFromTheKeyboardAndCtrlOAddsFiles) {
     QApplication::sendEvent(p.list, &menuKey);
     expectMenu(p.listMenu, row);
 
+    // The format menu drops below the start button under its mark, as a click on the mark drops it.
     p.start->setFocus();
-    const QPoint below = p.start->mapToGlobal(QPoint(0, p.start->height()));
+    const QPoint below = p.start->mapToGlobal(QPoint(p.start->width() - 1, p.start->height()));
     QTest::keyClick(p.start, Qt::Key_F10, Qt::ShiftModifier);
-    expectMenu(p.formatMenu, below);
+    expectMenu(p.formatMenu, below, true);
     QContextMenuEvent startMenuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
                                    p.start->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(p.start, &startMenuKey);
-    expectMenu(p.formatMenu, below);
+    expectMenu(p.formatMenu, below, true);
 }
 
 TEST_F(KeyboardTest, TheFocusIsSeenOnTheListAndOnAPressedHeaderButton) {

@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
     EXPECT_EQ(p.progress->height(), 17);
     EXPECT_EQ(p.start->height(), 35);
     EXPECT_GE(p.start->width(), 120) << "wider only where a caption needs it";
-    EXPECT_EQ(p.list->columnWidth(0), 260);
+    EXPECT_GE(p.list->columnWidth(0), 240) << "the names take the room the others leave";
     EXPECT_EQ(p.list->columnWidth(1), 60);
     EXPECT_GE(p.list->columnWidth(2), 60);
     EXPECT_EQ(p.list->header()->length(), p.list->viewport()->width());
@@ -446,6 +446,33 @@ TEST_F(MainWindowTest, TheWindowGrowsItsListAndComesBackAtItsSizeAndPlace) {
     TMainWindow& again = MakeWindow();
     const WindowParts q(again);
     EXPECT_EQ(again.size(), QSize(800, 700));
+}
+
+TEST_F(MainWindowTest, MaximisedTheNamesTakeTheWidthAndALongOneLosesItsMiddle) {
+    const std::string name = "holiday-in-the-mountains-with-the-whole-family-and-friends-0042.png";
+    MakeSolidImage(files.file(name));
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file(name))});
+    QTreeView* list = p.list;
+    const auto fits = [&] {
+        // Room for the style's margins around an item's text.
+        return list->fontMetrics().horizontalAdvance(Cell(w, 0, 0)) + 16 <= list->columnWidth(0);
+    };
+    ASSERT_FALSE(fits()) << "too long for the classic size";
+    // Cut, a name keeps its end: its number in a series and its kind.
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    const int names = list->columnWidth(0), type = list->columnWidth(1), status = list->columnWidth(2);
+
+    w.showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return w.width() > 700; }));
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(1), type);
+    EXPECT_EQ(list->columnWidth(2), status);
+    EXPECT_EQ(list->columnWidth(0), list->viewport()->width() - type - status);
+    EXPECT_GE(list->columnWidth(0) - names, w.width() - 429 - 10) << "the names take what the window gained";
+    EXPECT_TRUE(fits());
+    w.showNormal();
 }
 
 TEST_F(MainWindowTest, TheProgressBarCountsTheFiles) {

@@ -47,6 +47,7 @@ public:
         const auto& r = rows[static_cast<std::size_t>(row)];
         return r.info ? &*r.info : nullptr;
     }
+    TRowStatus RowStatus(int row) const override { return rows[static_cast<std::size_t>(row)].status; }
     void ShowPhase(TBatchPhase p, int rowCount) override {
         phase = p;
         phases.push_back(p);
@@ -64,6 +65,7 @@ public:
     void ShowSummary(int converted, int failed, int stopped) override {
         summary = {converted, failed, stopped};
     }
+    void ShowNothingToConvert() override { nothingToConvert = true; }
     void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) override {
         for (auto& r : rows)
             if (!from || r.status == *from) r.status = to;
@@ -115,6 +117,7 @@ public:
     std::vector<std::string> history;
     std::vector<TFailure> failures;
     std::vector<int> summary;
+    bool nothingToConvert = false;
 
     std::mutex mutex;
     std::condition_variable pending;
@@ -163,7 +166,6 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     w.AddRow("pdf-lower", "pdf");
     w.rows.push_back(FakeWindow::Row{std::nullopt, S::Ready});
     w.AddRow("last.png", "PNG");
-    w.rows[1].status = S::Success;  // an earlier batch's result is converted again
 
     Calls calls;
     ConvertSettings seen;
@@ -173,7 +175,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
     runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Running);
-    EXPECT_EQ(w.progressMax, 9);
+    EXPECT_EQ(w.progressMax, 8) << "the rows with a record";
     ASSERT_TRUE(w.Pump());
 
     EXPECT_EQ(calls.log, (std::vector<std::string>{"pdf a.pdf", "ai b.ai", "image c.hdr.jpg UltraHDR 0 []",
@@ -195,11 +197,44 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     EXPECT_EQ(w.summary, (std::vector<int>{5, 3, 0}));
     EXPECT_EQ(w.failures[5], TFailure::NotAnImage) << "a row without a format name";
 
-    // A second press converts every row again.
+    // A second press tries the rows that failed again, and only them.
     calls.log.clear();
     runner.StartStopOrClose(w.request);
+    EXPECT_EQ(w.progressMax, 3);
     ASSERT_TRUE(w.Pump());
-    EXPECT_EQ(calls.log.size(), 7u);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"image bad.tif TIFF 0 []", "image throws PNG 0 []"}));
+    EXPECT_EQ(w.summary, (std::vector<int>{0, 3, 0}));
+}
+
+TEST(BatchRunner, AStartConvertsWhatIsNotConvertedYetAndEverythingOnceAllIs) {
+    FakeWindow w;
+    // As a stop, a failure and a file added since leave a list.
+    const std::vector<S> before{S::Success, S::Fail, S::Stopped, S::Ready, S::Success};
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        w.AddRow("row" + std::to_string(i), "PNG");
+        w.rows[i].status = before[i];
+    }
+    Calls calls;
+    TBatchRunner runner(w, w, w, Recording(calls), English);
+    runner.StartStopOrClose(w.request);
+    EXPECT_EQ(w.progressMax, 3);
+    EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Ready, S::Ready, S::Ready, S::Success}))
+        << "the converted rows keep their word while the others wait";
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"image row1 PNG 0 []", "image row2 PNG 0 []",
+                                                   "image row3 PNG 0 []"}));
+    EXPECT_EQ(w.positions, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(w.summary, (std::vector<int>{3, 0, 0}));
+    for (const std::string& step : w.history)
+        EXPECT_TRUE(step[0] != '0' && step[0] != '4') << step << ": a converted row was touched";
+
+    // Every row converted: the next start converts them all again.
+    calls.log.clear();
+    runner.StartStopOrClose(w.request);
+    EXPECT_EQ(w.progressMax, 5);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(calls.log.size(), 5u);
+    EXPECT_EQ(w.Statuses(), std::vector<S>(5, S::Success));
 }
 
 TEST(BatchRunner, EmptyListDoesNothing) {
@@ -212,6 +247,18 @@ TEST(BatchRunner, EmptyListDoesNothing) {
     EXPECT_FALSE(w.closed);
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(w.savePath, "unset");
+    EXPECT_FALSE(w.nothingToConvert);
+    EXPECT_TRUE(runner.CanAddRows());
+
+    // An automatic batch with nothing in it ends at once and says so, with no summary of nothing.
+    w.request.AutoMode = true;
+    runner.StartStopOrClose(w.request);
+    EXPECT_EQ(w.phase, TBatchPhase::Finished);
+    EXPECT_EQ(runner.LastBatchEnd(), TBatchEnd::NothingToConvert);
+    EXPECT_TRUE(w.nothingToConvert);
+    EXPECT_TRUE(w.summary.empty());
+    EXPECT_FALSE(runner.CanAddRows());
+    EXPECT_TRUE(calls.log.empty());
 }
 
 TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
@@ -271,6 +318,8 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     EXPECT_EQ(seen.SavePath, "");
     EXPECT_EQ(seen.SaveFormat->Name, "WEBP");
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
+    EXPECT_EQ(runner.LastBatchEnd(), TBatchEnd::Completed);
+    EXPECT_FALSE(runner.CanAddRows()) << "the next press closes the program: a row added now would be lost";
     EXPECT_FALSE(w.closed);
     runner.StartStopOrClose(w.request);
     EXPECT_TRUE(w.closed);
