@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "appearance/Contrast.h"
+
 namespace ornifex {
 
 TFileListView::TFileListView(QWidget* parent) : QTreeView(parent) {}
@@ -67,7 +69,8 @@ void TFileListView::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
     if (FHint.isEmpty() || (model() && model()->rowCount() > 0)) return;
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    // Quieter than the rows will be, but readable.
+    painter.setPen(QuietText(palette(), QPalette::Text, QPalette::Base));
     painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
                      FHint);
 }

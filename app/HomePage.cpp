@@ -69,6 +69,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     FStart->setContextMenuPolicy(Qt::CustomContextMenu);
     FStart->SetMenuMark(true);     // idle: the format menu is there
     FStart->setAutoDefault(true);  // Return presses it, as Space does
+    // The family's colours were drawn on white, and keep it on a dark window too.
+    FStart->SetBackdrop(Qt::white);
     startColumn->addWidget(FStart);
 
     // At the button's left, beside the stop caption, which is indented to leave it room.

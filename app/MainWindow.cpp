@@ -67,13 +67,6 @@ QString Filled(const QString& pattern, const QString& value) {
     return QString::fromStdString(FillPlaceholder(pattern.toStdString(), value.toStdString()));
 }
 
-void Fill(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 QString OutputFormatName(const TOutputFormat& format) {
@@ -87,9 +80,10 @@ TMainWindow::TMainWindow(const std::vector<std::string>& arguments, QWidget* par
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(kLeastSize);
     resize(kLeastSize);
-    // The settings page keeps the toolkit's own panel colour; everything else is white.
-    const QColor panelColour = QApplication::palette().color(QPalette::Window);
-    Fill(this, Qt::white);
+    // The window's ground is the palette's base, white in a light one: its texts take the base's
+    // text colour. The settings page is a panel, in the window colour.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +98,6 @@ TMainWindow::TMainWindow(const std::vector<std::string>& arguments, QWidget* par
     column->addLayout(pageMargins, 1);
     FHome = new THomePage;
     FSettings = new TSettingsPage;
-    Fill(FSettings, panelColour);
     FPages->addWidget(FHome);
     FPages->addWidget(FSettings);
 
@@ -158,6 +151,8 @@ QWidget* TMainWindow::buildHeader() {
         button->SetRadius(4);
     }
     FDonateButton->hide();
+    for (TStyledButton* button : {FHomeButton, FSettingsButton, FDonateButton})
+        button->SetBackdrop(Qt::white);
     // The page buttons: the current page's is checked, for a screen reader too. Each is a Tab stop
     // (no button group, which would make them one); a click leaves the focus where it was, as a
     // toolbar's does.

@@ -68,6 +68,9 @@ void ShowNumber(TNumberBox* box, int value) {
 
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PnlSetting"));
+    // A panel in the window colour, its texts in the window's text colour.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -185,7 +188,9 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     // Out of the Tab order: a click leaves no caret in it either. A screen reader reads it as it reads the
     // page.
     FVersion->setFocusPolicy(Qt::ClickFocus);
-    FVersion->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // On the panel, in the panel's text colour: a line edit's own is the colour for its base.
+    FVersion->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: palette(window-text); }"));
     FVersion->installEventFilter(this);
     info->addWidget(FVersion, 0, Qt::AlignTop);
     page->addWidget(infoStrip);

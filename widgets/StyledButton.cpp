@@ -204,6 +204,7 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
     // straight edges land exactly on whole pixels and square corners stay square.
     const QRectF outerRect(rect());
     const QPainterPath outer = ButtonShape(outerRect, a, a.Radius);
+    if (FBackdrop.isValid()) p.fillPath(outer, FBackdrop);
     if (a.ButtonDrawStyle == TButtonDrawStyle::btnSolid) {
         p.fillPath(outer, ColorToQColor(a.ButtonColor, pal, QPalette::Button));
     }
@@ -263,6 +264,11 @@ void TStyledButton::SetMenuMark(bool shown) {
     if (shown == FMenuMark) return;
     FMenuMark = shown;
     updateGeometry();
+    update();
+}
+
+void TStyledButton::SetBackdrop(const QColor& colour) {
+    FBackdrop = colour;
     update();
 }
 
