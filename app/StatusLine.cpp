@@ -54,12 +54,10 @@ void TStatusLine::showAppliedChoices(const QString& applied) {
 void TStatusLine::showCurrent() {
     QString shown = FRowReason.isEmpty() ? FMessage : FRowReason;
     if (!FApplied.isEmpty()) shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + FApplied;
-    // Shown first, so that the change comes from a line a screen reader can see.
+    // Shown first, so that the change of name a label tells of comes from a line a screen reader
+    // can see.
     setVisible(!shown.isEmpty());
-    if (shown == text()) return;
-    setText(shown);
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    if (shown != text()) setText(shown);
 }
 
 }  // namespace ornifex

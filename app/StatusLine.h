@@ -1,8 +1,8 @@
 #pragma once
 // The home page's status line: how the last batch went, a note in passing, and while a row that
 // failed (or converted with a note) is selected, why; in the automatic window also, on a line
-// below, what the batch applies. A screen reader finds it as a status bar, and each change is sent
-// to it as a change of its name. Window thread only.
+// below, what the batch applies. A screen reader finds it as a status bar, and hears of each change
+// as a change of its name. Window thread only.
 #include <QLabel>
 
 namespace ornifex {
