@@ -22,26 +22,40 @@ int TFileListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FHeaders.size());
 }
 
+QString TFileListModel::Reason(int row) const {
+    if (row < 0 || row >= FList.Count()) return {};
+    const TFileRow& entry = FList.Row(row);
+    const TWordsFunction words =
+        CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
+    if (entry.Failure != TFailure::None)
+        return QString::fromStdString(FailureText(entry.Failure, entry.Detail, words));
+    if (!entry.Note.empty()) return QString::fromStdString(NoteText(entry.Note, words));
+    return {};
+}
+
+QString TFileListModel::ReasonLine(int row) const {
+    return QString::fromStdString(OneLine(Reason(row).toStdString()));
+}
+
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FList.Count()) return {};
     const TFileRow& row = FList.Row(index.row());
     if (role == Qt::ToolTipRole) {
-        const TWordsFunction words =
-            CatalogueWords([](const std::string& key) { return TranslateText(key, std::string()); });
-        std::string why;
-        if (row.Failure != TFailure::None)
-            why = FailureText(row.Failure, row.Detail, words);
-        else if (!row.Note.empty())
-            why = NoteText(row.Note, words);
         // The full path tells apart same-named files of different folders. As rich text, so that a
         // long reason wraps instead of running off the screen.
+        const QString why = Reason(index.row());
         QString tip = QStringLiteral("<qt>");
         if (row.Info) tip += QString::fromStdString(row.Info->FileName).toHtmlEscaped();
         // Our words, then the tool's line that showed the cause, each on a line of its own.
-        if (!why.empty())
-            tip += QStringLiteral("<br>") + QString::fromStdString(why).toHtmlEscaped().replace(
-                                                QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (!why.isEmpty())
+            tip += QStringLiteral("<br>") +
+                   why.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         return tip + QStringLiteral("</qt>");
+    }
+    // A screen reader reads the reason with the cell, without the pointer over it.
+    if (role == Qt::AccessibleDescriptionRole) {
+        const QString why = ReasonLine(index.row());
+        return why.isEmpty() ? QVariant() : QVariant(why);
     }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
@@ -137,7 +151,8 @@ void TFileListModel::SetResult(int row, TRowStatus status, TFailure failure, con
     entry.Failure = failure;
     entry.Detail = detail;
     entry.Note = note;
-    emit dataChanged(index(row, 0), index(row, 2), {Qt::DisplayRole, Qt::ToolTipRole});
+    emit dataChanged(index(row, 0), index(row, 2),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void TFileListModel::ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to) {
@@ -151,7 +166,8 @@ void TFileListModel::ReplaceStatus(std::optional<TRowStatus> from, TRowStatus to
         row.Detail.clear();
         row.Note.clear();
     }
-    emit dataChanged(index(0, 0), index(FList.Count() - 1, 2), {Qt::DisplayRole, Qt::ToolTipRole});
+    emit dataChanged(index(0, 0), index(FList.Count() - 1, 2),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 }  // namespace ornifex

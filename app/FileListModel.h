@@ -17,6 +17,11 @@ public:
     explicit TFileListModel(QObject* parent = nullptr);
 
     const TFileList& List() const { return FList; }
+    // Why the row failed, or the note beside its success; empty for neither: our words, then the
+    // tool's line on a line of its own, as its tooltip shows them.
+    QString Reason(int row) const;
+    // The same in one line, for the status line and the cells' accessible description.
+    QString ReasonLine(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,7 +36,7 @@ public:
     void RemoveRows(std::vector<int> rows);
     void ClearRows();
     void SetStatus(int row, TRowStatus status);
-    // A finished row: its status and the batch's word on it, shown as the row's tooltip.
+    // A finished row: its status and the batch's word on it.
     void SetResult(int row, TRowStatus status, TFailure failure, const std::string& detail,
                    const std::string& note);
     // Every row whose status is from (every row when from is empty) gets to.

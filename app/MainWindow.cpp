@@ -2,40 +2,37 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
+#include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeView>
-#include <algorithm>
+#include <QVBoxLayout>
 
-#include "app/ActivityIndicator.h"
 #include "app/DragFile.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
-#include "app/NumberBox.h"
+#include "app/HomePage.h"
+#include "app/SettingsPage.h"
+#include "app/StartButton.h"
+#include "app/StatusLine.h"
 #include "appcore/AppliedChoices.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
-#include "batch/FailureText.h"
-#include "batch/Jobs.h"
 #include "engine/FileFormat.h"
-#include "engine/FileInfo.h"
 #include "engine/OutputFormats.h"
+#include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
@@ -56,16 +53,19 @@ const char* const kLeftOut = "%s개 파일은 이미지가 아니어서 빠졌�
 const char* const kListOnly = "목록에서만 지웁니다. 파일은 그대로 남습니다";
 const char* const kAddFilesTitle = "파일 추가";
 const char* const kAddFolderTitle = "폴더 추가";
-// How long a note on a drop stays in the summary's place.
-constexpr int kLeftOutShownMs = 6000;
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
-const char* const kNothingToConvert = "변환할 파일이 없습니다";
+const char* const kFileListName = "파일 목록";
+// How long a note on a drop stays in the status line.
+constexpr int kLeftOutShownMs = 6000;
 
-// Where the activity indicator turns while the start button stops the batch: at its left, beside
-// the caption.
-const QPoint kIndicatorBesideCaption(10, 13);
+// The least size, at which the window looks as it always has; the list takes whatever is more.
+constexpr QSize kLeastSize(429, 483);
 
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
+
+QString Filled(const QString& pattern, const QString& value) {
+    return QString::fromStdString(FillPlaceholder(pattern.toStdString(), value.toStdString()));
+}
 
 }  // namespace
 
@@ -73,97 +73,243 @@ QString OutputFormatName(const TOutputFormat& format) {
     return QString::fromLatin1(format.Name.data(), static_cast<qsizetype>(format.Name.size()));
 }
 
-TFrmOrnifex::TFrmOrnifex(const std::vector<std::string>& arguments, QWidget* parent)
-    : QWidget(parent),
-      FRunner(std::make_unique<TBatchRunner>(static_cast<IRowSource&>(*this), static_cast<IBatchView&>(*this),
-                                             static_cast<IStepExecutor&>(*this), EngineConverters(),
-                                             TranslateKey)) {
-    CreateControls();
-    ConnectHandlers();
-    FormCreate(arguments);
+TMainWindow::TMainWindow(const std::vector<std::string>& arguments, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmOrnifex"));
+    setWindowTitle(QStringLiteral("Ornifex"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(kLeastSize);
+    resize(kLeastSize);
+    // The window's ground is the palette's base, white in a light one: its texts take the base's
+    // text colour. The settings page is a panel, in the window colour.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+
+    FPages = new QStackedWidget(this);
+    FPages->setObjectName(QStringLiteral("PnlMain"));
+    auto* pageMargins = new QVBoxLayout;
+    pageMargins->setContentsMargins(3, 3, 3, 3);
+    pageMargins->addWidget(FPages);
+    column->addLayout(pageMargins, 1);
+    FHome = new THomePage;
+    FSettings = new TSettingsPage;
+    FPages->addWidget(FHome);
+    FPages->addWidget(FSettings);
+
+    FProgress = new QProgressBar(this);
+    FProgress->setObjectName(QStringLiteral("ProgressBar"));
+    FProgress->setFixedHeight(17);
+    // "12 / 46": how far the batch is, not only a bar.
+    FProgress->setTextVisible(true);
+    FProgress->setFormat(QStringLiteral("%v / %m"));
+    FProgress->setAlignment(Qt::AlignCenter);
+    FProgress->setRange(0, 100);
+    FProgress->setValue(0);
+    FProgress->hide();
+    column->addWidget(FProgress);
+
+    buildMenus();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    FRunner =
+        std::make_unique<TBatchRunner>(static_cast<IRowSource&>(*this), static_cast<IBatchView&>(*this),
+                                       static_cast<IStepExecutor&>(*this), EngineConverters(), TranslateKey);
+    connectControls();
+    startUp(arguments);
 }
 
-TFrmOrnifex::~TFrmOrnifex() {
+TMainWindow::~TMainWindow() {
     FRunner.reset();
-    DragFile.reset();
+    FDropTarget.reset();
 }
 
-const TOutputFormat* TFrmOrnifex::FormatOf(QObject* control) const {
-    if (auto* action = qobject_cast<QAction*>(control))
-        return std::find(FormatActions.begin(), FormatActions.end(), action) != FormatActions.end()
-                   ? FindOutputFormat(action->data().toString().toStdString())
-                   : nullptr;
-    const int row = FormatButtons->id(qobject_cast<QAbstractButton*>(control));
-    return row >= 0 && static_cast<std::size_t>(row) < std::size(kOutputFormats)
-               ? &kOutputFormats[static_cast<std::size_t>(row)]
-               : nullptr;
+QWidget* TMainWindow::buildHeader() {
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("PnlHead"));
+    header->setFixedHeight(50);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    FHeader = new TStyledToolbar(header);
+    FHeader->setObjectName(QStringLiteral("BtnHead"));
+    FHeader->SetButtonSize(70, 30);
+    FHeader->SetIndent(10);
+    FHeader->SetStyle(QStringLiteral("Morvane"), QStringLiteral("Primary"), QStringLiteral("Header"));
+    FHeader->SetRadius(4);
+    FHomeButton = FHeader->AddButton(QStringLiteral("BtnHome"), QStringLiteral("처음화면"));
+    FSettingsButton = FHeader->AddButton(QStringLiteral("BtnConfig"), QStringLiteral("환경설정"));
+    FDonateButton = FHeader->AddButton(QStringLiteral("BtnDonate"), QStringLiteral("후원하기"));
+    for (TStyledButton* button : {FHomeButton, FSettingsButton, FDonateButton}) {
+        button->SetDrawType(TStyledButtonDrawType::btRoundRect);
+        button->SetRadius(4);
+    }
+    FDonateButton->hide();
+    for (TStyledButton* button : {FHomeButton, FSettingsButton, FDonateButton})
+        button->SetBackdrop(Qt::white);
+    // The page buttons: the current page's is checked, for a screen reader too. Each is a Tab stop
+    // (no button group, which would make them one); a click leaves the focus where it was, as a
+    // toolbar's does.
+    for (TStyledButton* button : {FHomeButton, FSettingsButton}) {
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    FHomeButton->setChecked(true);
+    FHeader->SetPressed(FHomeButton);
+    auto* toolbarMargins = new QVBoxLayout;
+    toolbarMargins->setContentsMargins(10, 10, 10, 10);
+    toolbarMargins->addWidget(FHeader);
+    row->addLayout(toolbarMargins, 1);
+
+    // The maker's logo, hidden: nothing shows it.
+    auto* logoPanel = new QWidget(header);
+    logoPanel->setObjectName(QStringLiteral("PnlLogo"));
+    logoPanel->setFixedWidth(120);
+    auto* logoRow = new QHBoxLayout(logoPanel);
+    logoRow->setContentsMargins(3, 0, 5, 0);
+    auto* logo = new QLabel(logoPanel);
+    logo->setObjectName(QStringLiteral("ImgLogo"));
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->hide();
+    logoRow->addWidget(logo);
+    row->addWidget(logoPanel);
+    return header;
 }
 
-QAbstractButton* TFrmOrnifex::FormatButton(const QString& format) const {
-    const TOutputFormat* row = FindOutputFormat(format.toStdString());
-    return row ? FormatButtons->button(static_cast<int>(row - kOutputFormats)) : nullptr;
+void TMainWindow::buildMenus() {
+    FFormatMenu = new QMenu(this);
+    FFormatMenu->setObjectName(QStringLiteral("PopSave"));
+    for (const TOutputFormat& format : kOutputFormats) {
+        const QString name = OutputFormatName(format);
+        auto* entry = new QAction(name, FFormatMenu);
+        entry->setObjectName(QStringLiteral("Chk") + name);
+        // The entry stands for its data, whatever its caption says.
+        entry->setData(name);
+        FFormatMenu->addAction(entry);
+    }
+
+    FListMenu = new QMenu(this);
+    FListMenu->setObjectName(QStringLiteral("PopList"));
+    FListMenu->setToolTipsVisible(true);
+    const auto entry = [this](const char* name, const char* caption) {
+        auto* action = new QAction(QString::fromUtf8(caption), FListMenu);
+        action->setObjectName(QString::fromLatin1(name));
+        FListMenu->addAction(action);
+        return action;
+    };
+    FAddFiles = entry("BtnAddFiles", "파일 추가…");
+    FAddFolder = entry("BtnAddFolder", "폴더 추가…");
+    FListMenu->addSeparator();
+    FRemoveSelected = entry("BtnDelete", "선택된 목록 삭제");
+    FRemoveAll = entry("BtnDeleteAll", "모든 목록 삭제");
+    // Shown beside the entry; the list itself takes the keys (Ctrl+A is the view's own).
+    FRemoveSelected->setShortcut(QKeySequence(Qt::Key_Delete));
+    FRemoveSelected->setShortcutContext(Qt::WidgetShortcut);
 }
 
-QAction* TFrmOrnifex::FormatAction(const QString& format) const {
-    const TOutputFormat* row = FindOutputFormat(format.toStdString());
-    for (QAction* action : FormatActions)
-        if (row && FormatOf(action) == row) return action;
-    return nullptr;
+void TMainWindow::connectControls() {
+    TStartButton* start = FHome->startButton();
+    connect(start, &QPushButton::clicked, this, &TMainWindow::startStopOrClose);
+    connect(start, &QWidget::customContextMenuRequested, this,
+            [this, start](const QPoint& at) { openFormatMenu(start->mapToGlobal(at)); });
+    // A press on the mark drops the menu as a split button does; the keys for a menu do the same.
+    connect(start, &TStyledButton::MenuRequested, this, [this] { openFormatMenu(formatMenuBelowStart()); });
+    start->installEventFilter(this);
+    connect(FHomeButton, &QPushButton::clicked, this, [this] { showPage(TPage::Home); });
+    connect(FSettingsButton, &QPushButton::clicked, this, [this] { showPage(TPage::Settings); });
+    for (QAction* entry : FFormatMenu->actions()) {
+        connect(entry, &QAction::triggered, this, [this, entry] {
+            if (const TOutputFormat* format = FindOutputFormat(entry->data().toString().toStdString()))
+                chooseFormat(*format);
+        });
+    }
+
+    FState.OnChange([this](TWindowValue value) { showValue(value); });
+    connect(FSettings, &TSettingsPage::formatChosen, this, &TMainWindow::chooseFormat);
+    connect(FSettings, &TSettingsPage::outputPlaceChosen, this,
+            [this](TOutputPlace place) { FState.ChooseOutputPlace(place); });
+    connect(FSettings, &TSettingsPage::outputFolderRequested, this, &TMainWindow::chooseOutputFolder);
+    connect(FSettings, &TSettingsPage::useWidthChosen, this, [this](bool use) { FState.SetUseWidth(use); });
+    connect(FSettings, &TSettingsPage::widthTyped, this, [this](int width) { FState.SetWidth(width); });
+    connect(FSettings, &TSettingsPage::qualityTyped, this,
+            [this](int quality) { FState.SetQuality(quality); });
+    connect(FSettings, &TSettingsPage::jobsChosen, this, [this](int jobs) { FState.SetJobs(jobs); });
+    connect(FSettings, &TSettingsPage::stripMetadataChosen, this,
+            [this](bool strip) { FState.SetStripMetadata(strip); });
+
+    TFileListView* list = FHome->fileList();
+    connect(FAddFiles, &QAction::triggered, this, &TMainWindow::addFiles);
+    connect(FAddFolder, &QAction::triggered, this, &TMainWindow::addFolder);
+    connect(FRemoveSelected, &QAction::triggered, this, &TMainWindow::removeSelectedRows);
+    connect(FRemoveAll, &QAction::triggered, this, &TMainWindow::removeAllRows);
+    connect(list, &TFileListView::RemoveRequested, this, &TMainWindow::removeSelectedRows);
+    connect(list, &TFileListView::MenuRequested, this, [this](const QPoint& at) { FListMenu->popup(at); });
+    // The status line tells why the row at the cursor failed, while it is selected.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainWindow::showRowReason);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::dataChanged, this, &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::modelReset, this, &TMainWindow::showRowReason);
+    connect(FHome->fileModel(), &QAbstractItemModel::rowsRemoved, this, &TMainWindow::showRowReason);
+
+    // The keys: the pages in turn, files to add, a batch to stop.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::NextChild), QKeySequence(QKeySequence::PreviousChild),
+          QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TMainWindow::showOtherPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TMainWindow::stop);
+    FAddFiles->setShortcut(QKeySequence::Open);
+    FAddFiles->setShortcutContext(Qt::WindowShortcut);
+    addAction(FAddFiles);
 }
 
-void TFrmOrnifex::ConnectHandlers() {
-    connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
-    connect(BtnStart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ShowFormatMenu(BtnStart->mapToGlobal(at)); });
-    // As a split button drops its menu: below the button, flush with its right edge.
-    connect(BtnStart, &TStyledButton::MenuRequested, this, [this] {
-        ShowFormatMenu(BtnStart->mapToGlobal(
-            QPoint(BtnStart->width() - PopSave->sizeHint().width(), BtnStart->height())));
-    });
-    for (QPushButton* button : {static_cast<QPushButton*>(BtnHome), static_cast<QPushButton*>(BtnConfig),
-                                static_cast<QPushButton*>(BtnDonate)})
-        connect(button, &QPushButton::clicked, this, [this, button] { BtnHomeClick(button); });
-    for (QAction* entry : FormatActions)
-        connect(entry, &QAction::triggered, this, [this, entry] { ChkJPGClick(entry); });
-    connect(FormatButtons, &QButtonGroup::buttonClicked, this,
-            [this](QAbstractButton* radio) { ChkJPGClick(radio); });
-    for (QRadioButton* radio : {ChkPath_1, ChkPath_2})
-        connect(radio, &QRadioButton::clicked, this, [this, radio] { ChkPath_1Click(radio); });
-    connect(BtnSaveDir, &QPushButton::clicked, this, [this] { BtnSaveDirClick(); });
-    BindSettings();
-    connect(BtnDelete, &QAction::triggered, this, [this] { BtnDeleteClick(); });
-    connect(BtnDeleteAll, &QAction::triggered, this, [this] { BtnDeleteAllClick(); });
-    connect(BtnAddFiles, &QAction::triggered, this, [this] { BtnAddFilesClick(); });
-    connect(FListView, &TFileListView::RemoveRequested, this, [this] { BtnDeleteClick(); });
-    connect(BtnAddFolder, &QAction::triggered, this, [this] { BtnAddFolderClick(); });
-    connect(ListFile, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopList->popup(ListFile->viewport()->mapToGlobal(at)); });
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    TStartButton* start = FHome->startButton();
+    if (watched != start) return QWidget::eventFilter(watched, event);
+    // From the keyboard the format menu drops below the button, for the Menu key and for Shift+F10.
+    const bool menuKey = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                         static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+    const bool keyboardMenu = event->type() == QEvent::ContextMenu &&
+                              static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (!menuKey && !keyboardMenu) return QWidget::eventFilter(watched, event);
+    if (start->contextMenuPolicy() == Qt::CustomContextMenu) openFormatMenu(formatMenuBelowStart());
+    event->accept();
+    return true;
 }
 
-void TFrmOrnifex::ShowFormatMenu(const QPoint& at) {
-    if (FRunner->Phase() == TBatchPhase::Idle) PopSave->popup(at);
+void TMainWindow::showRowReason() {
+    const QModelIndex current = FHome->fileList()->currentIndex();
+    const bool selected =
+        current.isValid() && FHome->fileList()->selectionModel()->isRowSelected(current.row());
+    FHome->statusLine()->showRowReason(selected ? FHome->fileModel()->ReasonLine(current.row()) : QString());
 }
 
-void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
+void TMainWindow::startUp(const std::vector<std::string>& arguments) {
     ApplyTheme(this);
     TranslateComponent(this);
-    FitCaptions();
+    showTranslatedTexts();
     QGuiApplication::setApplicationDisplayName(windowTitle());
-    EditInfo->setText(TranslateText(QStringLiteral("버전")) + QStringLiteral(": ") +
-                      FileVersionText(QStringLiteral("%d.%d.%d")));
-    PnlMain->setCurrentIndex(0);
-    Indicator->hide();
-    FListView->SetEmptyHint(TranslateText(QString::fromUtf8(kEmptyHint)));
-    for (QAction* remove : {BtnDelete, BtnDeleteAll})
-        remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
-    LoadSettings();
-    RestoreGeometry();
-    AutoMode = false;
-    ReadCommandLine(arguments);
-    if (AutoMode) return;
+    FSettings->showVersion(TranslateText(QStringLiteral("버전")) + QStringLiteral(": ") +
+                           FileVersionText(QStringLiteral("%d.%d.%d")));
+    FPages->setCurrentWidget(FHome);
+    // The window opens with the keyboard in the list, its main control.
+    FHome->fileList()->setFocus();
+    const QString desktop = QString::fromStdString(GetSpecialFolder(CSIDL_DESKTOP));
+    FState.Load(DefaultSavePath(desktop).toStdString());
+    restoreGeometry();
+    readCommandLine(arguments);
+    if (FState.AutoMode()) return;
 
-    DragFile = std::make_unique<TDragFile>(ListFile->viewport(),
-                                           [this](const QStringList& paths) { AddFile(paths); });
+    FDropTarget = std::make_unique<TDragFile>(FHome->fileList()->viewport(),
+                                              [this](const QStringList& paths) { addPaths(paths); });
     SetUpdateMainWindow(this);
     FUpdateService = new UpdateServiceClient(this);
     connect(FUpdateService, &UpdateServiceClient::checkFinished, this, [this](bool accepted) {
@@ -172,56 +318,151 @@ void TFrmOrnifex::FormCreate(const std::vector<std::string>& arguments) {
     FUpdateService->checkForUpdate(ServiceURL(), 0);
 }
 
-void TFrmOrnifex::ReadCommandLine(const std::vector<std::string>& arguments) {
+void TMainWindow::showTranslatedTexts() {
+    // Texts the window walk does not reach: it translates captions and titles only.
+    FHome->fileList()->SetEmptyHint(TranslateText(QString::fromUtf8(kEmptyHint)));
+    for (QAction* remove : {FRemoveSelected, FRemoveAll})
+        remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
+    FSettings->showTranslatedTexts();
+    // The list says what it is; its rows are read from their cells.
+    FHome->fileList()->setAccessibleName(TranslateText(QString::fromUtf8(kFileListName)));
+    FHome->fitStatusColumn();
+    // The header buttons stay alike, as wide as the longest caption needs.
+    FHeader->FitButtonsToCaptions(kCaptionMargin);
+    // Every caption the start button can show, with what is drawn beside it then: the menu mark
+    // while idle, the activity indicator beside the stop caption.
+    std::vector<TStartButton::TCaption> captions;
+    const QString convertTo = TranslateText(QString::fromUtf8(keys::kConvertTo));
+    const QString converted = TranslateText(QString::fromUtf8(keys::kConverted));
+    for (const TOutputFormat& format : kOutputFormats) {
+        captions.push_back({Filled(convertTo, OutputFormatName(format)), 0, true});
+        captions.push_back({Filled(converted, OutputFormatName(format)), 0, false});
+    }
+    captions.push_back({TranslateText(QString::fromUtf8(keys::kStop)), kStopCaptionIndent, false});
+    captions.push_back({TranslateText(QString::fromUtf8(keys::kClose)), 0, false});
+    FHome->startButton()->SetCaptions(std::move(captions));
+}
+
+void TMainWindow::readCommandLine(const std::vector<std::string>& arguments) {
     const TCommandLine line = ParseCommandLine(arguments, QDir::currentPath().toStdString());
-    if (!line.AutoMode) {
-        // An automatic start with a format that is not one of ours lists its files and converts nothing.
-        AddPaths(line.Paths);
+    if (line.AutoMode) {
+        FState.StartAutomatic(*line.Format);
+        appendPaths(line.Paths);
+        // The stored choices apply here too, unseen on the settings page: the status line names them.
+        const TBatchRequest request = FState.BatchRequest();
+        FHome->statusLine()->showAppliedChoices(
+            QString::fromStdString(AppliedChoicesText(*request.Format, request.Options, TranslateKey)));
+        startStopOrClose();
         return;
     }
-    SaveFormat = line.Format;
-    BtnStart->setText(QString::fromStdString(
-        FillPlaceholder(TranslateKey(keys::kConvertTo), std::string(SaveFormat->Name))));
-    AutoMode = true;
-    AddPaths(line.Paths);
-    // The stored choices apply here too, unseen on the settings page: the status line names them.
-    const TBatchRequest request = BatchRequest();
-    FAppliedChoices =
-        QString::fromStdString(AppliedChoicesText(*request.Format, request.Options, TranslateKey));
-    BtnStartClick();
+    // An automatic start with a format that is not one of ours lists its files and converts nothing.
+    appendPaths(line.Paths);
 }
 
-void TFrmOrnifex::AddFile(const QStringList& list) {
+// The state's values, shown.
+
+void TMainWindow::showValue(TWindowValue value) {
+    if (value == TWindowValue::Format) showStartCaption();
+    // The automatic mode's format is this run's only: the page keeps showing the stored one.
+    if (value == TWindowValue::Format && FState.AutoMode()) return;
+    FSettings->showValue(FState.Choices(), value);
+}
+
+void TMainWindow::showStartCaption() {
+    FHome->startButton()->setText(Filled(TranslateText(QString::fromUtf8(keys::kConvertTo)),
+                                         OutputFormatName(*FState.Choices().Format)));
+}
+
+// The user's intents.
+
+void TMainWindow::showPage(TPage page) {
+    TStyledButton* button = page == TPage::Home ? FHomeButton : FSettingsButton;
+    // A page its button cannot show now (during a batch) the keys cannot show either.
+    if (!button->isEnabled()) return;
+    // Checked again even when it is the current page's: a click on a checked button unchecks it.
+    FHomeButton->setChecked(page == TPage::Home);
+    FSettingsButton->setChecked(page == TPage::Settings);
+    FHeader->SetPressed(button);
+    // The focus moves along when the page it was in goes.
+    FPages->setCurrentWidget(page == TPage::Home ? static_cast<QWidget*>(FHome) : FSettings);
+}
+
+void TMainWindow::showOtherPage() {
+    showPage(FPages->currentWidget() == FHome ? TPage::Settings : TPage::Home);
+}
+
+void TMainWindow::chooseFormat(const TOutputFormat& format) { FState.ChooseFormat(format); }
+
+void TMainWindow::chooseOutputFolder() {
+    QString path = ExistingFolderFor(QString::fromStdString(FState.Choices().ChosenFolder));
+    if (chooseFolder(path)) FState.ChooseFolder(path.toStdString());
+}
+
+bool TMainWindow::chooseFolder(QString& path) {
+    const QString title = TranslateText(QStringLiteral("폴더 선택"));
+    const QString okLabel = TranslateText(QStringLiteral("선택"));
+    if (FFolderChooser) return FFolderChooser(path, title, okLabel);
+
+    QFileDialog dialog(this, title, path);
+    // Qt's own dialog: the platform's may not take a confirm label.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, okLabel);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.selectFile(path);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    path = chosen.first();
+    return true;
+}
+
+QPoint TMainWindow::formatMenuBelowStart() const {
+    // Below the button, flush with its right edge, under the mark.
+    TStartButton* start = FHome->startButton();
+    return start->mapToGlobal(QPoint(start->width() - FFormatMenu->sizeHint().width(), start->height()));
+}
+
+void TMainWindow::openFormatMenu(const QPoint& at) {
+    if (FRunner->Phase() == TBatchPhase::Idle) FFormatMenu->popup(at);
+}
+
+void TMainWindow::addPaths(const QStringList& paths) {
     if (!FRunner->CanAddRows()) return;
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString& path : list) paths.push_back(path.toStdString());
-    AddPaths(paths);
+    std::vector<std::string> list;
+    list.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) list.push_back(path.toStdString());
+    appendPaths(list);
 }
 
-void TFrmOrnifex::AddPaths(const std::vector<std::string>& paths) {
-    TFileIntake intake(FModel->List(), [](const std::string& path) { return DetectFileFormat(path); });
+void TMainWindow::appendPaths(const std::vector<std::string>& paths) {
+    TFileListModel* model = FHome->fileModel();
+    TFileIntake intake(model->List(), [](const std::string& path) { return DetectFileFormat(path); });
     for (const std::string& path : paths) intake.AddPath(path);
-    FModel->AppendRows(intake.TakeNew(), TRowStatus::Ready);
-    ShowLeftOut(intake.LeftOut());
+    model->AppendRows(intake.TakeNew(), TRowStatus::Ready);
+    showLeftOut(intake.LeftOut());
 }
 
-void TFrmOrnifex::ShowLeftOut(int count) {
+void TMainWindow::showLeftOut(int count) {
     if (count <= 0 || FRunner->Busy()) return;
     // Said in passing where the batch's summary stands, never in a box to click away.
-    LblSummary->setText(
-        QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
-    LblSummary->setVisible(true);
-    const unsigned shown = ++FSummaryShown;
-    QTimer::singleShot(kLeftOutShownMs, LblSummary, [this, shown] {
-        if (FSummaryShown == shown) LblSummary->hide();
+    showStatus(QString::fromStdString(FillPlaceholder(TranslateKey(kLeftOut), std::to_string(count))));
+    const unsigned shown = FStatusShown;
+    QTimer::singleShot(kLeftOutShownMs, FHome->statusLine(), [this, shown] {
+        if (FStatusShown == shown) FHome->statusLine()->showMessage({});
     });
 }
 
-void TFrmOrnifex::BtnAddFilesClick() { AddChosen(false); }
-void TFrmOrnifex::BtnAddFolderClick() { AddChosen(true); }
+void TMainWindow::showStatus(const QString& message) {
+    FHome->statusLine()->showMessage(message);
+    ++FStatusShown;
+}
 
-void TFrmOrnifex::AddChosen(bool folder) {
+void TMainWindow::addFiles() { addChosen(false); }
+void TMainWindow::addFolder() { addChosen(true); }
+
+void TMainWindow::addChosen(bool folder) {
     if (!FRunner->CanAddRows()) return;
     const QString start = ExistingFolderFor(TConfig().Read(TSetting::LastFolder).toString());
     QStringList chosen;
@@ -237,88 +478,52 @@ void TFrmOrnifex::AddChosen(bool folder) {
     if (chosen.isEmpty()) return;
     const QString last = folder ? chosen.first() : QFileInfo(chosen.first()).absolutePath();
     TConfig().Write(TSetting::LastFolder, last);
-    AddFile(chosen);
+    addPaths(chosen);
 }
 
-void TFrmOrnifex::RestoreGeometry() {
-    const QString stored = TConfig().Read(TSetting::Geometry).toString();
-    if (!stored.isEmpty()) restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
-}
-
-void TFrmOrnifex::StoreGeometry() {
-    TConfig().Write(TSetting::Geometry, QString::fromLatin1(saveGeometry().toBase64()));
-}
-
-void TFrmOrnifex::BtnDeleteClick() {
+void TMainWindow::removeSelectedRows() {
     if (FRunner->Busy()) return;
+    TFileListView* list = FHome->fileList();
     // Straight from the selection's ranges: asking for the selected rows is quadratic in the
     // number of ranges, and a long list can hold thousands of them.
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : ListFile->selectionModel()->selection())
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
-    ListFile->setUpdatesEnabled(false);
-    FModel->RemoveRows(std::move(rows));
-    ListFile->setUpdatesEnabled(true);
+    list->setUpdatesEnabled(false);
+    FHome->fileModel()->RemoveRows(std::move(rows));
+    list->setUpdatesEnabled(true);
 }
 
-void TFrmOrnifex::BtnDeleteAllClick() {
+void TMainWindow::removeAllRows() {
     if (FRunner->Busy()) return;
-    FModel->ClearRows();
+    FHome->fileModel()->ClearRows();
 }
 
-void TFrmOrnifex::ReleaseRows() {
-    ListFile->setUpdatesEnabled(false);
-    FModel->ClearRows();
-    ListFile->setUpdatesEnabled(true);
-}
+void TMainWindow::startStopOrClose() { FRunner->StartStopOrClose(FState.BatchRequest()); }
 
-void TFrmOrnifex::BtnStartClick() { FRunner->BtnStartClick(BatchRequest()); }
+void TMainWindow::stop() { FRunner->Stop(); }
 
-TBatchRequest TFrmOrnifex::BatchRequest() const {
-    TBatchRequest request;
-    request.Format = SaveFormat;
-    request.AutoMode = AutoMode;
-    request.ToChosenFolder = ChkPath_2->isChecked();
-    request.ChosenFolder = ChosenFolder.toStdString();
-    request.Options.Quality = EditQuality->Value();
-    request.Options.UseWidth = ChkWidth->isChecked();
-    request.Options.Width = EditWidth->Value();
-    request.Options.StripMetadata = ChkStrip->isChecked();
-    request.Jobs = ResolveJobs(EditJobs->value());
-    return request;
-}
+const TFileListModel* TMainWindow::fileModel() const { return FHome->fileModel(); }
 
-void TFrmOrnifex::BtnHomeClick(QObject* sender) {
-    // The two page buttons by what they are; the donation button opens no page.
-    TStyledButton* button = sender == BtnHome ? BtnHome : sender == BtnConfig ? BtnConfig : nullptr;
-    if (!button) return;
-    BtnHead->SetPressed(button);
-    PnlMain->setCurrentWidget(button == BtnHome ? PnlHome : PnlSetting);
-}
+// Closing.
 
-void TFrmOrnifex::EditInfoClick() {
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
-}
-
-bool TFrmOrnifex::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditInfo && event->type() == QEvent::MouseButtonRelease) {
-        EditInfoClick();
-    } else if (watched == PnlSetting && event->type() == QEvent::Resize) {
-        PnlInfo->setGeometry(0, PnlSetting->height() - PnlInfo->height(), PnlSetting->width(),
-                             PnlInfo->height());
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    if (!readyToClose()) {
+        event->ignore();
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    releaseOnClosing();
+    event->accept();
 }
 
-bool TFrmOrnifex::FormCloseQuery() {
+bool TMainWindow::readyToClose() {
     if (!FRunner->Busy()) return true;
-    if (!AskToStopAndClose()) return false;
+    if (!askToStopAndClose()) return false;
     FRunner->StopAndWait();
     return true;
 }
 
-bool TFrmOrnifex::AskToStopAndClose() {
+bool TMainWindow::askToStopAndClose() {
     const QString text = TranslateText(QString::fromUtf8(kStopAndClose));
     if (FQuestionAsker) return FQuestionAsker(text, windowTitle());
     QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
@@ -330,146 +535,30 @@ bool TFrmOrnifex::AskToStopAndClose() {
     return box.exec() == QMessageBox::Yes;
 }
 
-void TFrmOrnifex::EndProgram() {
+void TMainWindow::endProgram() {
     FRunner->StopAndWait();
-    FormClose();
+    releaseOnClosing();
     hide();
     QCoreApplication::quit();
 }
 
-void TFrmOrnifex::FormClose() {
-    StoreGeometry();
-    ReleaseRows();
-    DragFile.reset();
+void TMainWindow::releaseOnClosing() {
+    storeGeometry();
+    TFileListView* list = FHome->fileList();
+    list->setUpdatesEnabled(false);
+    FHome->fileModel()->ClearRows();
+    list->setUpdatesEnabled(true);
+    FDropTarget.reset();
     if (FUpdateService) FUpdateService->stop();
 }
 
-void TFrmOrnifex::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
+void TMainWindow::restoreGeometry() {
+    const QString stored = TConfig().Read(TSetting::Geometry).toString();
+    if (!stored.isEmpty()) QWidget::restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
 }
 
-// The batch's view of the window.
-
-int TFrmOrnifex::RowCount() const { return FModel->rowCount(); }
-
-const TFileInfo* TFrmOrnifex::RowInfo(int row) const {
-    if (row < 0 || row >= FModel->List().Count()) return nullptr;
-    return FModel->List().Row(row).Info.get();
-}
-
-TRowStatus TFrmOrnifex::RowStatus(int row) const { return FModel->List().Row(row).Status; }
-
-void TFrmOrnifex::ShowPhase(TBatchPhase phase, int rows) { ApplyBatchPhase(phase, rows); }
-
-void TFrmOrnifex::ApplyBatchPhase(TBatchPhase phase, int rows) {
-    const bool running = phase == TBatchPhase::Running || phase == TBatchPhase::Stopping;
-    if (phase == TBatchPhase::Running) ShowStatusLine(QString());
-    Indicator->setVisible(running);
-    Indicator->SetAnimate(running);
-    Indicator->move(kIndicatorBesideCaption);
-    if (running) Indicator->raise();
-    BtnStart->SetTextIndent(running ? kStopCaptionIndent : 0);
-    // The format menu opens only from the idle button: only then does it show its mark.
-    BtnStart->SetMenuMark(phase == TBatchPhase::Idle);
-    if (running) {
-        if (phase == TBatchPhase::Running) {
-            ProgressBar->setMaximum(rows);
-            ProgressBar->setValue(0);
-        }
-        ProgressBar->setVisible(true);
-    } else {
-        ProgressBar->setVisible(false);
-        ProgressBar->setValue(0);
-    }
-
-    const std::string format(SaveFormat->Name);
-    switch (phase) {
-        case TBatchPhase::Idle:
-            BtnStart->setText(
-                QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConvertTo), format)));
-            break;
-        case TBatchPhase::Running:
-        case TBatchPhase::Stopping:
-            BtnStart->setText(TranslateText(QString::fromUtf8(keys::kStop)));
-            break;
-        case TBatchPhase::Finished:
-            // An automatic batch that was stopped or had nothing to convert did not convert
-            // everything: its close button says only that.
-            BtnStart->setText(
-                FRunner->LastBatchEnd() == TBatchEnd::Completed
-                    ? QString::fromStdString(FillPlaceholder(TranslateKey(keys::kConverted), format))
-                    : TranslateText(QString::fromUtf8(keys::kClose)));
-            break;
-    }
-    BtnStart->setEnabled(phase != TBatchPhase::Stopping);
-    // The format menu belongs to the idle start button; an automatic batch's close button has none.
-    BtnStart->setContextMenuPolicy(phase == TBatchPhase::Idle ? Qt::CustomContextMenu
-                                                              : Qt::PreventContextMenu);
-    BtnHome->setEnabled(!running);
-    BtnConfig->setEnabled(phase == TBatchPhase::Idle);
-    for (QAction* add : {BtnAddFiles, BtnAddFolder}) add->setEnabled(FRunner->CanAddRows());
-}
-
-void TFrmOrnifex::ShowStatusLine(const QString& text) {
-    QString line = text;
-    if (!FAppliedChoices.isEmpty())
-        line += (line.isEmpty() ? QString() : QStringLiteral("\n")) + FAppliedChoices;
-    LblSummary->setText(line);
-    LblSummary->setVisible(!line.isEmpty());
-    ++FSummaryShown;
-}
-
-void TFrmOrnifex::ShowRowStatus(int row, TRowStatus status) { FModel->SetStatus(row, status); }
-
-void TFrmOrnifex::ShowRowResult(int row, const TRowResult& result) {
-    FModel->SetResult(row, result.status, result.failure, result.detail, result.note);
-}
-
-void TFrmOrnifex::ShowSummary(int converted, int failed, int stopped) {
-    const TWordsFunction words = CatalogueWords(TranslateKey);
-    ShowStatusLine(QString::fromStdString(SummaryText(converted, failed, stopped, words)));
-}
-
-void TFrmOrnifex::ShowNothingToConvert() {
-    // Nothing was applied either.
-    FAppliedChoices.clear();
-    ShowStatusLine(TranslateText(QString::fromUtf8(kNothingToConvert)));
-}
-
-void TFrmOrnifex::ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) {
-    FModel->ReplaceStatus(from, to);
-}
-
-void TFrmOrnifex::ShowProgress(int finished) { ProgressBar->setValue(finished); }
-
-void TFrmOrnifex::SetSavePath(const std::string& path) { SavePath = QString::fromStdString(path); }
-
-void TFrmOrnifex::CloseWindow() { close(); }
-
-void TFrmOrnifex::ShowFolderError(const std::string& text) {
-    const QString message = QString::fromStdString(text);
-    if (FMessageShower) {
-        FMessageShower(message, windowTitle());
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok);
-    // In this order: a message box's setWindowModality sets its window flags afresh.
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-}
-
-void TFrmOrnifex::Post(std::function<void()> step) {
-    // Queued with the window as context: once the window is gone, its steps are dropped.
-    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+void TMainWindow::storeGeometry() {
+    TConfig().Write(TSetting::Geometry, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 }  // namespace ornifex

@@ -1,7 +1,7 @@
 #pragma once
-// The program's one window: the file list and start button on the home page, the output choices
-// on the settings page, the batch and the automatic mode. Window thread only, except Post, which
-// the batch's workers call.
+// The program's one window: a header with the page buttons, the home page (the file list and the
+// start button) and the settings page, over the window's state and its batch; also the automatic
+// mode. Window thread only, except post, which the batch's workers call.
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -9,181 +9,111 @@
 #include <vector>
 
 #include "appcore/BatchRunner.h"
+#include "appcore/WindowState.h"
+#include "settings/ConfigStore.h"
 
-class QAbstractButton;
 class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
-class QTreeView;
 
 namespace ornifex {
 
-class TActivityIndicator;
 class TDragFile;
 class TFileListModel;
-class TFileListView;
-class TNumberBox;
+class THomePage;
+class TSettingsPage;
 class TStyledButton;
 class TStyledToolbar;
 class UpdateServiceClient;
-struct TOutputFormat;
 
 // An output format's name as the window shows and stores it.
 QString OutputFormatName(const TOutputFormat& format);
 
-// Room the start button keeps left of its caption while it stops a batch, for the activity indicator.
-inline constexpr int kStopCaptionIndent = 30;
-
-class TFrmOrnifex : public QWidget, private IRowSource, private IBatchView, private IStepExecutor {
+class TMainWindow : public QWidget, private IRowSource, private IBatchView, private IStepExecutor {
     Q_OBJECT
 public:
     // arguments: the process's command line as the system gave it, bytes unchanged, the program first.
-    explicit TFrmOrnifex(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+    explicit TMainWindow(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
     // Stops a batch still running: its tools end at once, its unfinished files go, its steps are dropped.
-    ~TFrmOrnifex() override;
+    ~TMainWindow() override;
 
     // Offers the paths of one drop to the list; nothing while a batch runs.
-    void AddFile(const QStringList& list);
-
-    void LoadSettings();
-    void ApplySaveFormat(bool save);
-    bool SelectFolder(QString& path);
-
-    TFileListModel* FileModel() const { return FModel; }
-
-    // The output format a format radio button or menu entry stands for; nullptr for any other control.
-    const TOutputFormat* FormatOf(QObject* control) const;
-    // The radio button and the menu entry of the output format named format, or nullptr.
-    QAbstractButton* FormatButton(const QString& format) const;
-    QAction* FormatAction(const QString& format) const;
-
-    // Test seams for the two modal dialogs. The folder chooser gets the start folder, the title
-    // and the confirm label, and returns true with the chosen folder in path; the message gets
-    // its text and its title.
-    using FolderChooser = std::function<bool(QString& path, const QString& title, const QString& okLabel)>;
-    using MessageShower = std::function<void(const QString& text, const QString& title)>;
-    void SetFolderChooser(FolderChooser chooser) { FFolderChooser = std::move(chooser); }
-    void SetMessageShower(MessageShower shower) { FMessageShower = std::move(shower); }
-    // The add dialogs: folders or files, the folder to open at; the chosen paths (none: cancelled).
-    using FileChooser = std::function<QStringList(bool folder, const QString& start)>;
-    void SetFileChooser(FileChooser chooser) { FFileChooser = std::move(chooser); }
-    // The question on closing during a batch: its text and title; true to stop and close.
-    using QuestionAsker = std::function<bool(const QString& text, const QString& title)>;
-    void SetQuestionAsker(QuestionAsker asker) { FQuestionAsker = std::move(asker); }
-
-    TBatchPhase BatchPhase() const { return FRunner->Phase(); }
+    void addPaths(const QStringList& paths);
+    // What the start button does: starts when idle, stops a running batch, closes after an
+    // automatic one.
+    void startStopOrClose();
+    // Stops a running batch; nothing otherwise.
+    void stop();
     // The program is asked to end (a signal, the session ending): stops a batch, waits until its
     // tools have ended and nothing unfinished is left, and closes.
-    void EndProgram();
+    void endProgram();
 
-    // Fields other parts read.
-    QString SavePath;
-    const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // never null
-    QString ChosenFolder;  // where outputs go when ChkPath_2 is checked; its caption shows it
-    bool AutoMode = false;
-    std::unique_ptr<TDragFile> DragFile;
+    TBatchPhase batchPhase() const { return FRunner->Phase(); }
+    // The values the window holds; its handlers change them, its controls show them.
+    const TWindowState& state() const { return FState; }
+    const TFileListModel* fileModel() const;
+    // The running batch's output folder; empty: beside the sources.
+    QString savePath() const { return FSavePath; }
+    // Drops are taken, except in the automatic mode and once the window has closed.
+    bool takesDrops() const { return FDropTarget != nullptr; }
 
-    // Controls.
-    QWidget* PnlHead = nullptr;
-    TStyledToolbar* BtnHead = nullptr;
-    TStyledButton* BtnHome = nullptr;
-    TStyledButton* BtnConfig = nullptr;
-    TStyledButton* BtnDonate = nullptr;
-    QWidget* PnlLogo = nullptr;
-    QLabel* ImgLogo = nullptr;
-    QStackedWidget* PnlMain = nullptr;
-    QWidget* PnlHome = nullptr;
-    QTreeView* ListFile = nullptr;
-    QWidget* PnlMenu = nullptr;
-    // The status line: how the last batch went; in automatic mode also what the batch applies.
-    QLabel* LblSummary = nullptr;
-    QWidget* PnlStart = nullptr;
-    TStyledButton* BtnStart = nullptr;
-    TActivityIndicator* Indicator = nullptr;
-    QWidget* PnlSetting = nullptr;
-    QGroupBox* GrpOutput = nullptr;
-    QRadioButton* ChkPath_1 = nullptr;
-    QRadioButton* ChkPath_2 = nullptr;
-    QPushButton* BtnSaveDir = nullptr;
-    QGroupBox* GrpOption = nullptr;
-    QLabel* Label1 = nullptr;
-    QWidget* PnlFormat = nullptr;  // the format radio buttons, in a row
-    // A radio button for each output format; its id is the format's row in kOutputFormats.
-    QButtonGroup* FormatButtons = nullptr;
-    QLabel* LblResize = nullptr;
-    QCheckBox* ChkWidth = nullptr;
-    TNumberBox* EditWidth = nullptr;
-    QLabel* LblQuality = nullptr;
-    TNumberBox* EditQuality = nullptr;
-    QLabel* LblJobs = nullptr;
-    QSpinBox* EditJobs = nullptr;
-    QCheckBox* ChkStrip = nullptr;
-    QWidget* PnlInfo = nullptr;
-    QLineEdit* EditInfo = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QMenu* PopSave = nullptr;
-    std::vector<QAction*> FormatActions;  // PopSave's, one for each output format, its name as data
-    QMenu* PopList = nullptr;
-    QAction* BtnAddFiles = nullptr;
-    QAction* BtnAddFolder = nullptr;
-    QAction* BtnDelete = nullptr;
-    QAction* BtnDeleteAll = nullptr;
-
-    // Handlers.
-    void BtnStartClick();
-    void BtnHomeClick(QObject* sender);
-    void ChkJPGClick(QObject* sender);
-    void ChkPath_1Click(QObject* sender);
-    void BtnSaveDirClick();
-    void EditInfoClick();
-    void BtnDeleteClick();
-    void BtnDeleteAllClick();
-    void BtnAddFilesClick();
-    void BtnAddFolderClick();
+    // Test seams for the modal dialogs. The folder chooser gets the start folder, the title and the
+    // confirm label, and returns true with the chosen folder in path; the message gets its text and
+    // its title.
+    using FolderChooser = std::function<bool(QString& path, const QString& title, const QString& okLabel)>;
+    using MessageShower = std::function<void(const QString& text, const QString& title)>;
+    void setFolderChooser(FolderChooser chooser) { FFolderChooser = std::move(chooser); }
+    void setMessageShower(MessageShower shower) { FMessageShower = std::move(shower); }
+    // The add dialogs: folders or files, the folder to open at; the chosen paths (none: cancelled).
+    using FileChooser = std::function<QStringList(bool folder, const QString& start)>;
+    void setFileChooser(FileChooser chooser) { FFileChooser = std::move(chooser); }
+    // The question on closing during a batch: its text and title; true to stop and close.
+    using QuestionAsker = std::function<bool(const QString& text, const QString& title)>;
+    void setQuestionAsker(QuestionAsker asker) { FQuestionAsker = std::move(asker); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
-    void CreateHeader(QWidget* parent);
-    void CreateHomePage();
-    void CreateSettingsPage();
-    void CreateMenus();
-    void FitCaptions();
-    void PlaceFormatButtons(int x, int formatsWidth);
-    void ConnectHandlers();
-    // The format menu at at (global), only while idle.
-    void ShowFormatMenu(const QPoint& at);
-    // Gives the output-place buttons their stored values and stores every change the user makes
-    // to the page's other controls, each under its setting.
-    void BindSettings();
-    void FormCreate(const std::vector<std::string>& arguments);
-    void ReadCommandLine(const std::vector<std::string>& arguments);
-    bool FormCloseQuery();
-    void FormClose();
-    void ReleaseRows();
-    void AddPaths(const std::vector<std::string>& paths);
-    void ShowLeftOut(int count);
-    void AddChosen(bool folder);
-    void RestoreGeometry();
-    void StoreGeometry();
+    enum class TPage { Home, Settings };
 
-    void ApplyBatchPhase(TBatchPhase phase, int rows);
-    // Puts text on the status line, with what an automatic batch applies on a line below.
-    void ShowStatusLine(const QString& text);
-    TBatchRequest BatchRequest() const;
-    bool AskToStopAndClose();
+    // Building, in the order the window shows them.
+    QWidget* buildHeader();
+    void buildMenus();
+    void connectControls();
+    // The start-up steps after building: translation, settings, the command line, the service.
+    void startUp(const std::vector<std::string>& arguments);
+    void showTranslatedTexts();
+    void readCommandLine(const std::vector<std::string>& arguments);
+
+    // The user's intents.
+    void showPage(TPage page);
+    void showOtherPage();
+    void chooseFormat(const TOutputFormat& format);
+    void chooseOutputFolder();
+    void addFiles();
+    void addFolder();
+    void removeSelectedRows();
+    void removeAllRows();
+    void openFormatMenu(const QPoint& at);  // at: global; only while idle
+    QPoint formatMenuBelowStart() const;
+
+    void showValue(TWindowValue value);
+    void showStartCaption();
+    void showRowReason();
+    void addChosen(bool folder);
+    void appendPaths(const std::vector<std::string>& paths);
+    void showLeftOut(int count);
+    // Puts message on the status line, in the place of what it said before.
+    void showStatus(const QString& message);
+    bool chooseFolder(QString& path);
+    bool readyToClose();
+    bool askToStopAndClose();
+    void releaseOnClosing();
+    void restoreGeometry();
+    void storeGeometry();
 
     // IRowSource.
     int RowCount() const override;
@@ -203,16 +133,33 @@ private:
     // IStepExecutor: any thread; the step runs on the window thread, and never once the window is gone.
     void Post(std::function<void()> step) override;
 
-    TFileListModel* FModel = nullptr;
+    TConfigStore FStore;
+    TWindowState FState{FStore};
+
+    TStyledToolbar* FHeader = nullptr;
+    TStyledButton* FHomeButton = nullptr;
+    TStyledButton* FSettingsButton = nullptr;
+    TStyledButton* FDonateButton = nullptr;  // hidden; nothing shows it
+    QStackedWidget* FPages = nullptr;
+    THomePage* FHome = nullptr;
+    TSettingsPage* FSettings = nullptr;
+    QProgressBar* FProgress = nullptr;
+    QMenu* FFormatMenu = nullptr;  // the start button's: one entry for each output format, its name as data
+    QMenu* FListMenu = nullptr;
+    QAction* FAddFiles = nullptr;
+    QAction* FAddFolder = nullptr;
+    QAction* FRemoveSelected = nullptr;
+    QAction* FRemoveAll = nullptr;
+
+    std::unique_ptr<TDragFile> FDropTarget;
+    QString FSavePath;
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;
     QuestionAsker FQuestionAsker;
     FileChooser FFileChooser;
-    TFileListView* FListView = nullptr;
-    QString FAppliedChoices;  // what the automatic batch applies; empty in an ordinary window
-    // Counts what LblSummary was given to show: a note's timer hides that note, never what followed it.
-    unsigned FSummaryShown = 0;
-    std::unique_ptr<TBatchRunner> FRunner;  // after the model it reads
+    // Counts what the status line was given to show: a note's timer hides that note, never what followed it.
+    unsigned FStatusShown = 0;
+    std::unique_ptr<TBatchRunner> FRunner;  // after the list model it reads
     // The start-up check against the maker's service: a child, stopped on closing.
     UpdateServiceClient* FUpdateService = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "app/NumberBox.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 #include <climits>
 
@@ -56,6 +58,22 @@ void TNumberBox::stepBy(int steps) {
     SetValue(Value() + steps);
     selectAll();
 }
+
+QSize TNumberBox::sizeHint() const {
+    ensurePolished();
+    // As QAbstractSpinBox measures it, with the numbers this box takes.
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = FMin == 0 && FMax == 0 ? 99999 : std::max(FMax, FMin);
+    const int textWidth = std::max(metrics.horizontalAdvance(QString::number(FMin) + u' '),
+                                   metrics.horizontalAdvance(QString::number(widest) + u' ')) +
+                          2;  // room for the caret
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                     QSize(textWidth, lineEdit()->sizeHint().height()), this);
+}
+
+QSize TNumberBox::minimumSizeHint() const { return sizeHint(); }
 
 QAbstractSpinBox::StepEnabled TNumberBox::stepEnabled() const {
     if (FMin == 0 && FMax == 0) return StepUpEnabled | (Value() > 0 ? StepDownEnabled : StepNone);

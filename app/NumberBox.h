@@ -16,6 +16,10 @@ public:
     int Value() const;
     void SetValue(int value);  // brought into the range first
 
+    // As wide as the range's numbers need (five digits without a range), not the whole of int's.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void Changed();
 

@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
         int toolkitArgc = 1;
         char* toolkitArgv[] = {argv[0], nullptr};
         QApplication app(toolkitArgc, toolkitArgv);
-        ornifex::TFrmOrnifex window(arguments);
+        ornifex::TMainWindow window(arguments);
         std::unique_ptr<QSocketNotifier> ending;
         if (termination >= 0) {
             ending = std::make_unique<QSocketNotifier>(termination, QSocketNotifier::Read);
             QObject::connect(ending.get(), &QSocketNotifier::activated, &window, [&] {
                 ornifex::DrainTermination(termination);
-                window.EndProgram();
+                window.endProgram();
             });
         }
         window.show();

@@ -24,7 +24,7 @@ TBatchRunner::TBatchRunner(IRowSource& rows, IBatchView& view, IStepExecutor& ex
 
 TBatchRunner::~TBatchRunner() { FEngine.Stop(); }
 
-void TBatchRunner::BtnStartClick(const TBatchRequest& request) {
+void TBatchRunner::StartStopOrClose(const TBatchRequest& request) {
     switch (FPhase) {
         case TBatchPhase::Finished:
             FView.CloseWindow();

@@ -50,19 +50,19 @@ public:
     // Every row whose status is from (every row when from is empty) gets to.
     virtual void ReplaceRowStatus(std::optional<TRowStatus> from, TRowStatus to) = 0;
     virtual void ShowProgress(int finished) = 0;
-    virtual void SetSavePath(const std::string& path) = 0;  // the window's SavePath field
+    virtual void SetSavePath(const std::string& path) = 0;  // the running batch's output folder
     virtual void ShowFolderError(const std::string& text) = 0;
     virtual void CloseWindow() = 0;
 };
 
 // What the window's controls say when the start button is pressed.
 struct TBatchRequest {
-    const TOutputFormat* Format = kDefaultOutputFormat;  // the window's SaveFormat
+    const TOutputFormat* Format = kDefaultOutputFormat;
     bool AutoMode = false;
-    bool ToChosenFolder = false;  // ChkPath_2 selected
-    std::string ChosenFolder;     // ChkPath_2's caption
-    ConvertSettings Options;      // Quality, UseWidth and Width as the boxes show them
-    int Jobs = 1;                 // conversions at once, already resolved
+    bool ToChosenFolder = false;  // the outputs go to the chosen folder, not beside the sources
+    std::string ChosenFolder;
+    ConvertSettings Options;  // Quality, UseWidth, Width and StripMetadata as the window holds them
+    int Jobs = 1;             // conversions at once, already resolved
 };
 
 using TranslateFunction = std::function<std::string(const std::string& key)>;
@@ -83,10 +83,10 @@ public:
     // automatic batch the start button closes the program, which would lose them.
     bool CanAddRows() const { return FPhase == TBatchPhase::Idle; }
 
-    // The start button: starts when idle, stops when running, closes the window when finished.
-    // Never waits for the batch. A start converts the rows not converted yet (ready, failed or
-    // stopped), and every row again once all have been converted.
-    void BtnStartClick(const TBatchRequest& request);
+    // What the start button does: starts when idle, stops when running, closes the window when
+    // finished. Never waits for the batch. A start converts the rows not converted yet (ready,
+    // failed or stopped), and every row again once all have been converted.
+    void StartStopOrClose(const TBatchRequest& request);
     // Stops a running batch; the rows report as the tools end.
     void Stop();
     // Stops and waits until every tool has ended and nothing unfinished is left.

@@ -100,13 +100,14 @@ void BenchIntake(const std::string& root, int count) {
     int rows = 0;
     double firstPaint = 0, bottomPaint = 0;
     for (int i = 0; i < 3; ++i) {
-        TFrmOrnifex window(std::vector<std::string>{"ornifex"});
+        TMainWindow window(std::vector<std::string>{"ornifex"});
         window.show();
         QCoreApplication::processEvents();
-        add = std::min(add, Seconds([&] { window.AddFile({QString::fromStdString(tree)}); }));
-        rows = window.FileModel()->rowCount();
+        add = std::min(add, Seconds([&] { window.addPaths({QString::fromStdString(tree)}); }));
+        rows = window.fileModel()->rowCount();
         firstPaint = RepaintMs(window);
-        window.ListFile->verticalScrollBar()->setValue(window.ListFile->verticalScrollBar()->maximum());
+        QScrollBar* scroll = window.findChild<QTreeView*>(QStringLiteral("ListFile"))->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
         bottomPaint = RepaintMs(window);
     }
     std::printf("\nAdding a tree of %d small image files (best of 3)\n", count);
@@ -134,9 +135,9 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     // phase says so (the start button stays enabled throughout, as the stop control).
     bool finished = false;
     const double window = Seconds([&] {
-        TFrmOrnifex form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
+        TMainWindow form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
         form.show();
-        while (form.BatchPhase() != TBatchPhase::Finished)
+        while (form.batchPhase() != TBatchPhase::Finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         finished = true;
     });

@@ -204,6 +204,7 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
     // straight edges land exactly on whole pixels and square corners stay square.
     const QRectF outerRect(rect());
     const QPainterPath outer = ButtonShape(outerRect, a, a.Radius);
+    if (FBackdrop.isValid()) p.fillPath(outer, FBackdrop);
     if (a.ButtonDrawStyle == TButtonDrawStyle::btnSolid) {
         p.fillPath(outer, ColorToQColor(a.ButtonColor, pal, QPalette::Button));
     }
@@ -218,6 +219,14 @@ void TStyledButton::paintEvent(QPaintEvent* /*event*/) {
     p.setPen(fontColour);
     const int markRoom = FMenuMark ? kMenuMarkRoom : 0;
     p.drawText(rect().adjusted(FTextIndent, 0, -markRoom, 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+
+    if (hasFocus() && CurrentState() == TStyledButtonState::Pressed) {
+        // The pressed look hides the focused one: a dotted ring in the caption's colour shows it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(fontColour, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
 
     if (FMenuMark) {
         // Whole-pixel rows (7, 5, 3, 1) keep so small an arrow crisp, with no antialiased blur.
@@ -255,6 +264,11 @@ void TStyledButton::SetMenuMark(bool shown) {
     if (shown == FMenuMark) return;
     FMenuMark = shown;
     updateGeometry();
+    update();
+}
+
+void TStyledButton::SetBackdrop(const QColor& colour) {
+    FBackdrop = colour;
     update();
 }
 

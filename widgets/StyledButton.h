@@ -19,6 +19,9 @@ public:
     void SetDrawType(TStyledButtonDrawType type);
     void SetRadius(int radius);
     void SetRoundedCorners(TRoundedCorners corners);
+    // A ground in the button's shape under its own fill: a clear button shows it rather than what
+    // lies behind it, so that its colours read as drawn on any window. Invalid (the default): none.
+    void SetBackdrop(const QColor& colour);
     // Room kept free left of the caption, which is centred in what remains (for a mark drawn there).
     void SetTextIndent(int indent);
     // A small arrow at the right edge, in the caption's colour, behind a divider: the button becomes a
@@ -47,7 +50,8 @@ public:
     QString StyleAppearance() const { return FAppearance; }
     int Radius() const { return FRadius; }
 
-    // A toolbar marks its current button this way; it draws with the pressed set.
+    // A toolbar marks its current button this way; it draws with the pressed set, and with a dotted
+    // ring inside while it has the keyboard focus.
     void SetShownPressed(bool pressed);
     bool IsShownPressed() const { return FShownPressed; }
 
@@ -83,6 +87,7 @@ private:
     bool FMouseInControl = false;
     int FTextIndent = 0;
     bool FMenuMark = false;
+    QColor FBackdrop;
     TStyledButtonStates FStates;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/StyledToolbar.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "widgets/StyledButton.h"
 
@@ -52,6 +53,13 @@ void TStyledToolbar::SetRadius(int radius) {
 void TStyledToolbar::SetButtonSize(int width, int height) {
     FButtonSize = QSize(width, height);
     for (TStyledButton* b : Buttons()) b->setFixedSize(FButtonSize);
+}
+
+void TStyledToolbar::FitButtonsToCaptions(int margin) {
+    QSize size = FButtonSize;
+    for (TStyledButton* b : Buttons())
+        size.setWidth(std::max(size.width(), b->WidthToFit(b->text(), margin, 0, false)));
+    for (TStyledButton* b : Buttons()) b->setFixedSize(size);
 }
 
 void TStyledToolbar::SetIndent(int indent) {

@@ -25,6 +25,9 @@ public:
     void SetRadius(int radius);
     void SetButtonSize(int width, int height);
     QSize ButtonSize() const { return FButtonSize; }
+    // Widens every button alike to what the longest caption needs with margin on both sides; the
+    // button size stays the least. Call again when captions change.
+    void FitButtonsToCaptions(int margin);
     void SetIndent(int indent);
     // Shows button pressed (others released); null releases all. Clicking a button does not
     // press it by itself: the owner decides.

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -16,9 +18,11 @@
 #include <set>
 
 #include "app/ActivityIndicator.h"
+#include "app/StartButton.h"
 #include "engine/RunFolder.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/app/WindowParts.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/batch/support/Processes.h"
 #include "widgets/StyledButton.h"
@@ -29,13 +33,13 @@ namespace {
 class BatchWindowTest : public WindowTest {
 protected:
     // A listed image, and the chosen-folder option pointing below a plain file, where no folder can be made.
-    TFrmOrnifex& WindowWithUncreatableFolder() {
+    TMainWindow& WindowWithUncreatableFolder() {
         MakeSolidImage(files.file("cat.png"));
         WriteFile(files.file("plain"), "a file, not a folder");
-        TFrmOrnifex& w = MakeWindow();
-        DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-        w.ChosenFolder = QString::fromStdString(files.file("plain/out"));
-        w.ChkPath_2->setChecked(true);
+        TMainWindow& w = MakeWindow();
+        const WindowParts p(w);
+        DropPaths(p.list->viewport(), {QString::fromStdString(files.file("cat.png"))});
+        ChooseFolder(w, QString::fromStdString(files.file("plain/out")));
         return w;
     }
 };
@@ -47,8 +51,8 @@ std::set<std::string> FilesIn(const fs::path& dir) {
     return names;
 }
 
-bool Idle(TFrmOrnifex& w) {
-    return w.BatchPhase() == TBatchPhase::Idle || w.BatchPhase() == TBatchPhase::Finished;
+bool Idle(TMainWindow& w) {
+    return w.batchPhase() == TBatchPhase::Idle || w.batchPhase() == TBatchPhase::Finished;
 }
 
 TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder) {
@@ -61,68 +65,69 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     const std::string out = files.file("out/deeper");
     Store("jobs", 1);  // one row after the other, as the batch always ran
 
-    TFrmOrnifex& w = MakeWindow();
-    w.FormatAction("PNG")->trigger();
-    w.ChosenFolder = QString::fromStdString(out);
-    QTest::mouseClick(w.ChkPath_2, Qt::LeftButton, Qt::NoModifier, QPoint(6, 9));
+    TMainWindow& w = MakeWindow();
+
+    const WindowParts p(w);
+    p.FormatAction("PNG")->trigger();
+    ChooseFolder(w, QString::fromStdString(out));
     QStringList drop;
     for (const char* name : {"photo.jpg", "logo.png", "anim.gif", "doc.pdf", "empty.png"})
         drop << QString::fromStdString(files.file(std::string("in/") + name));
-    DropPaths(w.ListFile->viewport(), drop);
+    DropPaths(p.list->viewport(), drop);
     ASSERT_EQ(Column(w, 1), (QStringList{"JPG", "PNG", "GIF", "PDF", "PNG"}));
 
     std::vector<int> positions;
-    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    QObject::connect(p.progress, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
     // How many rows say "Convert" at once, at every change of the list (not as often as a wait looks).
     qsizetype mostConverting = 0;
     const QObject watching;
-    QObject::connect(w.FileModel(), &QAbstractItemModel::dataChanged, &watching,
+    QObject::connect(w.fileModel(), &QAbstractItemModel::dataChanged, &watching,
                      [&] { mostConverting = std::max(mostConverting, Column(w, 2).count("Convert")); });
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
 
     // Running: the start button has become the stop control beside the turning indicator.
-    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Running);
-    EXPECT_TRUE(w.BtnStart->isEnabled());
-    EXPECT_EQ(w.BtnStart->text(), "Stop");
-    EXPECT_EQ(w.BtnStart->contextMenuPolicy(), Qt::PreventContextMenu);
-    EXPECT_FALSE(w.BtnHome->isEnabled());
-    EXPECT_FALSE(w.BtnConfig->isEnabled());
-    EXPECT_FALSE(w.BtnAddFiles->isEnabled());
-    EXPECT_FALSE(w.BtnAddFolder->isEnabled());
-    EXPECT_TRUE(w.Indicator->isVisible());
-    EXPECT_TRUE(w.Indicator->Animate());
-    EXPECT_TRUE(w.ProgressBar->isVisible());
-    EXPECT_EQ(w.ProgressBar->maximum(), 5);
-    EXPECT_EQ(w.SavePath, QString::fromStdString(out) + "/");
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running);
+    EXPECT_TRUE(p.start->isEnabled());
+    EXPECT_EQ(p.start->text(), "Stop");
+    EXPECT_EQ(p.start->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_FALSE(p.home->isEnabled());
+    EXPECT_FALSE(p.settings->isEnabled());
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
+    EXPECT_TRUE(p.indicator->isVisible());
+    EXPECT_TRUE(p.indicator->Animate());
+    EXPECT_TRUE(p.progress->isVisible());
+    EXPECT_EQ(p.progress->maximum(), 5);
+    EXPECT_EQ(w.savePath(), QString::fromStdString(out) + "/");
     EXPECT_TRUE(fs::is_directory(out));
 
     // Nothing gets in or out of the list, and the window stays when the user says no.
     QStringList asked;
-    w.SetQuestionAsker([&](const QString& text, const QString& title) {
+    w.setQuestionAsker([&](const QString& text, const QString& title) {
         asked << text << title;
         return false;
     });
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(asked, (QStringList{"Stop converting and close?", "Ornifex"}));
-    w.ListFile->selectAll();
-    w.BtnDelete->trigger();
-    w.BtnDeleteAll->trigger();
+    p.list->selectAll();
+    p.removeSelected->trigger();
+    p.removeAll->trigger();
     MakeSolidImage(files.file("in/late.png"));
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("in/late.png"))});
-    EXPECT_EQ(w.FileModel()->rowCount(), 5);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("in/late.png"))});
+    EXPECT_EQ(w.fileModel()->rowCount(), 5);
 
     ASSERT_TRUE(WaitFor([&] { return Idle(w); })) << Column(w, 2).join(",").toStdString();
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
     EXPECT_EQ(mostConverting, 1);
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 0}));
-    EXPECT_FALSE(w.ProgressBar->isVisible());
-    EXPECT_FALSE(w.Indicator->isVisible());
-    EXPECT_FALSE(w.Indicator->Animate());
-    EXPECT_TRUE(w.BtnHome->isEnabled());
-    EXPECT_TRUE(w.BtnConfig->isEnabled());
-    EXPECT_TRUE(w.BtnAddFiles->isEnabled());
-    EXPECT_EQ(w.BtnStart->text(), "Convert to PNG");
+    EXPECT_FALSE(p.progress->isVisible());
+    EXPECT_FALSE(p.indicator->isVisible());
+    EXPECT_FALSE(p.indicator->Animate());
+    EXPECT_TRUE(p.home->isEnabled());
+    EXPECT_TRUE(p.settings->isEnabled());
+    EXPECT_TRUE(p.addFiles->isEnabled());
+    EXPECT_EQ(p.start->text(), "Convert to PNG");
 
     const auto outputs = FilesIn(out);
     EXPECT_TRUE(outputs.count("photo.png"));
@@ -132,54 +137,57 @@ TEST_F(BatchWindowTest, MixedRowsEndInTheirStatusesWithOutputsInTheChosenFolder)
     EXPECT_EQ(FilesIn(files.path() / "in").size(), 6u) << "nothing written beside the sources";
 
     // A second press tries the row that failed again, and only it: nothing is converted twice.
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_EQ(w.ProgressBar->maximum(), 1);
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 1);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success", "Success", "Success", "Fail"}));
     EXPECT_EQ(FilesIn(out), outputs);
 
     // Idle again: the window closes and lets its rows go.
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(w.FileModel()->rowCount(), 0);
-    EXPECT_EQ(w.DragFile, nullptr);
+    EXPECT_EQ(w.fileModel()->rowCount(), 0);
+    EXPECT_FALSE(w.takesDrops());
 }
 
 TEST_F(BatchWindowTest, OutputBesideTheSourcesByDefault) {
     MakeSolidImage(files.file("cat.png"));
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.png"))});
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("cat.png"))});
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Cell(w, 0, 2), "Success");
     EXPECT_TRUE(fs::exists(files.file("cat.jpg")));
-    EXPECT_EQ(w.SavePath, "");
+    EXPECT_EQ(w.savePath(), "");
 }
 
 TEST_F(BatchWindowTest, EmptyListStartsNothing) {
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     bool messaged = false;
-    w.SetMessageShower([&](const QString&, const QString&) { messaged = true; });
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_TRUE(w.BtnStart->isEnabled());
-    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-    EXPECT_FALSE(w.ProgressBar->isVisible());
+    w.setMessageShower([&](const QString&, const QString&) { messaged = true; });
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_TRUE(p.start->isEnabled());
+    EXPECT_EQ(p.start->text(), "Convert to JPG");
+    EXPECT_FALSE(p.progress->isVisible());
     EXPECT_FALSE(messaged);
 }
 
 TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
-    TFrmOrnifex& w = WindowWithUncreatableFolder();
+    TMainWindow& w = WindowWithUncreatableFolder();
+    const WindowParts p(w);
     QStringList shown;
-    w.SetMessageShower([&](const QString& text, const QString& title) { shown << text << title; });
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    w.setMessageShower([&](const QString& text, const QString& title) { shown << text << title; });
+    QTest::mouseClick(p.start, Qt::LeftButton);
     // The sentence, then the folder and the system's reason.
     EXPECT_EQ(shown, (QStringList{"Please select a folder to save to again.\n" +
                                       QString::fromStdString(files.file("plain/out")) + " (Not a directory)",
                                   "Ornifex"}));
-    EXPECT_TRUE(w.BtnStart->isEnabled());
-    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-    EXPECT_FALSE(w.ProgressBar->isVisible());
-    EXPECT_FALSE(w.Indicator->isVisible());
-    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
+    EXPECT_TRUE(p.start->isEnabled());
+    EXPECT_EQ(p.start->text(), "Convert to JPG");
+    EXPECT_FALSE(p.progress->isVisible());
+    EXPECT_FALSE(p.indicator->isVisible());
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Idle);
     // That nothing starts later either can only be watched for a while.
     Serve(200);
     EXPECT_EQ(Cell(w, 0, 2), "Ready");
@@ -187,7 +195,8 @@ TEST_F(BatchWindowTest, UncreatableFolderIsReportedAndNothingStarts) {
 }
 
 TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
-    TFrmOrnifex& w = WindowWithUncreatableFolder();
+    TMainWindow& w = WindowWithUncreatableFolder();
+    const WindowParts p(w);
 
     struct Seen {
         bool found = false;
@@ -208,7 +217,7 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
                 box->parent() != nullptr};
         box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(seen.found);
     EXPECT_TRUE(seen.text.startsWith("Please select a folder to save to again.\n"))
         << seen.text.toStdString();
@@ -217,7 +226,7 @@ TEST_F(BatchWindowTest, FolderMessageIsAnErrorBoxOfItsOwnAboveEverything) {
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
     EXPECT_TRUE(seen.onTop);
     EXPECT_FALSE(seen.owned) << "owned by the application, not the window";
-    EXPECT_TRUE(w.BtnStart->isEnabled());
+    EXPECT_TRUE(p.start->isEnabled());
 }
 
 TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
@@ -232,18 +241,19 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
 
     const QString before = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(files.file("a")));
-    TFrmOrnifex& w =
+    TMainWindow& w =
         MakeWindow({"ornifex", "/auto", "PNG", "x.jpg", QString::fromStdString(files.file("a/b"))});
+    const WindowParts p(w);
     QDir::setCurrent(before);
 
-    EXPECT_TRUE(w.AutoMode);
-    EXPECT_EQ(w.DragFile, nullptr);
-    EXPECT_EQ(w.SaveFormat->Name, "PNG");
+    EXPECT_TRUE(w.state().AutoMode());
+    EXPECT_FALSE(w.takesDrops());
+    EXPECT_EQ(w.state().Choices().Format->Name, "PNG");
     QStringList titles = Column(w, 0);
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles.last(), "x.jpg") << "the last argument is listed first";
-    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Running) << "started at once";
-    EXPECT_EQ(w.BtnStart->text(), "Arrêter");
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running) << "started at once";
+    EXPECT_EQ(p.start->text(), "Arrêter");
 
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Succès", "Succès", "Succès"}));
@@ -252,17 +262,17 @@ TEST_F(BatchWindowTest, AutomaticModeConvertsBesideTheSourcesThenCloses) {
     EXPECT_TRUE(fs::exists(files.file("a/b/z.png")));
     EXPECT_FALSE(fs::exists(files.file("elsewhere")));
 
-    EXPECT_EQ(w.BtnStart->text(), "PNG converti");
-    EXPECT_EQ(w.BtnStart->contextMenuPolicy(), Qt::PreventContextMenu);
-    EXPECT_TRUE(w.BtnHome->isEnabled());
-    EXPECT_FALSE(w.BtnConfig->isEnabled());
+    EXPECT_EQ(p.start->text(), "PNG converti");
+    EXPECT_EQ(p.start->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_TRUE(p.home->isEnabled());
+    EXPECT_FALSE(p.settings->isEnabled());
 
     // No drop target in automatic mode.
     MakeSolidImage(files.file("late.png"));
-    EXPECT_FALSE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("late.png"))}));
-    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+    EXPECT_FALSE(DropPaths(p.list->viewport(), {QString::fromStdString(files.file("late.png"))}));
+    EXPECT_EQ(w.fileModel()->rowCount(), 3);
 
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -275,58 +285,61 @@ TEST_F(BatchWindowTest, TheAutomaticWindowSaysWhatItAppliesAndTakesNoFilesOnceDo
     Store("width", 50);
     Store("quality", 60);
     Store("strip_metadata", 1);
-    TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "JPG", QString::fromStdString(files.file("photo.png")),
+    TMainWindow& w = MakeWindow({"ornifex", "/auto", "JPG", QString::fromStdString(files.file("photo.png")),
                                  QString::fromStdString(files.file("fake.jpg"))});
+    const WindowParts p(w);
     const QString applied = "JPG, width 50 px, quality 60, metadata removed";
-    ASSERT_EQ(w.BatchPhase(), TBatchPhase::Running);
-    EXPECT_TRUE(w.LblSummary->isVisible());
-    EXPECT_EQ(w.LblSummary->text(), applied) << "while it runs";
-    EXPECT_FALSE(w.BtnAddFiles->isEnabled());
+    ASSERT_EQ(w.batchPhase(), TBatchPhase::Running);
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), applied) << "while it runs";
+    EXPECT_FALSE(p.addFiles->isEnabled());
 
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Fail", "Success"}));
-    EXPECT_EQ(w.LblSummary->text(), "1 converted, 1 failed\n" + applied);
-    EXPECT_LE(w.LblSummary->heightForWidth(w.LblSummary->width()), w.LblSummary->height())
-        << "the whole text shows";
+    EXPECT_EQ(p.status->text(), "1 converted, 1 failed\n" + applied);
+    EXPECT_LE(p.status->heightForWidth(p.status->width()), p.status->height()) << "the whole text shows";
     EXPECT_EQ(Probe(files.file("photo.jpg")).width, 50) << "what it says is what it did";
 
     // The start button now closes the program: a file added now would be lost.
-    EXPECT_FALSE(w.BtnAddFiles->isEnabled());
-    EXPECT_FALSE(w.BtnAddFolder->isEnabled());
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
     bool asked = false;
-    w.SetFileChooser([&](bool, const QString&) {
+    w.setFileChooser([&](bool, const QString&) {
         asked = true;
         return QStringList{QString::fromStdString(files.file("late.png"))};
     });
-    w.BtnAddFilesClick();
-    w.BtnAddFolderClick();
-    w.AddFile({QString::fromStdString(files.file("late.png"))});
+    p.addFiles->trigger();
+    p.addFolder->trigger();
+    QTest::keyClick(p.list, Qt::Key_O, Qt::ControlModifier);
+    w.addPaths({QString::fromStdString(files.file("late.png"))});
     EXPECT_FALSE(asked);
-    EXPECT_EQ(w.FileModel()->rowCount(), 2);
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_EQ(w.fileModel()->rowCount(), 2);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(BatchWindowTest, AClickOnTheMenuMarkOpensTheFormatMenuAndStartsNothing) {
     MakeSolidImage(files.file("cat.jpg"));
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("cat.jpg"))});
-    TStyledButton* start = w.BtnStart;
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("cat.jpg"))});
+    TStyledButton* start = p.start;
     ASSERT_TRUE(start->HasMenuMark());
     const QPoint mark(start->width() - TStyledButton::kMenuMarkInset - TStyledButton::kMenuMarkWidth / 2,
                       start->height() / 2);
     // Each click on the mark once started a batch of its own.
     for (int click = 0; click < 3; ++click) {
         QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, mark);
-        ASSERT_EQ(w.BatchPhase(), TBatchPhase::Idle);
-        ASSERT_TRUE(w.PopSave->isVisible());
-        EXPECT_GE(w.PopSave->y(), start->mapToGlobal(QPoint(0, start->height())).y()) << "below the button";
-        if (click < 2) w.PopSave->hide();
+        ASSERT_EQ(w.batchPhase(), TBatchPhase::Idle);
+        ASSERT_TRUE(p.formatMenu->isVisible());
+        EXPECT_GE(p.formatMenu->y(), start->mapToGlobal(QPoint(0, start->height())).y())
+            << "below the button";
+        if (click < 2) p.formatMenu->hide();
     }
-    QTest::mouseClick(w.PopSave, Qt::LeftButton, Qt::NoModifier,
-                      w.PopSave->actionGeometry(w.FormatAction("PNG")).center());
-    EXPECT_FALSE(w.PopSave->isVisible());
-    EXPECT_EQ(w.SaveFormat->Name, "PNG");
+    QTest::mouseClick(p.formatMenu, Qt::LeftButton, Qt::NoModifier,
+                      p.formatMenu->actionGeometry(p.FormatAction("PNG")).center());
+    EXPECT_FALSE(p.formatMenu->isVisible());
+    EXPECT_EQ(w.state().Choices().Format->Name, "PNG");
     EXPECT_EQ(start->text(), "Convert to PNG");
     Serve(200);
     EXPECT_EQ(Cell(w, 0, 2), "Ready");
@@ -334,7 +347,7 @@ TEST_F(BatchWindowTest, AClickOnTheMenuMarkOpensTheFormatMenuAndStartsNothing) {
 
     // The rest of the button starts.
     QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, QPoint(start->width() / 3, start->height() / 2));
-    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Running);
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running);
     EXPECT_FALSE(start->HasMenuMark());
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"cat.jpg", "cat.png"}));
@@ -354,19 +367,20 @@ QStringList EndlessBatch(const TempDir& files) {
 
 TEST_F(BatchWindowTest, TheStartButtonStopsARunningBatch) {
     Store("jobs", 2);
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), EndlessBatch(files));
-    ASSERT_EQ(w.FileModel()->rowCount(), 3);
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), EndlessBatch(files));
+    ASSERT_EQ(w.fileModel()->rowCount(), 3);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
 
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Stopped", "Stopped", "Stopped"}));
-    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-    EXPECT_FALSE(w.Indicator->isVisible());
-    EXPECT_FALSE(w.ProgressBar->isVisible());
-    EXPECT_TRUE(w.BtnConfig->isEnabled());
+    EXPECT_EQ(p.start->text(), "Convert to JPG");
+    EXPECT_FALSE(p.indicator->isVisible());
+    EXPECT_FALSE(p.progress->isVisible());
+    EXPECT_TRUE(p.settings->isEnabled());
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
 }
 
@@ -375,46 +389,74 @@ TEST_F(BatchWindowTest, StartAfterAStopConvertsWhatIsLeftAndAfterAWholeBatchEver
     MakeSolidImage(files.file("a.png"));
     WriteFile(files.file("loop.ai"), "\n{ } loop\n");
     MakeSolidImage(files.file("b.png"));
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(),
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(),
               {QString::fromStdString(files.file("a.png")), QString::fromStdString(files.file("loop.ai")),
                QString::fromStdString(files.file("b.png"))});
     ASSERT_EQ(Column(w, 0), (QStringList{"a.png", "loop.ai", "b.png"}));
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Success", "Convert", "Ready"}; }));
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     ASSERT_EQ(Column(w, 2), (QStringList{"Success", "Stopped", "Stopped"}));
 
     // The document that never ends goes; the picture the stop kept back is what is left to do.
-    w.ListFile->selectionModel()->select(w.FileModel()->index(1, 0),
-                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    w.BtnDelete->trigger();
+    p.list->selectionModel()->select(w.fileModel()->index(1, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    p.removeSelected->trigger();
     ASSERT_EQ(Column(w, 0), (QStringList{"a.png", "b.png"}));
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_EQ(w.ProgressBar->maximum(), 1);
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 1);
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Ready"}));
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Success", "Success"}));
-    EXPECT_EQ(w.LblSummary->text(), "1 converted");
+    EXPECT_EQ(p.status->text(), "1 converted");
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"a.jpg", "a.png", "b.jpg", "b.png", "loop.ai"}))
         << "no copy of a converted file";
 
     // Every row converted: the next start converts them all again, under fresh names.
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_EQ(w.ProgressBar->maximum(), 2);
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_EQ(p.progress->maximum(), 2);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"a (1).jpg", "a.jpg", "a.png", "b (1).jpg",
                                                             "b.jpg", "b.png", "loop.ai"}));
 }
 
+TEST_F(BatchWindowTest, ReturnStartsABatchAndEscapeStopsItWithTheFocusKeptOnTheButton) {
+    Store("jobs", 2);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), EndlessBatch(files));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    p.start->setFocus(Qt::TabFocusReason);
+    int focusMoves = 0;
+    const QObject watching;
+    QObject::connect(qApp, &QApplication::focusChanged, &watching, [&] { ++focusMoves; });
+    QTest::keyClick(p.start, Qt::Key_Return);
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Running);
+    ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
+    // The pages stay as they are while it runs, whatever the keys say.
+    QTest::keyClick(p.start, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(p.pages->currentWidget(), p.homePage);
+
+    QTest::keyClick(p.start, Qt::Key_Escape);
+    EXPECT_TRUE(p.start->isEnabled()) << "the stopping button keeps the focus";
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), (QStringList{"Stopped", "Stopped", "Stopped"}));
+    EXPECT_TRUE(p.start->hasFocus());
+    EXPECT_EQ(focusMoves, 0) << "the focus never left the start button";
+}
+
 TEST_F(BatchWindowTest, ClosingDuringABatchStopsItWhenTheUserAgrees) {
     Store("jobs", 2);  // the picture waits behind the documents, so the batch is surely under way
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), EndlessBatch(files));
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), EndlessBatch(files));
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Column(w, 2) == QStringList{"Convert", "Convert", "Ready"}; }));
-    w.SetQuestionAsker([](const QString&, const QString&) { return true; });
+    w.setQuestionAsker([](const QString&, const QString&) { return true; });
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(FilesIn(files.path()), (std::set<std::string>{"later.png", "loop1.ai", "loop2.ai"}));
@@ -424,57 +466,81 @@ TEST_F(BatchWindowTest, ARowTellsWhyItFailedAndTheWindowHowTheBatchWent) {
     MakeSolidImage(files.file("good.png"));
     WriteFile(files.file("fake.png"), "just text, named like a picture");
     TranslateComponent(nullptr, QStringLiteral("it"));
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     TranslateComponent(&w, QStringLiteral("it"));
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("good.png")),
-                                       QString::fromStdString(files.file("fake.png"))});
-    EXPECT_FALSE(w.LblSummary->isVisible());
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("good.png")),
+                                   QString::fromStdString(files.file("fake.png"))});
+    EXPECT_FALSE(p.status->isVisible());
     const QSize size = w.size();
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
     EXPECT_EQ(Column(w, 2), (QStringList{"Successo", "Fallimento"}));
     // The cause in the user's language, the tool's own line below it; the status text stays as it was.
-    const QString why = w.FileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
+    const QString why = w.fileModel()->index(1, 0).data(Qt::ToolTipRole).toString();
     EXPECT_EQ(why, "<qt>" + QString::fromStdString(files.file("fake.png")) +
                        "<br>Non è un'immagine (il file contiene testo)<br>improper image header</qt>");
-    EXPECT_EQ(w.FileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
-    EXPECT_EQ(w.FileModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
+    EXPECT_EQ(w.fileModel()->index(1, 2).data(Qt::ToolTipRole).toString(), why);
+    EXPECT_EQ(w.fileModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
               "<qt>" + QString::fromStdString(files.file("good.png")) + "</qt>")
         << "the full path, which tells same-named files apart";
-    EXPECT_TRUE(w.LblSummary->isVisible());
-    EXPECT_EQ(w.LblSummary->text(), "1 convertiti, 1 non riusciti");
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
     EXPECT_EQ(w.size(), size) << "the window keeps its size";
+    // A screen reader finds the line as a status bar, named by what it says.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(p.status);
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    EXPECT_EQ(status->text(QAccessible::Name), "1 convertiti, 1 non riusciti");
+
+    // Selected, the failed row says why without the pointer over it: in the status line, and as
+    // its cells' description.
+    p.list->setCurrentIndex(w.fileModel()->index(1, 0));
+    const QString line = "Non è un'immagine (il file contiene testo): improper image header";
+    EXPECT_EQ(p.status->text(), line);
+    EXPECT_EQ(status->text(QAccessible::Name), line);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(p.list)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Description), line);
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Description), "");
+    // A row without a reason, or none selected, gives the summary back.
+    p.list->setCurrentIndex(w.fileModel()->index(0, 0));
+    EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
+    p.list->setCurrentIndex(w.fileModel()->index(1, 0));
+    p.list->clearSelection();
+    EXPECT_EQ(p.status->text(), "1 convertiti, 1 non riusciti");
 
     // A new batch starts without the old words.
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
-    EXPECT_FALSE(w.LblSummary->isVisible());
+    QTest::mouseClick(p.start, Qt::LeftButton);
+    EXPECT_FALSE(p.status->isVisible());
     ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
 }
 
 TEST_F(BatchWindowTest, AnAutomaticStartWithAFormatNotOursListsTheFilesAndConvertsNothing) {
     MakeSolidImage(files.file("cat.png"));
     for (const QString& format : {QStringLiteral("HTML"), QString()}) {
-        TFrmOrnifex& w =
+        TMainWindow& w =
             MakeWindow({"ornifex", "/auto", format, QString::fromStdString(files.file("cat.png"))});
-        EXPECT_FALSE(w.AutoMode) << format.toStdString();
+        const WindowParts p(w);
+        EXPECT_FALSE(w.state().AutoMode()) << format.toStdString();
         EXPECT_EQ(Column(w, 0), QStringList{"cat.png"});
-        EXPECT_EQ(w.BatchPhase(), TBatchPhase::Idle);
-        EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-        EXPECT_NE(w.DragFile, nullptr) << "an ordinary window";
+        EXPECT_EQ(w.batchPhase(), TBatchPhase::Idle);
+        EXPECT_EQ(p.start->text(), "Convert to JPG");
+        EXPECT_TRUE(w.takesDrops()) << "an ordinary window";
     }
     EXPECT_EQ(FilesIn(files.path()), std::set<std::string>{"cat.png"});
     // A stored format that is not one of ours reads as the default.
     Store("format", "HTML");
-    EXPECT_EQ(MakeWindow().SaveFormat->Name, "JPG");
+    EXPECT_EQ(MakeWindow().state().Choices().Format->Name, "JPG");
 }
 
 TEST_F(BatchWindowTest, AnAutomaticFormatInAnyCaseIsThatFormatThroughout) {
     // A lower-case name once kept only an animation's first frame: every step reads the one row.
     MakeAnimatedGif(files.file("anim.gif"), 40, 30, 3);
-    TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "gif", QString::fromStdString(files.file("anim.gif"))});
-    EXPECT_EQ(w.SaveFormat->Name, "GIF");
-    ASSERT_TRUE(WaitFor([&] { return w.BatchPhase() == TBatchPhase::Finished; }));
-    EXPECT_EQ(w.BtnStart->text(), "GIF converted");
+    TMainWindow& w = MakeWindow({"ornifex", "/auto", "gif", QString::fromStdString(files.file("anim.gif"))});
+    const WindowParts p(w);
+    EXPECT_EQ(w.state().Choices().Format->Name, "GIF");
+    ASSERT_TRUE(WaitFor([&] { return w.batchPhase() == TBatchPhase::Finished; }));
+    EXPECT_EQ(p.start->text(), "GIF converted");
     const ImageProbe made = Probe(files.file("anim (1).gif"));
     EXPECT_EQ(made.format, "GIF");
     EXPECT_EQ(made.frames, 3);
@@ -482,17 +548,18 @@ TEST_F(BatchWindowTest, AnAutomaticFormatInAnyCaseIsThatFormatThroughout) {
 
 TEST_F(BatchWindowTest, AnAutomaticBatchWithNothingToConvertIsDoneAtOnceAndSaysSo) {
     WriteFile(files.file("notes.txt"), "no picture here");
-    TFrmOrnifex& w = MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("notes.txt"))});
-    EXPECT_EQ(w.FileModel()->rowCount(), 0);
-    EXPECT_EQ(w.BatchPhase(), TBatchPhase::Finished);
-    EXPECT_EQ(w.BtnStart->text(), "Close") << "nothing was converted";
-    EXPECT_TRUE(w.LblSummary->isVisible());
-    EXPECT_EQ(w.LblSummary->text(), "Nothing to convert");
+    TMainWindow& w = MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("notes.txt"))});
+    const WindowParts p(w);
+    EXPECT_EQ(w.fileModel()->rowCount(), 0);
+    EXPECT_EQ(w.batchPhase(), TBatchPhase::Finished);
+    EXPECT_EQ(p.start->text(), "Close") << "nothing was converted";
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), "Nothing to convert");
     Serve(50);
-    EXPECT_TRUE(w.LblSummary->isVisible()) << "no passing note's timer hides it";
-    EXPECT_FALSE(w.BtnAddFiles->isEnabled());
-    EXPECT_FALSE(w.BtnAddFolder->isEnabled());
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    EXPECT_TRUE(p.status->isVisible()) << "no passing note's timer hides it";
+    EXPECT_FALSE(p.addFiles->isEnabled());
+    EXPECT_FALSE(p.addFolder->isEnabled());
+    QTest::mouseClick(p.start, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -503,10 +570,11 @@ TEST_F(BatchWindowTest, WindowDestroyedMidBatchEndsItsToolsAndLeavesNothingUnfin
     for (const char* name : {"loop1.ai", "loop2.ai"}) WriteFile(files.file(name), "\n{ } loop\n");
     const std::set<std::string> sources{"loop1.ai", "loop2.ai", "p0.png", "p1.png", "p2.png"};
     Store("jobs", 3);
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
-    ASSERT_EQ(w.FileModel()->rowCount(), 5);
-    QTest::mouseClick(w.BtnStart, Qt::LeftButton);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.str())});
+    ASSERT_EQ(w.fileModel()->rowCount(), 5);
+    QTest::mouseClick(p.start, Qt::LeftButton);
     const auto tools = [] {
         std::size_t count = 0;
         for (const std::string& name : DescendantsOf(::getpid()))

@@ -1,22 +1,39 @@
-// Every caption of both pages fits its control with room to spare, in each of the seven languages,
-// measured with the fonts the window really gets.
+// The window's layout as the user meets it, in each of the seven languages, at the least size and
+// maximised: nothing cut, nothing overlapping, the list taking the room; the start button's captions
+// drawn clear of its edges and mark. Measured with the fonts the window really gets.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
+#include <optional>
 #include <vector>
 
+#include "app/ActivityIndicator.h"
+#include "app/NumberBox.h"
+#include "app/SettingsPage.h"
+#include "app/StartButton.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/app/WindowParts.h"
+#include "tests/support/QtWait.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 
@@ -39,20 +56,6 @@ int Advance(const QWidget* control, const QString& text) {
 // A centred caption: margin on both sides, beside what the button draws next to it.
 void ExpectCentredFits(const QWidget* control, const QString& text, int beside = 0) {
     EXPECT_LE(Advance(control, text) + 2 * kMargin + beside, control->width()) << Describe(control, text);
-}
-
-// A left-aligned caption starts at its control's edge or after the indicator: the margin goes after it.
-void ExpectLeadingFits(const QWidget* control, const QString& text, int lead) {
-    EXPECT_LE(lead + Advance(control, text) + kMargin, control->width()) << Describe(control, text);
-}
-
-int IndicatorRoom(const QAbstractButton* button) {
-    const QStyle* style = button->style();
-    if (qobject_cast<const QRadioButton*>(button))
-        return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
-               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
-    return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
-           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
 }
 
 QString Filled(const QString& pattern, const QString& value) {
@@ -82,79 +85,199 @@ std::vector<StartCaption> StartCaptions() {
 
 class CaptionFitTest : public WindowTest, public testing::WithParamInterface<const char*> {
 protected:
-    TFrmOrnifex& MakeTranslatedWindow() {
+    TMainWindow& MakeTranslatedWindow() {
         TranslateComponent(nullptr, QString::fromLatin1(GetParam()));
         return MakeWindow();
     }
 };
 
-TEST_P(CaptionFitTest, EveryCaptionFitsItsControlWithAMargin) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
-    ASSERT_EQ(w.BtnHome->text(), TranslateText(QStringLiteral("처음화면")))
-        << "the window speaks the language";
+// The room the style leaves a control's caption, and the caption; nothing for a control without one.
+struct CaptionRoom {
+    QString text;
+    QRect room;
+};
 
-    for (QWidget* page : {w.PnlHome, w.PnlSetting}) {
-        for (const QLabel* label : page->findChildren<QLabel*>()) {
-            if (label->isVisibleTo(page) && !label->text().isEmpty())
-                ExpectLeadingFits(label, label->text(), 0);
-        }
-        for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-            // The second path choice shows the chosen folder, not a caption.
-            if (!button->isVisibleTo(page) || button == w.ChkPath_2 || button == w.BtnStart) continue;
-            if (qobject_cast<const QPushButton*>(button))
-                ExpectCentredFits(button, button->text());
-            else
-                ExpectLeadingFits(button, button->text(), IndicatorRoom(button));
-        }
-        for (const QGroupBox* box : page->findChildren<QGroupBox*>()) ExpectCentredFits(box, box->title());
+std::optional<CaptionRoom> CaptionOf(const QWidget* control) {
+    const QStyle* style = control->style();
+    QStyleOptionButton button;
+    button.initFrom(control);
+    if (auto* radio = qobject_cast<const QRadioButton*>(control)) {
+        button.text = radio->text();
+        return CaptionRoom{radio->text(),
+                           style->subElementRect(QStyle::SE_RadioButtonContents, &button, radio)};
     }
-    ExpectLeadingFits(w.EditInfo, w.EditInfo->text(), 0);
-    // The status column shows each status whole, however long its word.
-    for (const char* status : {"준비", "변환", "성공", "실패", "중지됨"}) {
-        const QString word = TranslateText(QString::fromUtf8(status));
-        EXPECT_LE(Advance(w.ListFile, word) + 2 * kMargin, w.ListFile->columnWidth(2)) << word.toStdString();
+    if (auto* check = qobject_cast<const QCheckBox*>(control)) {
+        button.text = check->text();
+        return CaptionRoom{check->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &button, check)};
     }
-    EXPECT_GE(w.EditJobs->width(), w.EditJobs->sizeHint().width()) << "the box shows its word for 0 whole";
-
-    // The hidden one too: it takes the others' size when shown.
-    for (const TStyledButton* button : w.BtnHead->Buttons()) {
-        ExpectCentredFits(button, button->text());
-        EXPECT_LE(button->geometry().right(), w.BtnHead->width() - 1) << Describe(button, button->text());
+    if (auto* styled = qobject_cast<const TStyledButton*>(control)) {
+        // The family's buttons keep their margin on both sides, beside what they draw next to the caption.
+        return CaptionRoom{styled->text(), control->rect().adjusted(kMargin, 0, -kMargin, 0)};
     }
-
-    EXPECT_TRUE(w.BtnStart->HasMenuMark()) << "the idle start button has its format menu";
-    for (const StartCaption& c : StartCaptions())
-        ExpectCentredFits(w.BtnStart, c.text, c.indent + (c.menuMark ? TStyledButton::kMenuMarkRoom : 0));
-    EXPECT_EQ(w.BtnStart->geometry(), QRect(0, 8, w.PnlStart->width(), 35))
-        << "the panel is as wide as its button";
-    EXPECT_EQ(w.PnlStart->geometry().right(), w.PnlMenu->width() - 1) << "it grows leftwards";
-    EXPECT_GE(w.PnlStart->x(), 0);
+    if (auto* tool = qobject_cast<const QToolButton*>(control))
+        return CaptionRoom{tool->text(), control->rect().adjusted(2, 2, -2, -2)};
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text().isEmpty() ? std::nullopt
+                                       : std::optional<CaptionRoom>({label->text(), label->contentsRect()});
+    if (auto* line = qobject_cast<const QLineEdit*>(control))
+        return CaptionRoom{line->text(), line->rect().adjusted(2, 0, -2, 0)};
+    return std::nullopt;
 }
 
-TEST_P(CaptionFitTest, SettingsControlsStayApartAndInsideTheirBoxes) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
-    w.PnlMain->setCurrentWidget(w.PnlSetting);
-    for (QWidget* parent : {w.PnlSetting, static_cast<QWidget*>(w.GrpOutput),
-                            static_cast<QWidget*>(w.GrpOption), w.PnlFormat}) {
-        // A group box's frame is no room for its controls.
-        const int frame = qobject_cast<QGroupBox*>(parent) ? 2 : 0;
-        std::vector<QWidget*> controls;
-        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child->isVisibleTo(parent)) controls.push_back(child);
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            EXPECT_TRUE(parent->rect().adjusted(frame, 0, -frame, 0).contains(controls[i]->geometry()))
-                << controls[i]->objectName().toStdString() << " inside "
-                << parent->objectName().toStdString();
-            for (std::size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                    << controls[i]->objectName().toStdString() << " and "
-                    << controls[j]->objectName().toStdString();
+// The controls a user reads or works: no containers, no parts of another control.
+bool IsControl(const QWidget* widget) {
+    if (qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()) ||
+        qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()))
+        return false;  // a box's editor, a view's header or viewport
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget) ||
+           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QProgressBar*>(widget) ||
+           qobject_cast<const TActivityIndicator*>(widget);
+}
+
+QRect InWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+std::string Named(const QWidget* widget) {
+    return widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                          : widget->objectName().toStdString();
+}
+
+// Every control shown: its caption whole in the room its style gives it, inside the window and
+// every box it is in, and clear of every other control.
+void ExpectNothingCutOrOverlapping(TMainWindow& w) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : w.findChildren<QWidget*>())
+        if (widget->isVisible() && IsControl(widget)) controls.push_back(widget);
+    ASSERT_FALSE(controls.empty());
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(Named(control));
+        if (const std::optional<CaptionRoom> caption = CaptionOf(control)) {
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(caption->text), caption->room.width())
+                << "\"" << caption->text.toStdString() << "\" is cut";
+            EXPECT_LE(control->fontMetrics().height(), caption->room.height() + 2)
+                << caption->text.toStdString();
+        }
+        for (const QWidget* box = control->parentWidget(); box; box = box->parentWidget())
+            EXPECT_TRUE(InWindow(box).contains(InWindow(control))) << "outside " << Named(box);
+        for (QWidget* other : controls) {
+            if (other < control && !control->isAncestorOf(other) && !other->isAncestorOf(control)) {
+                EXPECT_FALSE(InWindow(control).intersects(InWindow(other))) << "overlaps " << Named(other);
+            }
         }
     }
+    // A group box's title and a list's column captions are captions too.
+    for (const QGroupBox* box : w.findChildren<QGroupBox*>()) {
+        if (!box->isVisible()) continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label =
+            box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        EXPECT_TRUE(box->rect().contains(label)) << Named(box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()), label.width()) << Named(box);
+    }
+    for (const QTreeView* list : w.findChildren<QTreeView*>()) {
+        if (!list->isVisible()) continue;
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            const QString text = list->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(text), header->sectionSize(column) - 6)
+                << text.toStdString();
+        }
+        // The status column shows each status whole, however long its word.
+        for (const char* status : {"준비", "변환", "성공", "실패", "중지됨"}) {
+            const QString word = TranslateText(QString::fromUtf8(status));
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(word) + 2 * kMargin, list->columnWidth(2))
+                << word.toStdString();
+        }
+    }
+    // Every caption the start button can show, with what is drawn beside it then.
+    auto* start = w.findChild<TStyledButton*>(QStringLiteral("BtnStart"));
+    for (const StartCaption& c : StartCaptions())
+        ExpectCentredFits(start, c.text, c.indent + (c.menuMark ? TStyledButton::kMenuMarkRoom : 0));
+}
+
+void ShowPage(TMainWindow& w, const char* page) {
+    auto* pages = w.findChild<QStackedWidget*>(QStringLiteral("PnlMain"));
+    pages->setCurrentWidget(w.findChild<QWidget*>(QString::fromLatin1(page)));
+    QApplication::processEvents();
+}
+
+TEST_P(CaptionFitTest, NothingIsCutOrOverlappingAtTheLeastSizeAndMaximised) {
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
+    ASSERT_EQ(p.home->text(), TranslateText(QStringLiteral("처음화면"))) << "the window speaks the language";
+    QApplication::processEvents();
+    ASSERT_EQ(w.size(), w.minimumSize());
+    auto* list = w.findChild<QTreeView*>(QStringLiteral("ListFile"));
+    const QSize leastList = list->size();
+    for (const char* page : {"PnlHome", "PnlSetting"}) {
+        SCOPED_TRACE(page);
+        ShowPage(w, page);
+        ExpectNothingCutOrOverlapping(w);
+    }
+    // At the least size the settings page shows whole, with the version line along its bottom.
+    auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom());
+
+    w.showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return w.width() > w.minimumWidth(); }));
+    for (const char* page : {"PnlHome", "PnlSetting"}) {
+        SCOPED_TRACE(std::string("maximised ") + page);
+        ShowPage(w, page);
+        ExpectNothingCutOrOverlapping(w);
+    }
+    ShowPage(w, "PnlHome");
+    EXPECT_GT(list->width(), leastList.width()) << "the list takes the room";
+    EXPECT_GT(list->height(), leastList.height());
+    // The start button stays at the right of its row, the row at the bottom of the page.
+    EXPECT_EQ(InWindow(p.start).right(), InWindow(list).right());
+    EXPECT_EQ(InWindow(p.startRow).bottom() + 8, InWindow(p.homePage).bottom());
+}
+
+using SettingsPageTest = WindowTest;
+
+TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    ShowPage(w, "PnlSetting");
+    auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+    auto* sizeRow = new QCheckBox(QStringLiteral("Keep the aspect"));
+    p.settingsPage->addRow(TSettingsSection::Size, sizeRow);
+    auto* placeRow = new QCheckBox(QStringLiteral("Keep the folders"));
+    p.settingsPage->addRow(TSettingsSection::OutputPlace, placeRow);
+    QApplication::processEvents();
+    // Below the section's rows, above the next section's; in the fields' column or across the box.
+    EXPECT_GT(InWindow(sizeRow).top(), InWindow(p.width).bottom());
+    EXPECT_LT(InWindow(sizeRow).bottom(), InWindow(p.quality).top());
+    EXPECT_EQ(InWindow(sizeRow).left(), InWindow(p.useWidth).left());
+    EXPECT_GT(InWindow(placeRow).top(), InWindow(p.chosenFolder).bottom());
+    EXPECT_TRUE(InWindow(p.outputBox).contains(InWindow(placeRow)));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "still room for them";
+
+    QCheckBox* last = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        last = new QCheckBox(QStringLiteral("Metadata row %1").arg(i));
+        p.settingsPage->addRow(TSettingsSection::Metadata, last);
+    }
+    // The page's layouts settle one after the other, each on its own event.
+    WaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 2000);
+    EXPECT_EQ(w.size(), w.minimumSize()) << "the window keeps its size";
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "more than the window shows";
+    EXPECT_GT(InWindow(last).top(), InWindow(p.strip).bottom());
+    EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom())
+        << "the version line stays below";
+    scroll->ensureWidgetVisible(last);
+    QApplication::processEvents();
+    EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(last))) << "every row can be scrolled to";
 }
 
 // The columns of the button, as the window shows it, where something differs from its fill.
-std::vector<int> InkColumns(TFrmOrnifex& w, const TStyledButton* button) {
+std::vector<int> InkColumns(TMainWindow& w, const TStyledButton* button) {
     const QImage image = w.grab(QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
@@ -177,9 +300,10 @@ std::vector<int> InkColumns(TFrmOrnifex& w, const TStyledButton* button) {
 }
 
 TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
     QCursor::setPos(w.mapToGlobal(QPoint(5, 5)));  // keeps the button from turning hot
-    TStyledButton* button = w.BtnStart;
+    TStyledButton* button = p.start;
     button->clearFocus();
     const int width = button->width();
     const int markLeft = width - TStyledButton::kMenuMarkRoom;
@@ -215,9 +339,10 @@ TEST_P(CaptionFitTest, StartButtonDrawsEachCaptionCentredClearOfItsEdgesAndMark)
 }
 
 TEST_P(CaptionFitTest, MenuMarkIsASmallArrowInTheCaptionsColour) {
-    TFrmOrnifex& w = MakeTranslatedWindow();
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
     QCursor::setPos(w.mapToGlobal(QPoint(5, 5)));
-    TStyledButton* button = w.BtnStart;
+    TStyledButton* button = p.start;
     button->clearFocus();
     const QImage image = w.grab(QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
                              .toImage()

@@ -14,16 +14,20 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 
 #include "app/ActivityIndicator.h"
 #include "app/FileListView.h"
 #include "app/NumberBox.h"
+#include "app/SettingsPage.h"
+#include "app/StartButton.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/app/WindowParts.h"
 #include "tests/app/WindowTestSupport.h"
 #include "widgets/StyledButton.h"
 
@@ -38,7 +42,8 @@ void ClickRadio(QAbstractButton* button) {
 }
 
 TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     EXPECT_EQ(w.size(), QSize(429, 483));
     EXPECT_EQ(w.minimumSize(), QSize(429, 483)) << "the classic size is the least";
     EXPECT_GT(w.maximumSize().width(), 429);
@@ -54,203 +59,209 @@ TEST_F(MainWindowTest, ControlTreeCarriesTheNamesSizesAndRanges) {
           "BtnDelete",  "BtnDeleteAll"})
         EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 
-    EXPECT_EQ(w.PnlHead->height(), 50);
-    EXPECT_EQ(w.ProgressBar->height(), 17);
-    EXPECT_EQ(w.BtnStart->height(), 35);
-    EXPECT_GE(w.BtnStart->width(), 120) << "wider only where a caption needs it";
-    EXPECT_GE(w.ListFile->columnWidth(0), 240) << "the names take the room the others leave";
-    EXPECT_EQ(w.ListFile->columnWidth(1), 60);
-    EXPECT_GE(w.ListFile->columnWidth(2), 60);
-    EXPECT_EQ(w.ListFile->header()->length(), w.ListFile->viewport()->width());
-    EXPECT_EQ(w.ListFile->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(w.ListFile->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(w.ListFile->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(w.BtnDonate->isVisible());
-    EXPECT_FALSE(w.ImgLogo->isVisible());
-    EXPECT_FALSE(w.Indicator->isVisible());
-    EXPECT_FALSE(w.ProgressBar->isVisible());
-    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlHome);
-    EXPECT_EQ(w.BtnSaveDir->text(), QString::fromUtf8("…"));
-    EXPECT_EQ(w.EditQuality->toolTip(), QString::fromUtf8("손실 압축시 적용"));
-    for (QWidget* skipped : {static_cast<QWidget*>(w.ChkWidth), static_cast<QWidget*>(w.EditWidth),
-                             static_cast<QWidget*>(w.EditQuality), static_cast<QWidget*>(w.EditInfo)})
-        EXPECT_FALSE(skipped->focusPolicy() & Qt::TabFocus) << skipped->objectName().toStdString();
-    EXPECT_TRUE(w.EditInfo->isReadOnly());
-    EXPECT_EQ(w.EditInfo->text(), "Version: " + FileVersionText(QStringLiteral("%d.%d.%d")));
+    EXPECT_EQ(p.header->height(), 50);
+    EXPECT_EQ(p.progress->height(), 17);
+    EXPECT_EQ(p.start->height(), 35);
+    EXPECT_GE(p.start->width(), 120) << "wider only where a caption needs it";
+    EXPECT_GE(p.list->columnWidth(0), 240) << "the names take the room the others leave";
+    EXPECT_EQ(p.list->columnWidth(1), 60);
+    EXPECT_GE(p.list->columnWidth(2), 60);
+    EXPECT_EQ(p.list->header()->length(), p.list->viewport()->width());
+    EXPECT_EQ(p.list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(p.list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(p.list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(p.donate->isVisible());
+    EXPECT_FALSE(p.logo->isVisible());
+    EXPECT_FALSE(p.indicator->isVisible());
+    EXPECT_FALSE(p.progress->isVisible());
+    EXPECT_EQ(p.pages->currentWidget(), p.homePage);
+    EXPECT_EQ(p.folderButton->text(), QString::fromUtf8("…"));
+    EXPECT_EQ(p.quality->toolTip(), "Used for lossy compression") << "in the window's language";
+    // Every control of the settings page is a Tab stop; the version line is not.
+    for (QWidget* control :
+         {static_cast<QWidget*>(p.useWidth), static_cast<QWidget*>(p.width), static_cast<QWidget*>(p.quality),
+          static_cast<QWidget*>(p.jobs), static_cast<QWidget*>(p.strip)})
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+    EXPECT_FALSE(p.version->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(p.version->isReadOnly());
+    EXPECT_EQ(p.version->text(), "Version: " + FileVersionText(QStringLiteral("%d.%d.%d")));
 
     // The two pages, switched by the header.
-    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
-    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlSetting);
-    QTest::mouseClick(w.BtnHome, Qt::LeftButton);
-    EXPECT_EQ(w.PnlMain->currentWidget(), w.PnlHome);
+    QTest::mouseClick(p.settings, Qt::LeftButton);
+    EXPECT_EQ(p.pages->currentWidget(), p.settingsPage);
+    QTest::mouseClick(p.home, Qt::LeftButton);
+    EXPECT_EQ(p.pages->currentWidget(), p.homePage);
 
     // Clicking the information line leaves no caret behind.
-    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+    QTest::mouseClick(p.settings, Qt::LeftButton);
     w.activateWindow();
-    QTest::mouseClick(w.EditInfo, Qt::LeftButton);
-    EXPECT_FALSE(w.EditInfo->hasFocus());
+    QTest::mouseClick(p.version, Qt::LeftButton);
+    EXPECT_FALSE(p.version->hasFocus());
 }
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesNothing) {
-    TFrmOrnifex& w = MakeWindow();
-    EXPECT_EQ(w.SaveFormat->Name, "JPG");
-    EXPECT_TRUE(w.FormatButton("JPG")->isChecked());
-    EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-    EXPECT_TRUE(w.ChkPath_1->isChecked());
-    EXPECT_FALSE(w.ChkPath_2->isChecked());
-    EXPECT_EQ(w.ChkPath_2->text(), QDir::homePath() + "/Desktop/Ornifex");
-    EXPECT_FALSE(w.ChkWidth->isChecked());
-    EXPECT_FALSE(w.EditWidth->isEnabled());
-    EXPECT_EQ(w.EditWidth->Value(), 540);
-    EXPECT_EQ(w.EditQuality->Value(), 75);
-    EXPECT_FALSE(w.AutoMode);
-    EXPECT_NE(w.DragFile, nullptr);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    EXPECT_EQ(w.state().Choices().Format->Name, "JPG");
+    EXPECT_TRUE(p.FormatButton("JPG")->isChecked());
+    EXPECT_EQ(p.start->text(), "Convert to JPG");
+    EXPECT_TRUE(p.besideSources->isChecked());
+    EXPECT_FALSE(p.chosenFolder->isChecked());
+    EXPECT_EQ(p.chosenFolder->text(), QDir::homePath() + "/Desktop/Ornifex");
+    EXPECT_FALSE(p.useWidth->isChecked());
+    EXPECT_FALSE(p.width->isEnabled());
+    EXPECT_EQ(p.width->Value(), 540);
+    EXPECT_EQ(p.quality->Value(), 75);
+    EXPECT_FALSE(w.state().AutoMode());
+    EXPECT_TRUE(w.takesDrops());
     QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Ornifex"));
     settings.setFallbacksEnabled(false);  // the organisation's own file holds the installation's identity
     EXPECT_TRUE(settings.allKeys().isEmpty()) << settings.allKeys().join(",").toStdString();
 }
 
 TEST_F(MainWindowTest, EveryChangeIsStoredAtOnceAndShownAfterARestart) {
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
+    QTest::mouseClick(p.settings, Qt::LeftButton);
 
     // The format from the start button's menu: the caption and the page's radio buttons follow.
-    w.FormatAction("WEBP")->trigger();
-    EXPECT_EQ(w.BtnStart->text(), "Convert to WEBP");
-    EXPECT_TRUE(w.FormatButton("WEBP")->isChecked());
+    p.FormatAction("WEBP")->trigger();
+    EXPECT_EQ(p.start->text(), "Convert to WEBP");
+    EXPECT_TRUE(p.FormatButton("WEBP")->isChecked());
     EXPECT_EQ(Stored("format").toString(), "WEBP");
-    ClickRadio(w.FormatButton("TIFF"));
+    ClickRadio(p.FormatButton("TIFF"));
     EXPECT_EQ(Stored("format").toString(), "TIFF");
-    EXPECT_EQ(w.BtnStart->text(), "Convert to TIFF");
+    EXPECT_EQ(p.start->text(), "Convert to TIFF");
 
     // Choosing a folder stores it but leaves the output beside the sources.
     QString askedTitle, askedLabel, askedStart;
-    w.SetFolderChooser([&](QString& path, const QString& title, const QString& ok) {
+    w.setFolderChooser([&](QString& path, const QString& title, const QString& ok) {
         askedStart = path;
         askedTitle = title;
         askedLabel = ok;
         path = QString::fromStdString(files.file("chosen"));
         return true;
     });
-    QTest::mouseClick(w.BtnSaveDir, Qt::LeftButton);
+    QTest::mouseClick(p.folderButton, Qt::LeftButton);
     EXPECT_EQ(askedTitle, "Select Folder");
     EXPECT_EQ(askedLabel, "OK");
     // The stored folder does not exist yet: the picker opens at its nearest existing parent.
     EXPECT_TRUE(QFileInfo(askedStart).isDir()) << askedStart.toStdString();
     EXPECT_TRUE((QDir::homePath() + "/Desktop/Ornifex").startsWith(askedStart)) << askedStart.toStdString();
-    EXPECT_EQ(w.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
+    EXPECT_EQ(p.chosenFolder->text(), QString::fromStdString(files.file("chosen")));
     EXPECT_EQ(Stored("savepath").toString(), QString::fromStdString(files.file("chosen")));
     // Picking a folder chooses it.
-    EXPECT_TRUE(w.ChkPath_2->isChecked());
+    EXPECT_TRUE(p.chosenFolder->isChecked());
     EXPECT_EQ(Stored("save").toInt(), 2);
 
     // A cancelled choice changes nothing.
-    w.SetFolderChooser([](QString&, const QString&, const QString&) { return false; });
-    QTest::mouseClick(w.BtnSaveDir, Qt::LeftButton);
-    EXPECT_EQ(w.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
+    w.setFolderChooser([](QString&, const QString&, const QString&) { return false; });
+    QTest::mouseClick(p.folderButton, Qt::LeftButton);
+    EXPECT_EQ(p.chosenFolder->text(), QString::fromStdString(files.file("chosen")));
 
-    ClickRadio(w.ChkPath_2);
+    ClickRadio(p.chosenFolder);
     EXPECT_EQ(Stored("save").toInt(), 2);
-    ClickRadio(w.ChkPath_1);
+    ClickRadio(p.besideSources);
     EXPECT_EQ(Stored("save").toInt(), 1);
-    ClickRadio(w.ChkPath_2);
+    ClickRadio(p.chosenFolder);
 
-    ClickRadio(w.ChkWidth);
-    EXPECT_TRUE(w.EditWidth->isEnabled());
+    ClickRadio(p.useWidth);
+    EXPECT_TRUE(p.width->isEnabled());
     EXPECT_EQ(Stored("resize_w").toInt(), 1);
 
     // Keystroke by keystroke: a partly typed number is stored as it reads.
     std::vector<int> typed;
-    QObject::connect(w.EditQuality, &TNumberBox::Changed,
-                     [&] { typed.push_back(Stored("quality").toInt()); });
-    w.EditQuality->setFocus();
-    w.EditQuality->selectAll();
-    QTest::keyClicks(w.EditQuality, "85");
+    QObject::connect(p.quality, &TNumberBox::Changed, [&] { typed.push_back(Stored("quality").toInt()); });
+    p.quality->setFocus();
+    p.quality->selectAll();
+    QTest::keyClicks(p.quality, "85");
     EXPECT_EQ(typed, (std::vector<int>{8, 85}));
     EXPECT_EQ(Stored("quality").toInt(), 85);
 
-    w.EditWidth->setFocus();
-    w.EditWidth->selectAll();
-    QTest::keyClicks(w.EditWidth, "5000");
+    p.width->setFocus();
+    p.width->selectAll();
+    QTest::keyClicks(p.width, "5000");
     EXPECT_EQ(Stored("width").toInt(), 5000);
 
     // A box emptied reads as its minimum, and is stored so at once.
-    w.EditQuality->setFocus();
-    w.EditQuality->selectAll();
-    QTest::keyClick(w.EditQuality, Qt::Key_Delete);
+    p.quality->setFocus();
+    p.quality->selectAll();
+    QTest::keyClick(p.quality, Qt::Key_Delete);
     EXPECT_EQ(Stored("quality").toInt(), 40);
-    w.EditWidth->setFocus();
-    w.EditWidth->selectAll();
-    QTest::keyClick(w.EditWidth, Qt::Key_Backspace);
+    p.width->setFocus();
+    p.width->selectAll();
+    QTest::keyClick(p.width, Qt::Key_Backspace);
     EXPECT_EQ(Stored("width").toInt(), 0);
-    QTest::keyClicks(w.EditWidth, "5000");
+    QTest::keyClicks(p.width, "5000");
 
     // Out of range while typing, corrected when the focus leaves.
-    w.EditQuality->setFocus();
-    w.EditQuality->selectAll();
-    QTest::keyClicks(w.EditQuality, "150");
+    p.quality->setFocus();
+    p.quality->selectAll();
+    QTest::keyClicks(p.quality, "150");
     EXPECT_EQ(Stored("quality").toInt(), 150);
-    w.EditWidth->setFocus();
-    EXPECT_EQ(w.EditQuality->Value(), 100);
+    p.width->setFocus();
+    EXPECT_EQ(p.quality->Value(), 100);
     EXPECT_EQ(Stored("quality").toInt(), 100);
 
     // Metadata removal is off until chosen, and says why it matters.
-    EXPECT_FALSE(w.ChkStrip->isChecked());
-    EXPECT_NE(w.ChkStrip->toolTip().indexOf("GPS"), -1);
-    ClickRadio(w.ChkStrip);
+    EXPECT_FALSE(p.strip->isChecked());
+    EXPECT_NE(p.strip->toolTip().indexOf("GPS"), -1);
+    ClickRadio(p.strip);
     EXPECT_EQ(Stored("strip_metadata").toInt(), 1);
 
     // Conversions at once: automatic unless a number is chosen.
-    EXPECT_EQ(w.EditJobs->text(), "Auto");
+    EXPECT_EQ(p.jobs->text(), "Auto");
     EXPECT_FALSE(Stored("jobs").isValid());
-    w.EditJobs->stepUp();
-    w.EditJobs->stepUp();
+    p.jobs->stepUp();
+    p.jobs->stepUp();
     EXPECT_EQ(Stored("jobs").toInt(), 2);
 
     DestroyWindow();
-    TFrmOrnifex& again = MakeWindow();
-    EXPECT_EQ(again.EditJobs->value(), 2);
-    EXPECT_TRUE(again.ChkStrip->isChecked());
-    EXPECT_EQ(again.SaveFormat->Name, "TIFF");
-    EXPECT_TRUE(again.FormatButton("TIFF")->isChecked());
-    EXPECT_EQ(again.BtnStart->text(), "Convert to TIFF");
-    EXPECT_TRUE(again.ChkPath_2->isChecked());
-    EXPECT_EQ(again.ChkPath_2->text(), QString::fromStdString(files.file("chosen")));
-    EXPECT_TRUE(again.ChkWidth->isChecked());
-    EXPECT_TRUE(again.EditWidth->isEnabled());
-    EXPECT_EQ(again.EditWidth->Value(), 5000);
-    EXPECT_EQ(again.EditQuality->Value(), 100);
+    TMainWindow& again = MakeWindow();
+    const WindowParts q(again);
+    EXPECT_EQ(q.jobs->value(), 2);
+    EXPECT_TRUE(q.strip->isChecked());
+    EXPECT_EQ(again.state().Choices().Format->Name, "TIFF");
+    EXPECT_TRUE(q.FormatButton("TIFF")->isChecked());
+    EXPECT_EQ(q.start->text(), "Convert to TIFF");
+    EXPECT_TRUE(q.chosenFolder->isChecked());
+    EXPECT_EQ(q.chosenFolder->text(), QString::fromStdString(files.file("chosen")));
+    EXPECT_TRUE(q.useWidth->isChecked());
+    EXPECT_TRUE(q.width->isEnabled());
+    EXPECT_EQ(q.width->Value(), 5000);
+    EXPECT_EQ(q.quality->Value(), 100);
 }
 
 TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsName) {
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(w.BtnConfig, Qt::LeftButton);
-    const QList<QAbstractButton*> radios = w.FormatButtons->buttons();
-    const QList<QAction*> entries = w.PopSave->actions();
-    ASSERT_EQ(radios.size(), static_cast<qsizetype>(std::size(kOutputFormats)));
+    QTest::mouseClick(p.settings, Qt::LeftButton);
+    const QList<QAbstractButton*> radios = p.formatButtons;
+    const QList<QAction*> entries = p.formatMenu->actions();
+    ASSERT_EQ(p.formatRow->findChildren<QRadioButton*>().size(),
+              static_cast<qsizetype>(std::size(kOutputFormats)));
     ASSERT_EQ(entries.size(), radios.size());
     for (qsizetype row = 0; row < radios.size(); ++row) {
         const QString name = OutputFormatName(kOutputFormats[row]);
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(radios[row]->text(), name);
-        EXPECT_EQ(radios[row]->parentWidget(), w.PnlFormat);
+        EXPECT_EQ(radios[row]->parentWidget(), p.formatRow);
         if (row > 0) {
             // Along the row, or first on the next one when the row is full.
             const QRect before = radios[row - 1]->geometry();
             EXPECT_TRUE(radios[row]->x() > before.right() || radios[row]->y() > before.bottom())
                 << "in the table's order";
         }
-        EXPECT_EQ(w.FormatOf(radios[row]), &kOutputFormats[row]);
         EXPECT_EQ(entries[row]->text(), name);
         EXPECT_EQ(entries[row]->data().toString(), name);
         // The choice is the control's data, whatever its caption says.
         entries[row]->setText(QStringLiteral("caption"));
         entries[row]->trigger();
-        EXPECT_EQ(w.SaveFormat, &kOutputFormats[row]);
+        EXPECT_EQ(w.state().Choices().Format, &kOutputFormats[row]);
         EXPECT_EQ(Stored("format").toString(), name);
         EXPECT_TRUE(radios[row]->isChecked());
         ClickRadio(radios[(row + 1) % radios.size()]);
@@ -258,8 +269,6 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
         ClickRadio(radios[row]);
         EXPECT_EQ(Stored("format").toString(), name);
     }
-    EXPECT_EQ(w.FormatOf(w.ChkPath_1), nullptr) << "no other control is a format";
-    EXPECT_EQ(w.FormatOf(w.BtnDelete), nullptr);
 }
 
 TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
@@ -280,14 +289,15 @@ TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {
         Store("quality", c.quality);
         Store("save", c.save);
         Store("format", c.format);
-        TFrmOrnifex& w = MakeWindow();
+        TMainWindow& w = MakeWindow();
+        const WindowParts p(w);
         SCOPED_TRACE(c.format.toString().toStdString());
-        EXPECT_EQ(w.EditQuality->Value(), c.shownQuality);
-        EXPECT_EQ(w.ChkPath_2->isChecked(), c.secondPlace);
-        EXPECT_EQ(w.ChkPath_1->isChecked(), !c.secondPlace);
-        EXPECT_EQ(w.BtnStart->text(), "Convert to " + c.shownFormat);
-        for (QAbstractButton* radio : w.FormatButtons->buttons())
-            EXPECT_EQ(radio->isChecked(), w.FormatOf(radio) == FindOutputFormat(c.checkedFormat))
+        EXPECT_EQ(p.quality->Value(), c.shownQuality);
+        EXPECT_EQ(p.chosenFolder->isChecked(), c.secondPlace);
+        EXPECT_EQ(p.besideSources->isChecked(), !c.secondPlace);
+        EXPECT_EQ(p.start->text(), "Convert to " + c.shownFormat);
+        for (QAbstractButton* radio : p.formatButtons)
+            EXPECT_EQ(radio->isChecked(), radio == p.FormatButton(c.checkedFormat))
                 << radio->text().toStdString();
     }
 }
@@ -299,28 +309,30 @@ TEST_F(MainWindowTest, DroppedFolderListsItsImagesOnly) {
     MakeSolidImage(files.file("pics/sub/b.png"));
     WriteFile(files.file("pics/notes.txt"), "not an image\n");
 
-    TFrmOrnifex& w = MakeWindow();
-    EXPECT_TRUE(DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics"))}));
+    TMainWindow& w = MakeWindow();
+
+    const WindowParts p(w);
+    EXPECT_TRUE(DropPaths(p.list->viewport(), {QString::fromStdString(files.file("pics"))}));
     QStringList titles = Column(w, 0);
     titles.sort();
     EXPECT_EQ(titles, (QStringList{".hidden.png", "a.jpg", "b.png"}));
-    for (int row = 0; row < w.FileModel()->rowCount(); ++row) {
+    for (int row = 0; row < w.fileModel()->rowCount(); ++row) {
         EXPECT_EQ(Cell(w, row, 1), Cell(w, row, 0).endsWith("jpg") ? "JPG" : "PNG");
         EXPECT_EQ(Cell(w, row, 2), "Ready");
-        const TFileInfo* info = w.FileModel()->List().Row(row).Info.get();
+        const TFileInfo* info = w.fileModel()->List().Row(row).Info.get();
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(QString::fromStdString(info->FileName).count("//"), 0);
     }
 
     // The same folder again, and a file that is listed: nothing new.
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics")) + "/",
-                                       QString::fromStdString(files.file("pics/a.jpg"))});
-    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("pics")) + "/",
+                                   QString::fromStdString(files.file("pics/a.jpg"))});
+    EXPECT_EQ(w.fileModel()->rowCount(), 3);
 
     // Another letter case is another path.
     MakeSolidImage(files.file("pics/A.JPG"));
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("pics/A.JPG"))});
-    EXPECT_EQ(w.FileModel()->rowCount(), 4);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("pics/A.JPG"))});
+    EXPECT_EQ(w.fileModel()->rowCount(), 4);
     EXPECT_EQ(Cell(w, 3, 0), "A.JPG");
 }
 
@@ -331,22 +343,23 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedRowsAndDeleteAllEverything) {
         MakeSolidImage(path, "8x8");
         paths << QString::fromStdString(path);
     }
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), paths);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), paths);
     ASSERT_EQ(Column(w, 0), (QStringList{"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
 
     // Rows 2 and 4 picked with the control key, as a user would.
-    QTest::mouseClick(w.ListFile->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.ListFile->visualRect(w.FileModel()->index(1, 0)).center());
-    QTest::mouseClick(w.ListFile->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      w.ListFile->visualRect(w.FileModel()->index(3, 0)).center());
-    ASSERT_EQ(w.ListFile->selectionModel()->selectedRows().size(), 2);
-    w.BtnDelete->trigger();
+    QTest::mouseClick(p.list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      p.list->visualRect(w.fileModel()->index(1, 0)).center());
+    QTest::mouseClick(p.list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      p.list->visualRect(w.fileModel()->index(3, 0)).center());
+    ASSERT_EQ(p.list->selectionModel()->selectedRows().size(), 2);
+    p.removeSelected->trigger();
     EXPECT_EQ(Column(w, 0), (QStringList{"p1.png", "p3.png", "p5.png"}));
 
-    w.BtnDeleteAll->trigger();
-    EXPECT_EQ(w.FileModel()->rowCount(), 0);
-    DropPaths(w.ListFile->viewport(), {paths[0]});
+    p.removeAll->trigger();
+    EXPECT_EQ(w.fileModel()->rowCount(), 0);
+    DropPaths(p.list->viewport(), {paths[0]});
     EXPECT_EQ(Column(w, 0), QStringList{"p1.png"});
 }
 
@@ -358,11 +371,12 @@ TEST_F(MainWindowTest, FilesOnTheCommandLineWithoutTheSwitchAreListed) {
          {QStringList{"ornifex", x, x, QString::fromStdString(files.file("notes.txt"))},
           QStringList{"ornifex", "/Auto", "PNG", x},
           QStringList{"ornifex", QString::fromStdString(files.str())}}) {
-        TFrmOrnifex& w = MakeWindow(arguments);
-        EXPECT_FALSE(w.AutoMode);
+        TMainWindow& w = MakeWindow(arguments);
+        const WindowParts p(w);
+        EXPECT_FALSE(w.state().AutoMode());
         EXPECT_EQ(Column(w, 0), QStringList{"x.jpg"}) << "walked and taken once, as a drop";
-        EXPECT_EQ(w.BtnStart->text(), "Convert to JPG");
-        EXPECT_NE(w.DragFile, nullptr);
+        EXPECT_EQ(p.start->text(), "Convert to JPG");
+        EXPECT_TRUE(w.takesDrops());
     }
 }
 
@@ -372,70 +386,75 @@ TEST_F(MainWindowTest, TheEmptyListSaysWhatToDoAndTheMenuAddsFilesAndFolders) {
     MakeSolidImage(files.file("album/b.png"));
     WriteFile(files.file("album/notes.txt"), "no picture");
     MakeSolidImage(files.file("single.jpg"));
-    TFrmOrnifex& w = MakeWindow();
-    auto* view = qobject_cast<TFileListView*>(w.ListFile);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    auto* view = qobject_cast<TFileListView*>(p.list);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->EmptyHint(), "Drop images or folders here");
 
     QList<std::pair<bool, QString>> asked;
-    w.SetFileChooser([&](bool folder, const QString& start) {
+    w.setFileChooser([&](bool folder, const QString& start) {
         asked.append({folder, start});
         return folder ? QStringList{QString::fromStdString(files.file("album"))}
                       : QStringList{QString::fromStdString(files.file("single.jpg"))};
     });
-    w.BtnAddFolder->trigger();
+    p.addFolder->trigger();
     EXPECT_EQ(Column(w, 0), (QStringList{"a.png", "b.png"}));
     // What was left out is said in passing.
-    EXPECT_TRUE(w.LblSummary->isVisible());
-    EXPECT_EQ(w.LblSummary->text(), "1 files were not images and were left out");
-    w.BtnAddFiles->trigger();
+    EXPECT_TRUE(p.status->isVisible());
+    EXPECT_EQ(p.status->text(), "1 files were not images and were left out");
+    p.addFiles->trigger();
     EXPECT_EQ(Column(w, 0), (QStringList{"a.png", "b.png", "single.jpg"}));
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], std::make_pair(true, QDir::homePath())) << "nothing remembered yet";
     EXPECT_EQ(asked[1], std::make_pair(false, QString::fromStdString(files.file("album"))))
         << "the last folder is remembered";
     // A cancelled dialog adds nothing.
-    w.SetFileChooser([](bool, const QString&) { return QStringList{}; });
-    w.BtnAddFiles->trigger();
-    EXPECT_EQ(w.FileModel()->rowCount(), 3);
+    w.setFileChooser([](bool, const QString&) { return QStringList{}; });
+    p.addFiles->trigger();
+    EXPECT_EQ(w.fileModel()->rowCount(), 3);
 }
 
 TEST_F(MainWindowTest, DeleteAndBackspaceRemoveTheSelectedRowsOnly) {
     for (const char* name : {"p1.png", "p2.png", "p3.png"}) MakeSolidImage(files.file(name));
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.str())});
-    ASSERT_EQ(w.FileModel()->rowCount(), 3);
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.str())});
+    ASSERT_EQ(w.fileModel()->rowCount(), 3);
     QStringList kept = Column(w, 0);
     const QString removed = kept.takeAt(1);
-    w.ListFile->setFocus();
-    w.ListFile->setCurrentIndex(w.FileModel()->index(1, 0));
-    QTest::keyClick(w.ListFile, Qt::Key_Delete);
+    p.list->setFocus();
+    p.list->setCurrentIndex(w.fileModel()->index(1, 0));
+    QTest::keyClick(p.list, Qt::Key_Delete);
     EXPECT_EQ(Column(w, 0), kept);
-    QTest::keyClick(w.ListFile, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.ListFile, Qt::Key_Backspace);
-    EXPECT_EQ(w.FileModel()->rowCount(), 0);
+    QTest::keyClick(p.list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(p.list, Qt::Key_Backspace);
+    EXPECT_EQ(w.fileModel()->rowCount(), 0);
     EXPECT_TRUE(std::filesystem::exists(files.file(removed.toStdString()))) << "rows go, files stay";
-    EXPECT_EQ(w.BtnDelete->toolTip(), "Removes rows from the list only; the files stay on disk");
+    EXPECT_EQ(p.removeSelected->toolTip(), "Removes rows from the list only; the files stay on disk");
 }
 
 TEST_F(MainWindowTest, TheWindowGrowsItsListAndComesBackAtItsSizeAndPlace) {
-    TFrmOrnifex& w = MakeWindow();
-    const int listHeight = w.ListFile->height();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    const int listHeight = p.list->height();
     w.resize(800, 700);
     QApplication::processEvents();
-    EXPECT_GT(w.ListFile->width(), 600);
-    EXPECT_GT(w.ListFile->height(), listHeight + 150);
+    EXPECT_GT(p.list->width(), 600);
+    EXPECT_GT(p.list->height(), listHeight + 150);
     EXPECT_TRUE(w.close());
-    TFrmOrnifex& again = MakeWindow();
+    TMainWindow& again = MakeWindow();
+    const WindowParts q(again);
     EXPECT_EQ(again.size(), QSize(800, 700));
 }
 
 TEST_F(MainWindowTest, MaximisedTheNamesTakeTheWidthAndALongOneLosesItsMiddle) {
     const std::string name = "holiday-in-the-mountains-with-the-whole-family-and-friends-0042.png";
     MakeSolidImage(files.file(name));
-    TFrmOrnifex& w = MakeWindow();
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file(name))});
-    QTreeView* list = w.ListFile;
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file(name))});
+    QTreeView* list = p.list;
     const auto fits = [&] {
         // Room for the style's margins around an item's text.
         return list->fontMetrics().horizontalAdvance(Cell(w, 0, 0)) + 16 <= list->columnWidth(0);
@@ -457,11 +476,12 @@ TEST_F(MainWindowTest, MaximisedTheNamesTakeTheWidthAndALongOneLosesItsMiddle) {
 }
 
 TEST_F(MainWindowTest, TheProgressBarCountsTheFiles) {
-    TFrmOrnifex& w = MakeWindow();
-    EXPECT_TRUE(w.ProgressBar->isTextVisible());
-    w.ProgressBar->setMaximum(46);
-    w.ProgressBar->setValue(12);
-    EXPECT_EQ(w.ProgressBar->text(), "12 / 46");
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    EXPECT_TRUE(p.progress->isTextVisible());
+    p.progress->setMaximum(46);
+    p.progress->setValue(12);
+    EXPECT_EQ(p.progress->text(), "12 / 46");
 }
 
 struct LanguageCase {
@@ -483,20 +503,21 @@ TEST_P(WindowLanguageTest, CaptionsFollowTheLanguage) {
     const LanguageCase& c = GetParam();
     TranslateComponent(nullptr, QString::fromLatin1(c.language));
     MakeSolidImage(files.file("x.png"));
-    TFrmOrnifex& w = MakeWindow();
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
     EXPECT_EQ(w.windowTitle(), "Ornifex");
     QStringList headers;
     for (int i = 0; i < 3; ++i)
-        headers << w.FileModel()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        headers << w.fileModel()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headers, c.headers);
-    EXPECT_EQ(w.BtnHome->text(), QString::fromUtf8(c.home));
-    EXPECT_EQ(w.ChkPath_1->text(), QString::fromUtf8(c.original));
-    EXPECT_EQ(w.BtnStart->text(), QString::fromUtf8(c.start));
-    EXPECT_EQ(w.BtnDelete->text(), QString::fromUtf8(c.deleteEntry));
-    EXPECT_EQ(w.BtnDeleteAll->text(), QString::fromUtf8(c.deleteAll));
-    EXPECT_EQ(w.FormatAction("JPG")->text(), "JPG");
-    EXPECT_TRUE(w.EditInfo->text().startsWith(QString::fromUtf8(c.version) + ": "));
-    DropPaths(w.ListFile->viewport(), {QString::fromStdString(files.file("x.png"))});
+    EXPECT_EQ(p.home->text(), QString::fromUtf8(c.home));
+    EXPECT_EQ(p.besideSources->text(), QString::fromUtf8(c.original));
+    EXPECT_EQ(p.start->text(), QString::fromUtf8(c.start));
+    EXPECT_EQ(p.removeSelected->text(), QString::fromUtf8(c.deleteEntry));
+    EXPECT_EQ(p.removeAll->text(), QString::fromUtf8(c.deleteAll));
+    EXPECT_EQ(p.FormatAction("JPG")->text(), "JPG");
+    EXPECT_TRUE(p.version->text().startsWith(QString::fromUtf8(c.version) + ": "));
+    DropPaths(p.list->viewport(), {QString::fromStdString(files.file("x.png"))});
     EXPECT_EQ(Cell(w, 0, 2), QString::fromUtf8(c.ready));
 }
 

@@ -1,7 +1,11 @@
 #include "tests/app/WindowFixture.h"
 
+#include <QCoreApplication>
+#include <QToolButton>
+
 #include "appearance/MorvaneButtonStyles.h"
 #include "i18n/Translate.h"
+#include "tests/app/WindowParts.h"
 
 namespace ornifex::test {
 
@@ -27,26 +31,38 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() { FWindow.reset(); }
 
-TFrmOrnifex& WindowTest::MakeWindow(const QStringList& arguments) {
+TMainWindow& WindowTest::MakeWindow(const QStringList& arguments) {
     FWindow.reset();
     std::vector<std::string> args;
     for (const QString& argument : arguments) args.push_back(argument.toStdString());
-    FWindow = std::make_unique<TFrmOrnifex>(args);
-    FWindow->SetQuestionAsker([](const QString& text, const QString&) {
+    FWindow = std::make_unique<TMainWindow>(args);
+    FWindow->setQuestionAsker([](const QString& text, const QString&) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;
     });
     FWindow->show();
+    // The layouts settle as the window's first events are served; only those, so that nothing of a
+    // batch the window started moves on meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return *FWindow;
 }
 
-QString WindowTest::Cell(TFrmOrnifex& window, int row, int column) {
-    return window.FileModel()->index(row, column).data().toString();
+void WindowTest::ChooseFolder(TMainWindow& window, const QString& folder) {
+    window.setFolderChooser([folder](QString& path, const QString&, const QString&) {
+        path = folder;
+        return true;
+    });
+    WindowParts(window).folderButton->click();
+    window.setFolderChooser(nullptr);
 }
 
-QStringList WindowTest::Column(TFrmOrnifex& window, int column) {
+QString WindowTest::Cell(TMainWindow& window, int row, int column) {
+    return window.fileModel()->index(row, column).data().toString();
+}
+
+QStringList WindowTest::Column(TMainWindow& window, int column) {
     QStringList cells;
-    for (int row = 0; row < window.FileModel()->rowCount(); ++row) cells << Cell(window, row, column);
+    for (int row = 0; row < window.fileModel()->rowCount(); ++row) cells << Cell(window, row, column);
     return cells;
 }
 

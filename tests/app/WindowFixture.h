@@ -19,18 +19,20 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TFrmOrnifex& MakeWindow(const QStringList& arguments = {QStringLiteral("ornifex")});
+    TMainWindow& MakeWindow(const QStringList& arguments = {QStringLiteral("ornifex")});
     void DestroyWindow() { FWindow.reset(); }
 
-    static QString Cell(TFrmOrnifex& window, int row, int column);
-    static QStringList Column(TFrmOrnifex& window, int column);
+    // Chooses folder for the outputs as the folder button does, with the picker answering folder.
+    static void ChooseFolder(TMainWindow& window, const QString& folder);
+    static QString Cell(TMainWindow& window, int row, int column);
+    static QStringList Column(TMainWindow& window, int column);
     static QVariant Stored(const QString& name);
     static void Store(const QString& name, const QVariant& value);
 
     TempDir files;
 
 private:
-    std::unique_ptr<TFrmOrnifex> FWindow;
+    std::unique_ptr<TMainWindow> FWindow;
 };
 
 }  // namespace ornifex::test

@@ -173,7 +173,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
     w.request.Options.UseWidth = true;
     w.request.Options.Width = 320;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Running);
     EXPECT_EQ(w.progressMax, 8) << "the rows with a record";
     ASSERT_TRUE(w.Pump());
@@ -199,7 +199,7 @@ TEST(BatchRunner, RoutesEachRowByFormatAndEndsIdle) {
 
     // A second press tries the rows that failed again, and only them.
     calls.log.clear();
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.progressMax, 3);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(calls.log, (std::vector<std::string>{"image bad.tif TIFF 0 []", "image throws PNG 0 []"}));
@@ -216,7 +216,7 @@ TEST(BatchRunner, AStartConvertsWhatIsNotConvertedYetAndEverythingOnceAllIs) {
     }
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.progressMax, 3);
     EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Ready, S::Ready, S::Ready, S::Success}))
         << "the converted rows keep their word while the others wait";
@@ -230,7 +230,7 @@ TEST(BatchRunner, AStartConvertsWhatIsNotConvertedYetAndEverythingOnceAllIs) {
 
     // Every row converted: the next start converts them all again.
     calls.log.clear();
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.progressMax, 5);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(calls.log.size(), 5u);
@@ -241,7 +241,7 @@ TEST(BatchRunner, EmptyListDoesNothing) {
     FakeWindow w;
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
     EXPECT_TRUE(w.phases.empty());
     EXPECT_FALSE(w.closed);
@@ -252,7 +252,7 @@ TEST(BatchRunner, EmptyListDoesNothing) {
 
     // An automatic batch with nothing in it ends at once and says so, with no summary of nothing.
     w.request.AutoMode = true;
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_EQ(runner.LastBatchEnd(), TBatchEnd::NothingToConvert);
     EXPECT_TRUE(w.nothingToConvert);
@@ -270,7 +270,7 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
     Calls calls;
     ConvertSettings seen;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "one" / "two" / "three"));
     EXPECT_EQ(seen.SavePath, dir.file("one/two/three") + "/");
@@ -278,7 +278,7 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
 
     // A folder given with its delimiter keeps just one.
     w.request.ChosenFolder = dir.file("one") + "/";
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(seen.SavePath, dir.file("one") + "/");
 }
@@ -293,7 +293,7 @@ TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {
     w.request.ChosenFolder = dir.file("file/sub");  // under a plain file: cannot be made
     Calls calls;
     TBatchRunner runner(w, w, w, Recording(calls), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_EQ(w.errors, std::vector<std::string>{"Please select a folder to save to again.\n" +
                                                  dir.file("file/sub") + " (Not a directory)"});
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
@@ -312,7 +312,7 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     Calls calls;
     ConvertSettings seen;
     TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_TRUE(w.errors.empty());
     EXPECT_EQ(seen.SavePath, "");
@@ -321,7 +321,7 @@ TEST(BatchRunner, AutomaticBatchIgnoresChosenFolderAndTurnsStartIntoClose) {
     EXPECT_EQ(runner.LastBatchEnd(), TBatchEnd::Completed);
     EXPECT_FALSE(runner.CanAddRows()) << "the next press closes the program: a row added now would be lost";
     EXPECT_FALSE(w.closed);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_TRUE(w.closed);
     EXPECT_EQ(calls.log.size(), 1u);
 }
@@ -380,7 +380,7 @@ TEST(BatchRunner, SeveralConversionsRunAtOnceAndResultsLandOnTheirRows) {
     w.request.Jobs = 4;
     Overlap overlap(4);
     TBatchRunner runner(w, w, w, Slow(overlap), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 4);
     EXPECT_EQ(w.Statuses(), (std::vector<S>{S::Success, S::Success, S::Success, S::Success, S::Success,
@@ -401,7 +401,7 @@ TEST(BatchRunner, PagesOfADocumentConvertOnSeveralWorkersAndAllMustSucceed) {
     w.request.Jobs = 3;
     Overlap overlap(3);
     TBatchRunner runner(w, w, w, Slow(overlap), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(overlap.most, 3);
     EXPECT_EQ(overlap.started.size(), 12u);
@@ -440,9 +440,9 @@ TEST(BatchRunner, StopEndsTheRunningConversionsAndLeavesTheRestStopped) {
     w.request.Jobs = 2;
     Holding held;
     TBatchRunner runner(w, w, w, UntilStopped(held), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
-    runner.BtnStartClick(w.request);  // the start button stops while a batch runs
+    runner.StartStopOrClose(w.request);  // the start button stops while a batch runs
     EXPECT_EQ(w.phase, TBatchPhase::Stopping);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Idle);
@@ -459,13 +459,13 @@ TEST(BatchRunner, AStoppedAutomaticBatchStillEndsAsACloseButton) {
     for (int i = 1; i <= 3; ++i) w.AddRow("row" + std::to_string(i), "PNG");
     Holding held;
     TBatchRunner runner(w, w, w, UntilStopped(held), English);
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     ASSERT_TRUE(test::WaitUntil([&] { return held.started == 1; }));
     runner.Stop();
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(w.phase, TBatchPhase::Finished);
     EXPECT_TRUE(runner.LastBatchStopped());
-    runner.BtnStartClick(w.request);
+    runner.StartStopOrClose(w.request);
     EXPECT_TRUE(w.closed);
 }
 
@@ -476,7 +476,7 @@ TEST(BatchRunner, RunnerGoingAwayMidBatchStopsItAndWaitsForItsWorkers) {
     Holding held;
     {
         TBatchRunner runner(w, w, w, UntilStopped(held), English);
-        runner.BtnStartClick(w.request);
+        runner.StartStopOrClose(w.request);
         ASSERT_TRUE(test::WaitUntil([&] { return held.started == 2; }));
     }  // nobody runs the steps; the destructor must not hang
     // The running conversions were stopped and had returned before the runner was gone, and no

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "settings/Config.h"
+#include "settings/ConfigStore.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/TempDir.h"
 
@@ -426,6 +427,22 @@ TEST_P(SettingRows, AStoredValueOutsideTheRangeReadsAsTheNearerEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingRows, ::testing::ValuesIn(kRows),
                          [](const auto& test) { return std::string(SettingSpec(test.param.key).Name); });
+
+// The window state's store is the same file, read and written as the table's rows say.
+TEST_F(ConfigTest, TheWindowStatesStoreReadsAndWritesTheSettingsFile) {
+    TConfigStore store;
+    EXPECT_EQ(store.ReadText(TSetting::Format, ""), "JPG");
+    EXPECT_EQ(store.ReadText(TSetting::SavePath, "/d/Ornifex"), "/d/Ornifex");
+    EXPECT_EQ(store.ReadInteger(TSetting::Save), -1);
+    EXPECT_FALSE(store.ReadBoolean(TSetting::StripMetadata));
+    store.WriteText(TSetting::SavePath, "/srv/ünïcode out");
+    store.WriteBoolean(TSetting::ResizeWidth, true);
+    store.WriteInteger(TSetting::Quality, 150);  // as typed: the read brings it into the range
+    EXPECT_EQ(ReadFile(File()), "[General]\nquality=150\nresize_w=1\nsavepath=/srv/ünïcode out\n");
+    EXPECT_EQ(store.ReadText(TSetting::SavePath, ""), "/srv/ünïcode out");
+    EXPECT_TRUE(store.ReadBoolean(TSetting::ResizeWidth));
+    EXPECT_EQ(store.ReadInteger(TSetting::Quality), 100);
+}
 
 TEST(DefaultSavePath, IsTheDesktopFolderThenOrnifex) {
     EXPECT_EQ(DefaultSavePath(QStringLiteral("/home/u/Desktop")), QStringLiteral("/home/u/Desktop/Ornifex"));

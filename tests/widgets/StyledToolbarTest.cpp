@@ -39,6 +39,20 @@ TEST(StyledToolbarTest, ButtonsSitSideBySideAfterTheIndent) {
     EXPECT_EQ(config->geometry(), QRect(50, 0, 50, 20));
 }
 
+TEST(StyledToolbarTest, ButtonsWidenAlikeToTheLongestCaption) {
+    TStyledToolbar bar;
+    TStyledButton* shortOne = bar.AddButton("A", "Home");
+    TStyledButton* longOne = bar.AddButton("B", "A much longer caption");
+    bar.FitButtonsToCaptions(8);
+    const int needed = longOne->WidthToFit(longOne->text(), 8, 0, false);
+    EXPECT_GT(needed, 70);
+    EXPECT_EQ(longOne->size(), QSize(needed, 30));
+    EXPECT_EQ(shortOne->size(), longOne->size()) << "alike";
+    longOne->setText("B");
+    bar.FitButtonsToCaptions(8);
+    EXPECT_EQ(shortOne->size(), QSize(70, 30)) << "never narrower than the button size";
+}
+
 TEST(StyledToolbarTest, StyleAndRadiusReachEveryButtonIncludingLaterOnes) {
     ScopedFamily family(std::make_shared<TestFamily>());
     TStyledToolbar bar;

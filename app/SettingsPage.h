@@ -1,0 +1,80 @@
+#pragma once
+// The settings page: its sections (where the outputs go, then the conversion's format, size,
+// quality, conversions at once and metadata) above the version line. It shows the window's state
+// and tells of each change the user makes; it stores nothing itself. When its sections hold more
+// than the window shows, they scroll. Window thread only.
+#include <QWidget>
+#include <array>
+
+#include "appcore/WindowState.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+
+namespace ornifex {
+
+class TNumberBox;
+
+enum class TSettingsSection { OutputPlace, Format, Size, Quality, Parallel, Metadata };
+
+class TSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSettingsPage(QWidget* parent = nullptr);
+
+    // Adds a row below the section's last one; the section's caption stays beside its first row.
+    void addRow(TSettingsSection section, QWidget* row);
+    void addRow(TSettingsSection section, QLayout* row);
+
+    // Shows one of the state's values.
+    void showValue(const TWindowChoices& choices, TWindowValue value);
+    void showVersion(const QString& text);
+    // The texts the window walk does not reach (it translates captions and titles), once it has
+    // translated the page.
+    void showTranslatedTexts();
+
+signals:
+    void formatChosen(const TOutputFormat& format);
+    void outputPlaceChosen(TOutputPlace place);
+    void outputFolderRequested();
+    void useWidthChosen(bool use);
+    // Every keystroke: a partly typed number is a value too.
+    void widthTyped(int width);
+    void qualityTyped(int quality);
+    void jobsChosen(int jobs);
+    void stripMetadataChosen(bool strip);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Where a section's rows are: its form, and how many it has there.
+    struct TSection {
+        QFormLayout* Form = nullptr;
+        int Rows = 0;
+    };
+    // The row a new row of section goes to, counted as added.
+    int takeRow(TSettingsSection section);
+    void addCaptionedRow(TSettingsSection section, QLabel* caption, QWidget* field);
+    void addCaptionedRow(TSettingsSection section, QLabel* caption, QLayout* field);
+
+    std::array<TSection, 6> FSections;
+    QRadioButton* FBesideSources;
+    QRadioButton* FInChosenFolder;
+    QAbstractButton* FChooseFolder;
+    QButtonGroup* FFormats;  // a radio button for each output format; its id is the format's row
+    QCheckBox* FUseWidth;
+    TNumberBox* FWidth;
+    TNumberBox* FQuality;
+    QSpinBox* FJobs;
+    QCheckBox* FStripMetadata;
+    QLineEdit* FVersion;
+};
+
+}  // namespace ornifex

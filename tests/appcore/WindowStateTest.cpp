@@ -1,0 +1,203 @@
+// The window's values without a window: loading, each handler's change and what it stores, the
+// automatic mode and the batch they make.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <variant>
+#include <vector>
+
+#include "appcore/WindowState.h"
+#include "batch/Jobs.h"
+
+namespace ornifex {
+namespace {
+
+using TValue = std::variant<int, bool, std::string>;
+
+// The settings store as the table describes it, in memory: what was written reads back, anything
+// else reads as the row's default. Every write is kept in order.
+class MemoryStore : public ISettingsStore {
+public:
+    std::map<TSetting, TValue> stored;
+    std::vector<std::pair<TSetting, TValue>> writes;
+
+    int ReadInteger(TSetting key) override {
+        const auto found = stored.find(key);
+        return found != stored.end() ? std::get<int>(found->second) : SettingSpec(key).NumberDefault;
+    }
+    bool ReadBoolean(TSetting key) override {
+        const auto found = stored.find(key);
+        return found != stored.end() ? std::get<bool>(found->second) : SettingSpec(key).NumberDefault != 0;
+    }
+    std::string ReadText(TSetting key, const std::string& fallback) override {
+        const auto found = stored.find(key);
+        if (found != stored.end()) return std::get<std::string>(found->second);
+        return SettingSpec(key).TextDefault ? SettingSpec(key).TextDefault : fallback;
+    }
+    void WriteInteger(TSetting key, int value) override { Write(key, value); }
+    void WriteBoolean(TSetting key, bool value) override { Write(key, value); }
+    void WriteText(TSetting key, const std::string& value) override { Write(key, value); }
+
+private:
+    void Write(TSetting key, TValue value) {
+        stored[key] = value;
+        writes.emplace_back(key, std::move(value));
+    }
+};
+
+class WindowStateTest : public testing::Test {
+protected:
+    WindowStateTest() {
+        state.OnChange([this](TWindowValue value) { changes.push_back(value); });
+    }
+
+    MemoryStore store;
+    TWindowState state{store};
+    std::vector<TWindowValue> changes;
+};
+
+TEST_F(WindowStateTest, AFirstStartShowsTheDefaultsAndWritesNothing) {
+    state.Load("/home/u/Desktop/Ornifex");
+    const TWindowChoices& c = state.Choices();
+    EXPECT_EQ(c.Format, FindOutputFormat("JPG"));
+    EXPECT_EQ(c.Place, TOutputPlace::BesideSources);
+    EXPECT_EQ(c.ChosenFolder, "/home/u/Desktop/Ornifex");
+    EXPECT_FALSE(c.UseWidth);
+    EXPECT_EQ(c.Width, 540);
+    EXPECT_EQ(c.Quality, 75);
+    EXPECT_EQ(c.Jobs, 0);
+    EXPECT_FALSE(c.StripMetadata);
+    EXPECT_FALSE(state.AutoMode());
+    EXPECT_TRUE(store.writes.empty());
+    // Every value is told of, so that the widgets show them all.
+    for (TWindowValue value :
+         {TWindowValue::Format, TWindowValue::Place, TWindowValue::ChosenFolder, TWindowValue::UseWidth,
+          TWindowValue::Width, TWindowValue::Quality, TWindowValue::Jobs, TWindowValue::StripMetadata})
+        EXPECT_NE(std::find(changes.begin(), changes.end(), value), changes.end());
+}
+
+TEST_F(WindowStateTest, StoredValuesAreLoadedAndABadFormatOrPlaceReadsAsTheDefault) {
+    struct Case {
+        std::string format;
+        int save;
+        const char* shownFormat;
+        TOutputPlace place;
+    };
+    for (const Case& c : {Case{"PNG", 2, "PNG", TOutputPlace::ChosenFolder},
+                          Case{"webp", 1, "WEBP", TOutputPlace::BesideSources},
+                          Case{"BMP", 0, "JPG", TOutputPlace::BesideSources},
+                          Case{"", 7, "JPG", TOutputPlace::BesideSources}}) {
+        SCOPED_TRACE(c.format);
+        store.stored = {
+            {TSetting::Format, c.format},  {TSetting::Save, c.save},       {TSetting::SavePath, "/srv/out"},
+            {TSetting::ResizeWidth, true}, {TSetting::Width, 5000},        {TSetting::Quality, 90},
+            {TSetting::Jobs, 3},           {TSetting::StripMetadata, true}};
+        state.Load("/unused");
+        const TWindowChoices& loaded = state.Choices();
+        EXPECT_EQ(loaded.Format, FindOutputFormat(c.shownFormat));
+        EXPECT_EQ(loaded.Place, c.place);
+        EXPECT_EQ(loaded.ChosenFolder, "/srv/out");
+        EXPECT_TRUE(loaded.UseWidth);
+        EXPECT_EQ(loaded.Width, 5000);
+        EXPECT_EQ(loaded.Quality, 90);
+        EXPECT_EQ(loaded.Jobs, 3);
+        EXPECT_TRUE(loaded.StripMetadata);
+    }
+    EXPECT_TRUE(store.writes.empty()) << "loading writes nothing back, not even a corrected value";
+}
+
+TEST_F(WindowStateTest, EachHandlerChangesItsValueStoresItAtOnceAndTellsOfIt) {
+    state.Load("/d");
+    struct Case {
+        const char* name;
+        std::function<void(TWindowState&)> handle;
+        TWindowValue changed;
+        TSetting stored;
+        TValue value;
+        std::function<bool(const TWindowChoices&)> shows;
+    };
+    const Case cases[] = {
+        {"format", [](TWindowState& s) { s.ChooseFormat(*FindOutputFormat("TIFF")); }, TWindowValue::Format,
+         TSetting::Format, std::string("TIFF"),
+         [](const TWindowChoices& c) { return c.Format == FindOutputFormat("TIFF"); }},
+        {"place", [](TWindowState& s) { s.ChooseOutputPlace(TOutputPlace::ChosenFolder); },
+         TWindowValue::Place, TSetting::Save, kSaveChosenFolder,
+         [](const TWindowChoices& c) { return c.Place == TOutputPlace::ChosenFolder; }},
+        {"place back", [](TWindowState& s) { s.ChooseOutputPlace(TOutputPlace::BesideSources); },
+         TWindowValue::Place, TSetting::Save, kSaveBesideSource,
+         [](const TWindowChoices& c) { return c.Place == TOutputPlace::BesideSources; }},
+        {"width switch", [](TWindowState& s) { s.SetUseWidth(true); }, TWindowValue::UseWidth,
+         TSetting::ResizeWidth, true, [](const TWindowChoices& c) { return c.UseWidth; }},
+        // Keystroke by keystroke, and outside the range while typed: stored as it reads.
+        {"width", [](TWindowState& s) { s.SetWidth(8); }, TWindowValue::Width, TSetting::Width, 8,
+         [](const TWindowChoices& c) { return c.Width == 8; }},
+        {"quality", [](TWindowState& s) { s.SetQuality(150); }, TWindowValue::Quality, TSetting::Quality, 150,
+         [](const TWindowChoices& c) { return c.Quality == 150; }},
+        {"jobs", [](TWindowState& s) { s.SetJobs(2); }, TWindowValue::Jobs, TSetting::Jobs, 2,
+         [](const TWindowChoices& c) { return c.Jobs == 2; }},
+        {"metadata", [](TWindowState& s) { s.SetStripMetadata(true); }, TWindowValue::StripMetadata,
+         TSetting::StripMetadata, true, [](const TWindowChoices& c) { return c.StripMetadata; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.writes.clear();
+        changes.clear();
+        c.handle(state);
+        EXPECT_TRUE(c.shows(state.Choices()));
+        ASSERT_EQ(store.writes.size(), 1u);
+        EXPECT_EQ(store.writes[0].first, c.stored);
+        EXPECT_EQ(store.writes[0].second, c.value);
+        EXPECT_EQ(changes, std::vector<TWindowValue>{c.changed});
+    }
+}
+
+TEST_F(WindowStateTest, ChoosingAFolderStoresItAndChoosesItAsThePlace) {
+    state.Load("/d");
+    state.ChooseFolder("/srv/out");
+    EXPECT_EQ(state.Choices().ChosenFolder, "/srv/out");
+    EXPECT_EQ(state.Choices().Place, TOutputPlace::ChosenFolder);
+    EXPECT_EQ(store.writes,
+              (std::vector<std::pair<TSetting, TValue>>{{TSetting::SavePath, std::string("/srv/out")},
+                                                        {TSetting::Save, kSaveChosenFolder}}));
+    EXPECT_EQ(changes.back(), TWindowValue::Place);
+}
+
+TEST_F(WindowStateTest, TheBatchTakesEveryValueAndTheJobsAsANumber) {
+    state.Load("/d");
+    state.ChooseFormat(*FindOutputFormat("WEBP"));
+    state.ChooseFolder("/srv/out");
+    state.SetUseWidth(true);
+    state.SetWidth(1600);
+    state.SetQuality(60);
+    state.SetStripMetadata(true);
+    state.SetJobs(3);
+    TBatchRequest request = state.BatchRequest();
+    EXPECT_EQ(request.Format, FindOutputFormat("WEBP"));
+    EXPECT_FALSE(request.AutoMode);
+    EXPECT_TRUE(request.ToChosenFolder);
+    EXPECT_EQ(request.ChosenFolder, "/srv/out");
+    EXPECT_TRUE(request.Options.UseWidth);
+    EXPECT_EQ(request.Options.Width, 1600);
+    EXPECT_EQ(request.Options.Quality, 60);
+    EXPECT_TRUE(request.Options.StripMetadata);
+    EXPECT_EQ(request.Jobs, 3);
+    state.SetJobs(0);
+    EXPECT_EQ(state.BatchRequest().Jobs, AutomaticJobs()) << "0 is automatic";
+}
+
+TEST_F(WindowStateTest, TheAutomaticModesFormatIsForThisRunOnly) {
+    store.stored[TSetting::Format] = std::string("PNG");
+    state.Load("/d");
+    changes.clear();
+    state.StartAutomatic(*FindOutputFormat("GIF"));
+    EXPECT_TRUE(state.AutoMode());
+    EXPECT_EQ(state.Choices().Format, FindOutputFormat("GIF"));
+    EXPECT_TRUE(store.writes.empty()) << "the stored format stays";
+    EXPECT_EQ(changes, (std::vector<TWindowValue>{TWindowValue::Format, TWindowValue::AutoMode}));
+    const TBatchRequest request = state.BatchRequest();
+    EXPECT_TRUE(request.AutoMode);
+    EXPECT_EQ(request.Format, FindOutputFormat("GIF"));
+}
+
+}  // namespace
+}  // namespace ornifex
