@@ -227,7 +227,8 @@ void TSettingsPage::addCaptionedRow(TSettingsSection section, QLabel* caption, Q
     FSections[Index(section)].Form->insertRow(takeRow(section), caption, field);
 }
 
-void TSettingsPage::addRow(TSettingsSection section, QWidget* row) {
+template <typename Row>
+void TSettingsPage::insertRow(TSettingsSection section, Row* row) {
     QFormLayout* form = FSections[Index(section)].Form;
     const int at = takeRow(section);
     if (Spans(section))
@@ -236,14 +237,9 @@ void TSettingsPage::addRow(TSettingsSection section, QWidget* row) {
         form->insertRow(at, static_cast<QWidget*>(nullptr), row);
 }
 
-void TSettingsPage::addRow(TSettingsSection section, QLayout* row) {
-    QFormLayout* form = FSections[Index(section)].Form;
-    const int at = takeRow(section);
-    if (Spans(section))
-        form->insertRow(at, row);
-    else
-        form->insertRow(at, static_cast<QWidget*>(nullptr), row);
-}
+void TSettingsPage::addRow(TSettingsSection section, QWidget* row) { insertRow(section, row); }
+
+void TSettingsPage::addRow(TSettingsSection section, QLayout* row) { insertRow(section, row); }
 
 void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value) {
     switch (value) {

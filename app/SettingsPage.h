@@ -61,6 +61,9 @@ private:
     };
     // The row a new row of section goes to, counted as added.
     int takeRow(TSettingsSection section);
+    // A row without a caption of its own (a widget or a layout), under the section's last one.
+    template <typename Row>
+    void insertRow(TSettingsSection section, Row* row);
     void addCaptionedRow(TSettingsSection section, QLabel* caption, QWidget* field);
     void addCaptionedRow(TSettingsSection section, QLabel* caption, QLayout* field);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/FileFormat.h"
+#include "fuzz/WriteFile.h"
 
 namespace {
 
@@ -42,22 +43,7 @@ void Fail(const char* what, const std::string& path, const std::string& result) 
     std::abort();
 }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        std::perror(path.c_str());
-        std::abort();
-    }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) {
-            std::perror(path.c_str());
-            std::abort();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-}
+using ornifex::fuzz::WriteFile;
 
 bool PlausibleName(std::string_view name) {
     return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&

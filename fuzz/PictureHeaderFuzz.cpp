@@ -15,6 +15,7 @@
 #include "engine/MagickResources.h"
 #include "engine/PictureSize.h"
 #include "engine/SvgSize.h"
+#include "fuzz/WriteFile.h"
 
 namespace {
 
@@ -22,22 +23,7 @@ std::string gFolder;
 
 void RemoveFolder() { ::rmdir(gFolder.c_str()); }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        std::perror(path.c_str());
-        std::abort();
-    }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) {
-            std::perror(path.c_str());
-            std::abort();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-}
+using ornifex::fuzz::WriteFile;
 
 }  // namespace
 
