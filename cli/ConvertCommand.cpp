@@ -71,12 +71,7 @@ public:
         FStart = Clock::now();
         std::vector<TBatchRow> rows;
         std::vector<std::string> folders;
-        ConvertSettings settings;
-        settings.SaveFormat = FOptions.Format;
-        settings.Quality = FOptions.Quality;
-        settings.UseWidth = FOptions.Width > 0;
-        if (settings.UseWidth) settings.Width = FOptions.Width;
-        settings.StripMetadata = FOptions.StripMetadata;
+        ConvertSettings settings = SettingsOf(FOptions);
         if (!FOptions.Output.empty())
             settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
@@ -28,10 +29,28 @@ struct TOption {
 };
 
 constexpr TOption kOptions[] = {
-    {"format", 'f', true},        {"output", 'o', true},      {"width", 'w', true}, {"quality", 'q', true},
-    {"jobs", 'j', true},          {"keep-folders", 0, false}, {"json", 0, false},   {"help", 'h', false},
-    {"strip-metadata", 0, false}, {"version", 0, false},
+    {"format", 'f', true},  {"output", 'o', true}, {"width", 'w', true},
+    {"quality", 'q', true}, {"jobs", 'j', true},   {"keep-folders", 0, false},
+    {"json", 0, false},     {"help", 'h', false},  {"strip-metadata", 0, false},
+    {"version", 0, false},  {"height", 0, true},   {"fit", 0, true},
+    {"long-edge", 0, true}, {"scale", 0, true},    {"no-enlarge", 0, false},
+    {"dpi", 0, true},
 };
+
+// "WxH", each side a number of pixels.
+std::optional<std::pair<int, int>> Box(const std::string& text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    const auto width = Number(text.substr(0, x), 1, 100000);
+    const auto height = Number(text.substr(x + 1), 1, 100000);
+    if (!width || !height) return std::nullopt;
+    return std::make_pair(*width, *height);
+}
+
+int SizeModesGiven(const TConvertOptions& options) {
+    return (options.Width > 0) + (options.Height > 0) + (options.FitWidth > 0) + (options.LongEdge > 0) +
+           (options.Scale > 0);
+}
 
 const TOption* FindLong(const std::string& name) {
     for (const TOption& option : kOptions)
@@ -60,6 +79,26 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         const auto width = Number(value, 1, 100000);
         if (!width) return "--width takes a number of pixels from 1 to 100000, not '" + value + "'";
         options.Width = *width;
+    } else if (name == "height" || name == "long-edge") {
+        const auto pixels = Number(value, 1, 100000);
+        if (!pixels) return "--" + name + " takes a number of pixels from 1 to 100000, not '" + value + "'";
+        (name == "height" ? options.Height : options.LongEdge) = *pixels;
+    } else if (name == "fit") {
+        const auto box = Box(value);
+        if (!box) return "--fit takes a box WIDTHxHEIGHT in pixels (1 to 100000 each), not '" + value + "'";
+        options.FitWidth = box->first;
+        options.FitHeight = box->second;
+    } else if (name == "scale") {
+        const auto scale = Number(value, 1, 1000);
+        if (!scale) return "--scale takes a percentage from 1 to 1000, not '" + value + "'";
+        options.Scale = *scale;
+    } else if (name == "no-enlarge") {
+        options.NoEnlarge = true;
+    } else if (name == "dpi") {
+        // Pages are drawn at 384 dots per inch and scaled from there; more would only enlarge them.
+        const auto dpi = Number(value, 10, 384);
+        if (!dpi) return "--dpi takes a number of dots per inch from 10 to 384, not '" + value + "'";
+        options.Dpi = *dpi;
     } else if (name == "quality") {
         const auto quality = Number(value, 1, 100);
         if (!quality) return "--quality takes a number from 1 to 100, not '" + value + "'";
@@ -136,8 +175,36 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
     if (!options.Format) return fail("the output format is missing (-f " + OutputFormatList() + ")");
     if (options.Paths.empty()) return fail("no files or folders to convert");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
+    if (SizeModesGiven(options) > 1)
+        return fail("give one size: --width, --height, --fit, --long-edge or --scale");
     parsed.Ok = true;
     return parsed;
+}
+
+ConvertSettings SettingsOf(const TConvertOptions& options) {
+    ConvertSettings settings;
+    if (options.Format) settings.SaveFormat = options.Format;
+    settings.Quality = options.Quality;
+    settings.UseWidth = options.Width > 0;
+    if (settings.UseWidth) settings.Width = options.Width;
+    if (options.Height > 0) {
+        settings.SizeMode = TSizeMode::Height;
+        settings.BoxHeight = options.Height;
+    } else if (options.FitWidth > 0) {
+        settings.SizeMode = TSizeMode::Fit;
+        settings.BoxWidth = options.FitWidth;
+        settings.BoxHeight = options.FitHeight;
+    } else if (options.LongEdge > 0) {
+        settings.SizeMode = TSizeMode::LongEdge;
+        settings.LongEdge = options.LongEdge;
+    } else if (options.Scale > 0) {
+        settings.SizeMode = TSizeMode::Scale;
+        settings.Scale = options.Scale;
+    }
+    settings.NoEnlarge = options.NoEnlarge;
+    settings.Dpi = options.Dpi;
+    settings.StripMetadata = options.StripMetadata;
+    return settings;
 }
 
 std::string ConvertUsage() {
@@ -151,7 +218,15 @@ overwrite a file: a taken name becomes "name (1).ext".
   -o, --output DIR     put every output in DIR, created when missing
       --keep-folders   with --output: recreate each folder argument's
                        sub-folders under DIR/<folder name>/
-  -w, --width PX       scale to this width (1 to 100000)
+  -w, --width PX       scale to this width (1 to 100000), enlarging too
+      --height PX      scale to this height
+      --fit WxH        scale to fit within the box, the aspect kept
+      --long-edge PX   scale so that the longer side is PX
+      --scale PCT      scale by a percentage (1 to 1000)
+                       (at most one of the five sizes)
+      --no-enlarge     a source smaller than the size keeps its own
+      --dpi N          draw document pages at N dots per inch (10 to 384,
+                       default 96); a size then applies to the page
   -q, --quality N      1 to 100 (default 75)
   -j, --jobs N         conversions at once (default 0: one per core, as
                        memory allows)

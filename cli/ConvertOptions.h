@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/OutputFormats.h"
+#include "engine/RasterConversion.h"
 
 namespace ornifex {
 
@@ -12,6 +13,12 @@ struct TConvertOptions {
     std::string Output;                     // "" = beside each source
     bool KeepFolders = false;
     int Width = 0;  // 0 = no scaling
+    int Height = 0;
+    int FitWidth = 0, FitHeight = 0;  // --fit WxH
+    int LongEdge = 0;
+    int Scale = 0;  // percent
+    bool NoEnlarge = false;
+    int Dpi = 96;
     int Quality = 75;
     int Jobs = 0;  // 0 = automatic
     bool Json = false;
@@ -29,6 +36,9 @@ struct TParsedOptions {
 
 // args without the program name. --help and --version need nothing else.
 TParsedOptions ParseConvertOptions(const std::vector<std::string>& args);
+
+// The conversion settings the options ask for (format, folder, quality, size).
+ConvertSettings SettingsOf(const TConvertOptions& options);
 
 // The --help text.
 std::string ConvertUsage();

@@ -99,8 +99,9 @@ TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& 
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string pngPath = scratch.path() + "render.png";
-    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath),
-                                ToolOptions{scratch.path()});
+    const ToolRun run =
+        RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath, settings.Dpi),
+                ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!FileStands(pngPath)) return NothingDrawn(run, 0);

@@ -21,6 +21,7 @@
 #include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
+#include "engine/SizeMode.h"
 #include "engine/SpecialFolders.h"
 #include "engine/SvgSize.h"
 #include "engine/SystemMemory.h"
@@ -321,15 +322,16 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
         return TConversionResult(TFailure::MisreadGreyAlphaTiff);
     // Refused before any tool starts: beyond ImageMagick's limits it would fail anyway, but only
     // after decoding, and an animation of more frames than memory holds would take it all.
+    const TPictureSize size = ReadPictureSize(inputPath);
     const unsigned long long targetWidth =
-        settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
-    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings),
+        ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0;
+    if (auto refused = PictureRefusal(size, FramesTaken(settings),
                                       LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
                                       JobMemory(), targetWidth))
         return *refused;
     TMagickContext context;
     context.memoryShare = CurrentJob().MemoryBytes;
-    if (format == "SVG" && settings.UseWidth) context.svgWidth = SvgWidth(inputPath);
+    if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
@@ -345,8 +347,9 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
                                         const std::string& format) {
     if (format == "PDF" || format == "AI") return 0;
-    return PictureMemoryNeed(ReadPictureSize(AbsolutePath(path)), FramesTaken(settings),
-                             settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0);
+    const TPictureSize size = ReadPictureSize(AbsolutePath(path));
+    return PictureMemoryNeed(size, FramesTaken(settings),
+                             ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0);
 }
 
 TFailure WhyUnfinished(const ToolRun& run) {

@@ -11,6 +11,10 @@ namespace ornifex {
 
 class TOutputFile;
 
+// How outputs are sized besides the width (UseWidth and Width, as the window stores them), which
+// comes first when set.
+enum class TSizeMode { None, Height, Fit, LongEdge, Scale };
+
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
     const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // a row of kOutputFormats, never null
@@ -19,6 +23,13 @@ struct ConvertSettings {
     bool UseWidth = false;
     int Width = 540;
     bool StripMetadata = false;  // outputs keep only the colour profile: no EXIF, XMP, IPTC (no GPS)
+    TSizeMode SizeMode = TSizeMode::None;
+    int BoxWidth = 0;        // Fit: the box's width
+    int BoxHeight = 0;       // Height: the height; Fit: the box's height
+    int LongEdge = 0;        // LongEdge: the longer side
+    int Scale = 0;           // Scale: percent
+    bool NoEnlarge = false;  // a source smaller than the size asked keeps its own (every mode)
+    int Dpi = 96;            // documents' pages render at this many dots per inch
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the
