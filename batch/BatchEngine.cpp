@@ -5,6 +5,7 @@
 #include <map>
 
 #include "batch/Jobs.h"
+#include "engine/FileDates.h"
 #include "engine/PictureLimits.h"
 #include "engine/SystemMemory.h"
 #include "engine/Termination.h"
@@ -327,6 +328,10 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     result.detail = result.failure == conversion.failure ? conversion.detail : std::string();
     result.note = conversion.note;
     result.outputs = std::move(outputs);
+    // Once every output of the row stands: a document's pages all take the document's time.
+    const TBatchRow& source = FRows[static_cast<std::size_t>(row)];
+    if (conversion && SettingsOf(row).KeepDate && source)
+        for (const std::string& output : result.outputs) CopyModificationTime(source->FileName, output);
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;

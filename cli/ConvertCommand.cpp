@@ -16,8 +16,12 @@
 #include "cli/JsonText.h"
 #include "cli/ProgressLine.h"
 #include "engine/ConversionPaths.h"
+#include "engine/DocumentConversion.h"
 #include "engine/FileFormat.h"
 #include "engine/FileInfo.h"
+#include "engine/GhostscriptParams.h"
+#include "engine/OutputFormats.h"
+#include "engine/RasterConversion.h"
 #include "engine/Termination.h"
 #include "sources/FileIntake.h"
 #include "sources/Folders.h"
@@ -99,6 +103,7 @@ public:
         }
         ClearProgress();
         if (FInterrupted) {
+            if (FOptions.Quiet) return 130;
             std::fprintf(FStreams.err, "%s\n", InterruptedLine(FConverted, FFailed, FStopped).c_str());
             return 130;
         }
@@ -213,6 +218,59 @@ private:
     TBatchEngine FEngine;  // last: its workers end before the rest goes
 };
 
+// The names a dry run gives, as the batch would reserve them: in list order, past what stands and
+// what an earlier source would take.
+class TDryNames {
+public:
+    std::string Take(const ConvertSettings& settings, const std::string& namePath) {
+        const TOutputNaming naming = OutputNaming(settings, namePath, OutputExtension(*settings.SaveFormat));
+        std::string name = naming.Candidate(0);
+        for (int counter = 1; EntryStands(name) || FTaken.count(name); ++counter)
+            name = naming.Candidate(counter);
+        FTaken.insert(name);
+        return name;
+    }
+
+private:
+    std::set<std::string> FTaken;
+};
+
+int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
+           const TCommandStreams& streams) {
+    ConvertSettings settings = SettingsOf(options);
+    if (!options.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(options.Output));
+    TDryNames names;
+    int failed = 0;
+    for (const TSource& source : sources) {
+        std::vector<std::string> outputs;
+        std::string failure = source.failure;
+        ConvertSettings own = settings;
+        if (!source.saveFolder.empty()) own.SavePath = source.saveFolder;
+        if (failure.empty() && source.format == "PDF") {
+            const TPdfPages pages = ReadPdfPages(source.path);
+            if (!pages.known || pages.pages.empty()) failure = "the document's pages cannot be counted";
+            for (std::size_t page = 1; failure.empty() && page <= pages.pages.size(); ++page)
+                outputs.push_back(names.Take(own, FolderOf(source.path) + BaseNameOf(source.path) + "-" +
+                                                      PageNumberName(static_cast<int>(page)) + ".bmp"));
+        } else if (failure.empty()) {
+            outputs.push_back(names.Take(own, source.path));
+        }
+        const bool ok = failure.empty();
+        failed += ok ? 0 : 1;
+        if (options.Json) {
+            std::fprintf(streams.out, "%s\n", JsonRecord(source.path, ok, outputs, failure).c_str());
+        } else if (ok) {
+            std::string list;
+            for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+            std::fprintf(streams.out, "dry  %s -> %s\n", source.path.c_str(), list.c_str());
+        } else {
+            std::fprintf(streams.out, "FAIL %s: %s\n", source.path.c_str(), failure.c_str());
+        }
+    }
+    std::fflush(streams.out);
+    return failed > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder) {
@@ -265,6 +323,7 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
 
 int RunConvertCommand(const TConvertOptions& options, const std::vector<TSource>& sources,
                       const TCommandStreams& streams) {
+    if (options.DryRun) return DryRun(options, sources, streams);
     TRun run(options, sources, streams);
     return run.Run();
 }

@@ -29,12 +29,12 @@ struct TOption {
 };
 
 constexpr TOption kOptions[] = {
-    {"format", 'f', true},  {"output", 'o', true}, {"width", 'w', true},
-    {"quality", 'q', true}, {"jobs", 'j', true},   {"keep-folders", 0, false},
-    {"json", 0, false},     {"help", 'h', false},  {"strip-metadata", 0, false},
-    {"version", 0, false},  {"height", 0, true},   {"fit", 0, true},
-    {"long-edge", 0, true}, {"scale", 0, true},    {"no-enlarge", 0, false},
-    {"dpi", 0, true},
+    {"format", 'f', true},        {"output", 'o', true},      {"width", 'w', true},    {"quality", 'q', true},
+    {"jobs", 'j', true},          {"keep-folders", 0, false}, {"json", 0, false},      {"help", 'h', false},
+    {"strip-metadata", 0, false}, {"version", 0, false},      {"height", 0, true},     {"fit", 0, true},
+    {"keep-date", 0, false},      {"quiet", 0, false},        {"verbose", 'v', false}, {"dry-run", 0, false},
+    {"files-from", 0, true},      {"null", '0', false},       {"long-edge", 0, true},  {"scale", 0, true},
+    {"no-enlarge", 0, false},     {"dpi", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -107,6 +107,19 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         const auto jobs = Number(value, 0, 64);
         if (!jobs) return "--jobs takes a number from 0 (automatic) to 64, not '" + value + "'";
         options.Jobs = *jobs;
+    } else if (name == "keep-date") {
+        options.KeepDate = true;
+    } else if (name == "quiet") {
+        options.Quiet = true;
+    } else if (name == "verbose") {
+        options.Verbose = true;
+    } else if (name == "dry-run") {
+        options.DryRun = true;
+    } else if (name == "files-from") {
+        if (value.empty()) return "--files-from needs a file, or - for standard input";
+        options.FilesFrom = value;
+    } else if (name == "null") {
+        options.NullSeparated = true;
     } else if (name == "keep-folders") {
         options.KeepFolders = true;
     } else if (name == "json") {
@@ -173,12 +186,31 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         return parsed;
     }
     if (!options.Format) return fail("the output format is missing (-f " + OutputFormatList() + ")");
-    if (options.Paths.empty()) return fail("no files or folders to convert");
+    if (options.Paths.empty() && options.FilesFrom.empty()) return fail("no files or folders to convert");
+    if (options.NullSeparated && options.FilesFrom.empty()) return fail("-0 needs --files-from");
+    if (options.Quiet && options.Verbose) return fail("--quiet and --verbose exclude each other");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
     if (SizeModesGiven(options) > 1)
         return fail("give one size: --width, --height, --fit, --long-edge or --scale");
     parsed.Ok = true;
     return parsed;
+}
+
+std::vector<std::string> ListedPaths(const std::string& text, bool nullSeparated) {
+    std::vector<std::string> paths;
+    const char end = nullSeparated ? '\0' : '\n';
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find(end, start);
+        if (stop == std::string::npos) stop = text.size();
+        std::string path = text.substr(start, stop - start);
+        // Lists written on another system end their lines with CR LF; a name ending in CR is
+        // nothing anyone types.
+        if (!nullSeparated && !path.empty() && path.back() == '\r') path.pop_back();
+        if (!path.empty()) paths.push_back(std::move(path));
+        start = stop + 1;
+    }
+    return paths;
 }
 
 ConvertSettings SettingsOf(const TConvertOptions& options) {
@@ -204,6 +236,7 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
     settings.NoEnlarge = options.NoEnlarge;
     settings.Dpi = options.Dpi;
     settings.StripMetadata = options.StripMetadata;
+    settings.KeepDate = options.KeepDate;
     return settings;
 }
 
@@ -230,6 +263,14 @@ overwrite a file: a taken name becomes "name (1).ext".
   -q, --quality N      1 to 100 (default 75)
   -j, --jobs N         conversions at once (default 0: one per core, as
                        memory allows)
+      --keep-date      give each output its source's modification time
+      --files-from FILE  convert the paths listed in FILE (- for standard
+                       input), one a line, besides any named
+  -0, --null           with --files-from: the paths end with NUL instead
+      --dry-run        print what would be written, with the final names;
+                       convert and write nothing
+  -v, --verbose        print each tool's command line on standard error
+      --quiet          print the records alone: no progress, no summary
       --strip-metadata remove EXIF, XMP and IPTC (the place a photo was taken
                        among them) from every output; the colour profile stays
       --json           one JSON object per source on standard output:

@@ -19,6 +19,12 @@ struct TConvertOptions {
     int Scale = 0;  // percent
     bool NoEnlarge = false;
     int Dpi = 96;
+    bool KeepDate = false;
+    bool Quiet = false;
+    bool Verbose = false;
+    bool DryRun = false;
+    std::string FilesFrom;       // "" = none; "-" = standard input
+    bool NullSeparated = false;  // -0: the list's paths end with NUL, not a new line
     int Quality = 75;
     int Jobs = 0;  // 0 = automatic
     bool Json = false;
@@ -36,6 +42,10 @@ struct TParsedOptions {
 
 // args without the program name. --help and --version need nothing else.
 TParsedOptions ParseConvertOptions(const std::vector<std::string>& args);
+
+// The paths of a --files-from list: one a line, or each ended by NUL; empty ones are passed over
+// (a last line without its end counts).
+std::vector<std::string> ListedPaths(const std::string& text, bool nullSeparated);
 
 // The conversion settings the options ask for (format, folder, quality, size).
 ConvertSettings SettingsOf(const TConvertOptions& options);

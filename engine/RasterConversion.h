@@ -30,6 +30,7 @@ struct ConvertSettings {
     int Scale = 0;           // Scale: percent
     bool NoEnlarge = false;  // a source smaller than the size asked keeps its own (every mode)
     int Dpi = 96;            // documents' pages render at this many dots per inch
+    bool KeepDate = false;   // each output takes its source's modification time
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the

@@ -54,7 +54,8 @@ protected:
     }
 
     // Starts the program in dir_ with stdout and stderr into files (stderr onto errPath).
-    pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "") {
+    pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "",
+                const std::string& inPath = "") {
         const std::string exe =
             (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
         std::vector<std::string> argv{exe};
@@ -73,6 +74,7 @@ protected:
                           err = errPath.empty() ? cache_.file("err.txt") : errPath;
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!inPath.empty()) posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
         pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argp.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -379,6 +381,86 @@ TEST_F(ConvertCommandTest, AProgressLineOnlyOnATerminal) {
     EXPECT_NE(shown.find("\r2/2 files, 0:00 elapsed"), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(Lines(run.out).size(), 2u);
+}
+
+TEST_F(ConvertCommandTest, ListedPathsConvertAndADryRunWritesNothing) {
+    // Names a line-based list could not carry, and one an option parser would misread.
+    const std::vector<std::string> odd{"line\nbreak.png", "-dash.png", " space .png"};
+    for (const std::string& name : odd) test::MakePng(dir_.file(name), 20, 10);
+    test::MakePng(dir_.file("taken.png"), 20, 10);
+    WriteFile(dir_.file("taken.webp"), "not ours");
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    std::string list;
+    for (const std::string& name : odd) list += name + '\0';
+    WriteFile(cache_.file("list"), list + "taken.png" + '\0' + "doc.pdf" + '\0');
+    const std::vector<std::string> before = FolderEntries(dir_.str());
+
+    const TCommandRun dry = Run({"-f", "webp", "--dry-run", "--files-from", cache_.file("list"), "-0"});
+    EXPECT_EQ(dry.status, 0) << dry.out << dry.err;
+    // In list order, as the batch would reserve them.
+    EXPECT_EQ(dry.out, "dry  " + dir_.file("line\nbreak.png") + " -> " + dir_.file("line\nbreak.webp") +
+                           "\n" + "dry  " + dir_.file("-dash.png") + " -> " + dir_.file("-dash.webp") + "\n" +
+                           "dry  " + dir_.file(" space .png") + " -> " + dir_.file(" space .webp") + "\n" +
+                           "dry  " + dir_.file("taken.png") + " -> " + dir_.file("taken (1).webp") + "\n" +
+                           "dry  " + dir_.file("doc.pdf") + " -> " + dir_.file("doc-001.webp") + ", " +
+                           dir_.file("doc-002.webp") + "\n");
+    EXPECT_EQ(FolderEntries(dir_.str()), before) << "a dry run wrote";
+    // Two sources of one name into one folder: the names the batch would give, in list order.
+    fs::create_directory(dir_.file("sub"));
+    test::MakePng(dir_.file("sub/taken.png"), 20, 10);
+    const TCommandRun into = Run({"-f", "png", "--dry-run", "-o", "out", "taken.png", "sub/taken.png"});
+    EXPECT_EQ(into.out, "dry  " + dir_.file("taken.png") + " -> " + dir_.file("out/taken.png") + "\n" +
+                            "dry  " + dir_.file("sub/taken.png") + " -> " + dir_.file("out/taken (1).png") +
+                            "\n");
+    EXPECT_FALSE(fs::exists(dir_.file("out")));
+
+    const TCommandRun run = Finish(Start({"-f", "webp", "--files-from", "-", "-0"}, "", cache_.file("list")));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* name :
+         {" space .webp", "-dash.webp", "line\nbreak.webp", "taken (1).webp", "doc-001.webp", "doc-002.webp"})
+        EXPECT_EQ(Probe(dir_.file(name)).format, "WEBP") << name;
+    EXPECT_EQ(ReadFile(dir_.file("taken.webp")), "not ours");
+
+    // One a line, as find prints them; an empty list is a usage error.
+    WriteFile(cache_.file("lines"), "taken.png\r\n\n-dash.png");
+    const TCommandRun lines = Run({"-f", "gif", "--files-from", cache_.file("lines")});
+    EXPECT_EQ(lines.status, 0) << lines.out << lines.err;
+    EXPECT_TRUE(fs::exists(dir_.file("taken.gif")) && fs::exists(dir_.file("-dash.gif")));
+    WriteFile(cache_.file("empty"), "\n");
+    EXPECT_EQ(Run({"-f", "gif", "--files-from", cache_.file("empty")}).status, 2);
+    EXPECT_EQ(Run({"-f", "gif", "--files-from", cache_.file("missing")}).status, 2);
+}
+
+TEST_F(ConvertCommandTest, VerboseShowsEachToolAndQuietOnlyTheRecords) {
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    const TCommandRun verbose = Run({"-f", "jpg", "-v", "a.png"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.out, "ok   " + dir_.file("a.png") + " -> " + dir_.file("a.jpg") + "\n");
+    // The JPEG route: ImageMagick writes a bitmap, cjpeg encodes it (and ImageMagick told its limits).
+    const std::string err = verbose.err;
+    EXPECT_NE(err.find(" -quality 75 -outfile \""), std::string::npos) << err;
+    EXPECT_NE(err.find(" \"" + dir_.file("a.png") + "[0]\" -auto-orient "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+
+    const TCommandRun quiet = Run({"-f", "png", "--quiet", "a.png", "missing.png"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Lines(quiet.out).size(), 2u) << quiet.out;
+}
+
+TEST_F(ConvertCommandTest, KeptDatesReachEveryOutput) {
+    test::MakePng(dir_.file("photo.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5);
+    fs::last_write_time(dir_.file("photo.png"), then);
+    fs::last_write_time(dir_.file("doc.pdf"), then);
+    const TCommandRun run = Run({"-f", "webp", "--keep-date", "photo.png", "doc.pdf"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* output : {"photo.webp", "doc-001.webp", "doc-002.webp"})
+        EXPECT_EQ(fs::last_write_time(dir_.file(output)), then) << output;
+    // Without the option an output is as new as its writing.
+    ASSERT_EQ(Run({"-f", "gif", "photo.png"}).status, 0);
+    EXPECT_GT(fs::last_write_time(dir_.file("photo.gif")), then + std::chrono::hours(24));
 }
 
 }  // namespace

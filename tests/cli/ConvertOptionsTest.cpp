@@ -52,6 +52,18 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
         EXPECT_EQ(o.Json, c.expected.Json);
         EXPECT_EQ(o.StripMetadata, c.expected.StripMetadata);
     }
+    {
+        const TParsedOptions listed =
+            ParseConvertOptions({"-f", "png", "--files-from", "-", "-0", "--dry-run", "-v", "--keep-date"});
+        ASSERT_TRUE(listed.Ok) << listed.Error;
+        EXPECT_EQ(listed.Options.FilesFrom, "-");
+        EXPECT_TRUE(listed.Options.NullSeparated && listed.Options.DryRun && listed.Options.Verbose);
+        EXPECT_TRUE(SettingsOf(listed.Options).KeepDate);
+        EXPECT_TRUE(ParseConvertOptions({"-f", "png", "--quiet", "a"}).Options.Quiet);
+    }
+    EXPECT_EQ(ListedPaths(std::string("a\nb c\r\n\n-d", 10), false),
+              (std::vector<std::string>{"a", "b c", "-d"}));
+    EXPECT_EQ(ListedPaths(std::string("a\nb\0\0c\0", 7), true), (std::vector<std::string>{"a\nb", "c"}));
     EXPECT_TRUE(ParseConvertOptions({"--help"}).Options.Help);
     EXPECT_TRUE(ParseConvertOptions({"-h"}).Ok);
     EXPECT_TRUE(ParseConvertOptions({"--version"}).Options.Version);
@@ -120,6 +132,9 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
         {{"-f", "png", "--fit", "0x5", "a"},
          "--fit takes a box WIDTHxHEIGHT in pixels (1 to 100000 each), not '0x5'"},
         {{"-f", "png", "--height", "x", "a"}, "--height takes a number of pixels from 1 to 100000, not 'x'"},
+        {{"-f", "png", "-0", "a"}, "-0 needs --files-from"},
+        {{"-f", "png", "--files-from="}, "--files-from needs a file, or - for standard input"},
+        {{"-f", "png", "-v", "--quiet", "a"}, "--quiet and --verbose exclude each other"},
         {{"-f", "png", "--scale", "0", "a"}, "--scale takes a percentage from 1 to 1000, not '0'"},
         {{"-f", "png", "--dpi", "600", "a"},
          "--dpi takes a number of dots per inch from 10 to 384, not '600'"},
