@@ -78,10 +78,15 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     FRows = std::move(rows);
     FSettings = settings;
     FRowSettings.clear();
-    if (!saveFolders.empty()) {
+    if (!saveFolders.empty() || !settings.NamePattern.empty()) {
         FRowSettings.assign(FRows.size(), settings);
         for (std::size_t i = 0; i < FRows.size() && i < saveFolders.size(); ++i)
             if (!saveFolders[i].empty()) FRowSettings[i].SavePath = saveFolders[i];
+        // {n}: each row's place in the list.
+        for (std::size_t i = 0; i < FRows.size(); ++i) {
+            FRowSettings[i].ListPlace = static_cast<int>(i) + 1;
+            FRowSettings[i].ListCount = static_cast<int>(FRows.size());
+        }
     }
     FJobs = std::max(1, jobs);
     FCores = AvailableCores();

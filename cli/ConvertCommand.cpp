@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "engine/FileInfo.h"
 #include "engine/GhostscriptParams.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/RasterConversion.h"
 #include "engine/Termination.h"
 #include "sources/FileIntake.h"
@@ -240,18 +242,22 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
     ConvertSettings settings = SettingsOf(options);
     if (!options.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(options.Output));
     TDryNames names;
-    int failed = 0;
+    int failed = 0, place = 0;
+    const int count = static_cast<int>(
+        std::count_if(sources.begin(), sources.end(), [](const TSource& s) { return s.failure.empty(); }));
     for (const TSource& source : sources) {
         std::vector<std::string> outputs;
         std::string failure = source.failure;
         ConvertSettings own = settings;
         if (!source.saveFolder.empty()) own.SavePath = source.saveFolder;
+        if (failure.empty()) own.ListPlace = ++place, own.ListCount = count;
         if (failure.empty() && source.format == "PDF") {
             const TPdfPages pages = ReadPdfPages(source.path);
             if (!pages.known || pages.pages.empty()) failure = "the document's pages cannot be counted";
+            ConvertSettings naming = own;  // the page's name holds the pattern's already
+            naming.NamePattern.clear();
             for (std::size_t page = 1; failure.empty() && page <= pages.pages.size(); ++page)
-                outputs.push_back(names.Take(own, FolderOf(source.path) + BaseNameOf(source.path) + "-" +
-                                                      PageNumberName(static_cast<int>(page)) + ".bmp"));
+                outputs.push_back(names.Take(naming, PageNamePath(own, source.path, static_cast<int>(page))));
         } else if (failure.empty()) {
             outputs.push_back(names.Take(own, source.path));
         }

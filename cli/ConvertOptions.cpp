@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -33,8 +34,8 @@ constexpr TOption kOptions[] = {
     {"jobs", 'j', true},          {"keep-folders", 0, false}, {"json", 0, false},      {"help", 'h', false},
     {"strip-metadata", 0, false}, {"version", 0, false},      {"height", 0, true},     {"fit", 0, true},
     {"keep-date", 0, false},      {"quiet", 0, false},        {"verbose", 'v', false}, {"dry-run", 0, false},
-    {"files-from", 0, true},      {"null", '0', false},       {"long-edge", 0, true},  {"scale", 0, true},
-    {"no-enlarge", 0, false},     {"dpi", 0, true},
+    {"files-from", 0, true},      {"name", 0, true},          {"null", '0', false},    {"long-edge", 0, true},
+    {"scale", 0, true},           {"no-enlarge", 0, false},   {"dpi", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -107,6 +108,9 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         const auto jobs = Number(value, 0, 64);
         if (!jobs) return "--jobs takes a number from 0 (automatic) to 64, not '" + value + "'";
         options.Jobs = *jobs;
+    } else if (name == "name") {
+        if (const std::string error = NamePatternError(value); !error.empty()) return error;
+        options.Name = value;
     } else if (name == "keep-date") {
         options.KeepDate = true;
     } else if (name == "quiet") {
@@ -237,6 +241,7 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
     settings.Dpi = options.Dpi;
     settings.StripMetadata = options.StripMetadata;
     settings.KeepDate = options.KeepDate;
+    settings.NamePattern = options.Name;
     return settings;
 }
 
@@ -263,6 +268,11 @@ overwrite a file: a taken name becomes "name (1).ext".
   -q, --quality N      1 to 100 (default 75)
   -j, --jobs N         conversions at once (default 0: one per core, as
                        memory allows)
+      --name PATTERN   name outputs by PATTERN: {name} the source's name
+                       without extension, {n} its place in the list (zero-
+                       padded), {date} the day taken (EXIF, else modified,
+                       YYYY-MM-DD), {folder} its folder's name; the extension
+                       follows the format, pages add -001 and so on
       --keep-date      give each output its source's modification time
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named

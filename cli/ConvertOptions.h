@@ -20,6 +20,7 @@ struct TConvertOptions {
     bool NoEnlarge = false;
     int Dpi = 96;
     bool KeepDate = false;
+    std::string Name;  // the name pattern; "" = the source's name
     bool Quiet = false;
     bool Verbose = false;
     bool DryRun = false;

@@ -10,6 +10,7 @@
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
@@ -67,9 +68,11 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     // 17 GB bitmap, which Ghostscript would write out in full first.
     if (auto refused = PageRefusal(page, box, MagickResources())) return *refused;
     // The page's name is reserved before it is drawn, so that it is taken in the batch's order.
-    const std::string namePath =
-        FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
-    TOutputFile output(settings, namePath, OutputExtension(*settings.SaveFormat));
+    const std::string namePath = PageNamePath(settings, documentPath, page);
+    // The page's name holds the pattern's already.
+    ConvertSettings naming = settings;
+    naming.NamePattern.clear();
+    TOutputFile output(naming, namePath, OutputExtension(*settings.SaveFormat));
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());

@@ -16,6 +16,7 @@
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureSize.h"
@@ -295,7 +296,7 @@ std::string TOutputNaming::Candidate(int counter) const {
 
 TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& path, const std::string& ext) {
     TOutputNaming naming;
-    naming.base = BaseNameOf(path);
+    naming.base = PatternedBase(settings, path);
     naming.folder = settings.SavePath.empty() ? FolderOf(path) : WithTrailingDelimiter(settings.SavePath);
     naming.ext = LowerAscii(ext);
     return naming;

@@ -24,17 +24,21 @@ struct ConvertSettings {
     int Width = 540;
     bool StripMetadata = false;  // outputs keep only the colour profile: no EXIF, XMP, IPTC (no GPS)
     TSizeMode SizeMode = TSizeMode::None;
-    int BoxWidth = 0;        // Fit: the box's width
-    int BoxHeight = 0;       // Height: the height; Fit: the box's height
-    int LongEdge = 0;        // LongEdge: the longer side
-    int Scale = 0;           // Scale: percent
-    bool NoEnlarge = false;  // a source smaller than the size asked keeps its own (every mode)
-    int Dpi = 96;            // documents' pages render at this many dots per inch
-    bool KeepDate = false;   // each output takes its source's modification time
+    int BoxWidth = 0;         // Fit: the box's width
+    int BoxHeight = 0;        // Height: the height; Fit: the box's height
+    int LongEdge = 0;         // LongEdge: the longer side
+    int Scale = 0;            // Scale: percent
+    bool NoEnlarge = false;   // a source smaller than the size asked keeps its own (every mode)
+    int Dpi = 96;             // documents' pages render at this many dots per inch
+    bool KeepDate = false;    // each output takes its source's modification time
+    std::string NamePattern;  // "" = the source's name; else {name}, {n}, {date}, {folder} (OutputNames.h)
+    int ListPlace = 0;        // the source's place in the list, from 1, for {n}
+    int ListCount = 0;        // how many the list holds, for {n}'s width
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the
-// base name, and the candidates "base.ext", then "base (1).ext", "base (2).ext", ...
+// base name (the settings' name pattern's, else the path's own), and the candidates "base.ext", then "base
+// (1).ext", "base (2).ext", ...
 struct TOutputNaming {
     std::string folder;
     std::string base;

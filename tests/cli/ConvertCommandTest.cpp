@@ -463,5 +463,22 @@ TEST_F(ConvertCommandTest, KeptDatesReachEveryOutput) {
     EXPECT_GT(fs::last_write_time(dir_.file("photo.gif")), then + std::chrono::hours(24));
 }
 
+TEST_F(ConvertCommandTest, NamePatternsNumberSourcesInListOrder) {
+    for (const char* name : {"b.png", "a.png", "c.png"}) test::MakePng(dir_.file(name), 20, 10);
+    const std::vector<std::string> args{"-f", "gif",   "--name", "{n}-{name}", "-j",
+                                        "3",  "b.png", "a.png",  "c.png"};
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const TCommandRun dry = Run(dryArgs);
+    EXPECT_EQ(dry.out, "dry  " + dir_.file("b.png") + " -> " + dir_.file("1-b.gif") + "\n" + "dry  " +
+                           dir_.file("a.png") + " -> " + dir_.file("2-a.gif") + "\n" + "dry  " +
+                           dir_.file("c.png") + " -> " + dir_.file("3-c.gif") + "\n");
+    const TCommandRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"1-b.gif", "2-a.gif", "3-c.gif", "a.png", "b.png", "c.png"}));
+    EXPECT_EQ(Run({"-f", "gif", "--name", "x/{name}", "a.png"}).status, 2);
+}
+
 }  // namespace
 }  // namespace ornifex
