@@ -313,6 +313,7 @@ void TBatchEngine::RunPage(const TTask& task) {
                 whole = page;
                 break;
             }
+            AddPageResult(whole, page, &page == &document.results.front());
             if (whole.note.empty()) whole.note = page.note;
         }
         FinishRow(document.row, whole, std::move(outputs));
@@ -333,6 +334,8 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     result.detail = result.failure == conversion.failure ? conversion.detail : std::string();
     result.note = conversion.note;
     result.outputs = std::move(outputs);
+    result.skipped = conversion && conversion.skipped;
+    if (result.skipped) result.detail = conversion.detail;
     // Once every output of the row stands: a document's pages all take the document's time.
     const TBatchRow& source = FRows[static_cast<std::size_t>(row)];
     if (conversion && SettingsOf(row).KeepDate && source)

@@ -140,6 +140,10 @@ private:
             ReportStopped(source.path, result.outputs, true);
             return;
         }
+        if (result.status == TRowStatus::Success && result.skipped) {
+            ReportSkipped(source.path, result.detail);
+            return;
+        }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
         const std::string reason =
@@ -167,6 +171,19 @@ private:
             std::fprintf(FStreams.out, "%s\n", line.c_str());
         }
         std::fflush(FStreams.out);
+    }
+
+    // Asked for, so no failure: counted as converted for the exit status.
+    void ReportSkipped(const std::string& source, const std::string& taken) {
+        ++FDone;
+        ++FConverted;
+        ClearProgress();
+        if (FOptions.Json)
+            std::fprintf(FStreams.out, "%s\n", JsonSkippedRecord(source, taken).c_str());
+        else
+            std::fprintf(FStreams.out, "skip %s: %s exists\n", source.c_str(), taken.c_str());
+        std::fflush(FStreams.out);
+        DrawProgress(true);
     }
 
     void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs,
@@ -224,9 +241,14 @@ private:
 // what an earlier source would take.
 class TDryNames {
 public:
-    std::string Take(const ConvertSettings& settings, const std::string& namePath) {
+    // "" with TNameClash::Skip when the plain name is taken; taken then names it.
+    std::string Take(const ConvertSettings& settings, const std::string& namePath, std::string& taken) {
         const TOutputNaming naming = OutputNaming(settings, namePath, OutputExtension(*settings.SaveFormat));
         std::string name = naming.Candidate(0);
+        if (settings.IfExists == TNameClash::Skip && (EntryStands(name) || FTaken.count(name))) {
+            if (taken.empty()) taken = name;  // the first, as the run tells it
+            return "";
+        }
         for (int counter = 1; EntryStands(name) || FTaken.count(name); ++counter)
             name = naming.Candidate(counter);
         FTaken.insert(name);
@@ -247,7 +269,7 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
         std::count_if(sources.begin(), sources.end(), [](const TSource& s) { return s.failure.empty(); }));
     for (const TSource& source : sources) {
         std::vector<std::string> outputs;
-        std::string failure = source.failure;
+        std::string failure = source.failure, taken;
         ConvertSettings own = settings;
         if (!source.saveFolder.empty()) own.SavePath = source.saveFolder;
         if (failure.empty()) own.ListPlace = ++place, own.ListCount = count;
@@ -257,12 +279,23 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
             ConvertSettings naming = own;  // the page's name holds the pattern's already
             naming.NamePattern.clear();
             for (std::size_t page = 1; failure.empty() && page <= pages.pages.size(); ++page)
-                outputs.push_back(names.Take(naming, PageNamePath(own, source.path, static_cast<int>(page))));
+                if (std::string name =
+                        names.Take(naming, PageNamePath(own, source.path, static_cast<int>(page)), taken);
+                    !name.empty())
+                    outputs.push_back(std::move(name));
         } else if (failure.empty()) {
-            outputs.push_back(names.Take(own, source.path));
+            if (std::string name = names.Take(own, source.path, taken); !name.empty())
+                outputs.push_back(std::move(name));
         }
         const bool ok = failure.empty();
         failed += ok ? 0 : 1;
+        if (ok && outputs.empty() && !taken.empty()) {
+            if (options.Json)
+                std::fprintf(streams.out, "%s\n", JsonSkippedRecord(source.path, taken).c_str());
+            else
+                std::fprintf(streams.out, "skip %s: %s exists\n", source.path.c_str(), taken.c_str());
+            continue;
+        }
         if (options.Json) {
             std::fprintf(streams.out, "%s\n", JsonRecord(source.path, ok, outputs, failure).c_str());
         } else if (ok) {

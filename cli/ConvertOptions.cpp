@@ -30,12 +30,14 @@ struct TOption {
 };
 
 constexpr TOption kOptions[] = {
-    {"format", 'f', true},        {"output", 'o', true},      {"width", 'w', true},    {"quality", 'q', true},
-    {"jobs", 'j', true},          {"keep-folders", 0, false}, {"json", 0, false},      {"help", 'h', false},
-    {"strip-metadata", 0, false}, {"version", 0, false},      {"height", 0, true},     {"fit", 0, true},
-    {"keep-date", 0, false},      {"quiet", 0, false},        {"verbose", 'v', false}, {"dry-run", 0, false},
-    {"files-from", 0, true},      {"name", 0, true},          {"null", '0', false},    {"long-edge", 0, true},
-    {"scale", 0, true},           {"no-enlarge", 0, false},   {"dpi", 0, true},
+    {"format", 'f', true},   {"output", 'o', true},    {"width", 'w', true},
+    {"quality", 'q', true},  {"jobs", 'j', true},      {"keep-folders", 0, false},
+    {"json", 0, false},      {"help", 'h', false},     {"strip-metadata", 0, false},
+    {"version", 0, false},   {"height", 0, true},      {"fit", 0, true},
+    {"keep-date", 0, false}, {"quiet", 0, false},      {"verbose", 'v', false},
+    {"dry-run", 0, false},   {"files-from", 0, true},  {"name", 0, true},
+    {"if-exists", 0, true},  {"null", '0', false},     {"long-edge", 0, true},
+    {"scale", 0, true},      {"no-enlarge", 0, false}, {"dpi", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -108,6 +110,13 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         const auto jobs = Number(value, 0, 64);
         if (!jobs) return "--jobs takes a number from 0 (automatic) to 64, not '" + value + "'";
         options.Jobs = *jobs;
+    } else if (name == "if-exists") {
+        if (value == "number")
+            options.IfExists = TNameClash::Number;
+        else if (value == "skip")
+            options.IfExists = TNameClash::Skip;
+        else
+            return "--if-exists takes number or skip, not '" + value + "'";
     } else if (name == "name") {
         if (const std::string error = NamePatternError(value); !error.empty()) return error;
         options.Name = value;
@@ -242,6 +251,7 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
     settings.StripMetadata = options.StripMetadata;
     settings.KeepDate = options.KeepDate;
     settings.NamePattern = options.Name;
+    settings.IfExists = options.IfExists;
     return settings;
 }
 
@@ -249,7 +259,7 @@ std::string ConvertUsage() {
     return R"(Usage: ornifex-convert -f FORMAT [options] PATH...
 Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
-overwrite a file: a taken name becomes "name (1).ext".
+overwrite a file: a taken name becomes "name (1).ext" (or is skipped).
 
   -f, --format FORMAT  )" +
            OutputFormatList() + R"( (any case); required
@@ -273,6 +283,9 @@ overwrite a file: a taken name becomes "name (1).ext".
                        padded), {date} the day taken (EXIF, else modified,
                        YYYY-MM-DD), {folder} its folder's name; the extension
                        follows the format, pages add -001 and so on
+      --if-exists RULE when an output's name is taken: number (default,
+                       "name (1).ext") or skip (the source is not converted;
+                       its record says so, and it is no failure)
       --keep-date      give each output its source's modification time
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named

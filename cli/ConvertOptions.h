@@ -21,6 +21,7 @@ struct TConvertOptions {
     int Dpi = 96;
     bool KeepDate = false;
     std::string Name;  // the name pattern; "" = the source's name
+    TNameClash IfExists = TNameClash::Number;
     bool Quiet = false;
     bool Verbose = false;
     bool DryRun = false;

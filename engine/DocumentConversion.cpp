@@ -73,6 +73,7 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     ConvertSettings naming = settings;
     naming.NamePattern.clear();
     TOutputFile output(naming, namePath, OutputExtension(*settings.SaveFormat));
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -98,6 +99,7 @@ bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested()
 TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
     TOutputFile output(settings, documentPath, OutputExtension(*settings.SaveFormat));
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -134,6 +136,7 @@ TConversionResult ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const
         TConversionResult pageResult = RenderAndConvert(settings, documentPath, page, TPageBox{});
         if (pageResult.failure == TFailure::NoPage) break;
         if (!pageResult) return pageResult;
+        AddPageResult(result, pageResult, page == 1);
         if (result.note.empty()) result.note = pageResult.note;
     }
     if (page == 1) return TConversionResult(TFailure::NoPage);
@@ -152,6 +155,7 @@ TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string&
         TConversionResult pageResult =
             ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i]);
         if (!pageResult && result) result = pageResult;
+        if (pageResult && result) AddPageResult(result, pageResult, i == 0);
         if (pageResult && result && result.note.empty()) result.note = pageResult.note;
     }
     return result;

@@ -102,6 +102,10 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
         FPath = naming.Candidate(counter);
         const std::string name = FileNameOf(FPath);
         const int fd = CreateExclusively(FFolderFd, name);
+        if (fd < 0 && errno == EEXIST && settings.IfExists == TNameClash::Skip) {
+            FSkipped = true;
+            return;
+        }
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             Fail(errno, naming.folder);

@@ -24,6 +24,8 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     bool ok() const { return FError == 0 && !FName.empty(); }
+    // With TNameClash::Skip, when the plain name was taken: nothing is reserved, Path() names it.
+    bool skipped() const { return FSkipped; }
     int error() const { return FError; }  // why not ok, or why Commit failed (errno)
     const std::string& FailedFolder() const { return FFailedFolder; }  // the folder error() speaks of
     const std::string& Path() const { return FPath; }                  // the reserved output name
@@ -46,6 +48,7 @@ private:
     unsigned long long FReservedInode = 0;
     TJournalEntry FReserved;
     bool FCommitted = false;
+    bool FSkipped = false;
     int FError = 0;
     std::string FFailedFolder;
 };

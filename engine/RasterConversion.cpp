@@ -317,6 +317,7 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath) {
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
     if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))

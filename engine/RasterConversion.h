@@ -15,6 +15,12 @@ class TOutputFile;
 // comes first when set.
 enum class TSizeMode { None, Height, Fit, LongEdge, Scale };
 
+// What becomes of a source whose output's plain name is taken.
+enum class TNameClash {
+    Number,  // the next free "name (n).ext"
+    Skip,    // nothing is written; the conversion is ok and skipped
+};
+
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
     const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // a row of kOutputFormats, never null
@@ -34,6 +40,7 @@ struct ConvertSettings {
     std::string NamePattern;  // "" = the source's name; else {name}, {n}, {date}, {folder} (OutputNames.h)
     int ListPlace = 0;        // the source's place in the list, from 1, for {n}
     int ListCount = 0;        // how many the list holds, for {n}'s width
+    TNameClash IfExists = TNameClash::Number;
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the

@@ -480,5 +480,39 @@ TEST_F(ConvertCommandTest, NamePatternsNumberSourcesInListOrder) {
     EXPECT_EQ(Run({"-f", "gif", "--name", "x/{name}", "a.png"}).status, 2);
 }
 
+TEST_F(ConvertCommandTest, ATakenNameIsSkippedWhenAskedAndThatIsNoFailure) {
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakePng(dir_.file("b.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    WriteFile(dir_.file("a.gif"), "not ours");
+    WriteFile(dir_.file("doc-001.gif"), "not ours either");
+    WriteFile(dir_.file("doc-002.gif"), "nor this");
+    const std::vector<std::string> args{"-f", "gif", "--if-exists", "skip", "a.png", "b.png", "doc.pdf"};
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const std::string expected = "skip " + dir_.file("a.png") + ": " + dir_.file("a.gif") + " exists\n" +
+                                 "ok   " + dir_.file("b.png") + " -> " + dir_.file("b.gif") + "\n" + "skip " +
+                                 dir_.file("doc.pdf") + ": " + dir_.file("doc-001.gif") + " exists\n";
+    const TCommandRun dry = Run(dryArgs);
+    EXPECT_EQ(dry.status, 0);
+    std::string dryExpected = expected;
+    dryExpected.replace(dryExpected.find("ok   "), 5, "dry  ");
+    EXPECT_EQ(dry.out, dryExpected);
+
+    const TCommandRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Lines(run.out), Lines(expected));
+    EXPECT_EQ(ReadFile(dir_.file("a.gif")), "not ours");
+    EXPECT_EQ(ReadFile(dir_.file("doc-001.gif")), "not ours either");
+    EXPECT_EQ(ReadFile(dir_.file("doc-002.gif")), "nor this");
+    EXPECT_EQ(Probe(dir_.file("b.gif")).format, "GIF");
+    EXPECT_FALSE(fs::exists(dir_.file("a (1).gif")));
+
+    const TCommandRun json = Run({"--json", "-f", "gif", "--if-exists=skip", "a.png"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"source\": \"" + dir_.file("a.png") + "\", \"ok\": true, \"skipped\": true, " +
+                            "\"outputs\": [], \"reason\": \"" + dir_.file("a.gif") + " exists\"}\n");
+}
+
 }  // namespace
 }  // namespace ornifex

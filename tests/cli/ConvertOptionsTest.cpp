@@ -133,6 +133,7 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
          "--fit takes a box WIDTHxHEIGHT in pixels (1 to 100000 each), not '0x5'"},
         {{"-f", "png", "--height", "x", "a"}, "--height takes a number of pixels from 1 to 100000, not 'x'"},
         {{"-f", "png", "-0", "a"}, "-0 needs --files-from"},
+        {{"-f", "png", "--if-exists", "overwrite", "a"}, "--if-exists takes number or skip, not 'overwrite'"},
         {{"-f", "png", "--name", "../{name}", "a"}, "--name cannot hold '/': outputs stay in their folder"},
         {{"-f", "png", "--name=..", "a"}, "--name '..' gives no file name"},
         {{"-f", "png", "--files-from="}, "--files-from needs a file, or - for standard input"},
