@@ -245,6 +245,12 @@ public:
     std::string Take(const ConvertSettings& settings, const std::string& namePath, std::string& taken) {
         const TOutputNaming naming = OutputNaming(settings, namePath, OutputExtension(*settings.SaveFormat));
         std::string name = naming.Candidate(0);
+        std::error_code ec;
+        if (settings.IfExists == TNameClash::Replace && !FTaken.count(name) &&
+            fs::is_regular_file(fs::symlink_status(name, ec))) {
+            FTaken.insert(name);
+            return name;
+        }
         if (settings.IfExists == TNameClash::Skip && (EntryStands(name) || FTaken.count(name))) {
             if (taken.empty()) taken = name;  // the first, as the run tells it
             return "";

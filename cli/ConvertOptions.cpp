@@ -115,8 +115,10 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
             options.IfExists = TNameClash::Number;
         else if (value == "skip")
             options.IfExists = TNameClash::Skip;
+        else if (value == "replace")
+            options.IfExists = TNameClash::Replace;
         else
-            return "--if-exists takes number or skip, not '" + value + "'";
+            return "--if-exists takes number, skip or replace, not '" + value + "'";
     } else if (name == "name") {
         if (const std::string error = NamePatternError(value); !error.empty()) return error;
         options.Name = value;
@@ -285,7 +287,10 @@ overwrite a file: a taken name becomes "name (1).ext" (or is skipped).
                        follows the format, pages add -001 and so on
       --if-exists RULE when an output's name is taken: number (default,
                        "name (1).ext") or skip (the source is not converted;
-                       its record says so, and it is no failure)
+                       its record says so, and it is no failure) or replace
+                       (the file that stood goes to the desktop's trash,
+                       ~/.local/share/Trash or .Trash-UID at the top of
+                       another file system, and the output takes its name)
       --keep-date      give each output its source's modification time
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named

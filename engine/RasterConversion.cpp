@@ -192,6 +192,9 @@ std::string FirstLine(const std::string& text) {
 // (a missing tool) says nothing more.
 TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
     if (output.Commit()) return result;
+    if (!output.TrashError().empty())
+        return TConversionResult(TFailure::ToolMessage,
+                                 "could not move to the trash: " + output.TrashError());
     if (output.error() != 0) return FolderFailure(output.FailedFolder(), output.error());
     return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
 }

@@ -17,8 +17,9 @@ enum class TSizeMode { None, Height, Fit, LongEdge, Scale };
 
 // What becomes of a source whose output's plain name is taken.
 enum class TNameClash {
-    Number,  // the next free "name (n).ext"
-    Skip,    // nothing is written; the conversion is ok and skipped
+    Number,   // the next free "name (n).ext"
+    Skip,     // nothing is written; the conversion is ok and skipped
+    Replace,  // the file that stood goes to the trash and the output takes its name (OutputFile.h)
 };
 
 // What a conversion reads, fixed for one batch.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +44,11 @@ protected:
     // The program's environment: this one without a display or a toolkit platform, with its own cache.
     std::vector<std::string> Environment() const {
         std::vector<std::string> env{"XDG_CACHE_HOME=" + cache_.str()};
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
+            if (!extraEnv_.empty() && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0))
+                continue;
             if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
                 entry.rfind("WAYLAND_", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
@@ -105,6 +109,7 @@ protected:
 
     test::TempDir cache_;
     test::TempDir dir_;
+    std::vector<std::string> extraEnv_;  // replaces HOME and XDG_DATA_HOME when it names them
 };
 
 TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
@@ -512,6 +517,49 @@ TEST_F(ConvertCommandTest, ATakenNameIsSkippedWhenAskedAndThatIsNoFailure) {
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, "{\"source\": \"" + dir_.file("a.png") + "\", \"ok\": true, \"skipped\": true, " +
                             "\"outputs\": [], \"reason\": \"" + dir_.file("a.gif") + " exists\"}\n");
+}
+
+TEST_F(ConvertCommandTest, ReplacingSendsTheFileThatStoodToTheTrash) {
+    // The trash of a home of the test's own, on the same file system as the files.
+    const std::string home = dir_.file("home");
+    fs::create_directories(home);
+    extraEnv_ = {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data"};
+    const std::string trash = home + "/data/Trash";
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakeJpg(dir_.file("a.jpg"), 20, 10);
+    WriteFile(dir_.file("a.gif"), std::string("old\0bytes", 9));
+    WriteFile(dir_.file("broken.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    WriteFile(dir_.file("broken.gif"), "old too");
+
+    const TCommandRun run =
+        Run({"-f", "gif", "--if-exists", "replace", "-j", "1", "a.png", "a.jpg", "broken.png"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(Probe(dir_.file("a.gif")).format, "GIF");
+    // The second output of the run never takes the first for a file that stood.
+    EXPECT_EQ(Probe(dir_.file("a (1).gif")).format, "GIF");
+    EXPECT_EQ(FolderEntries(trash + "/files"), std::vector<std::string>{"a.gif"});
+    EXPECT_EQ(ReadFile(trash + "/files/a.gif"), std::string("old\0bytes", 9));
+    const std::string info = ReadFile(trash + "/info/a.gif.trashinfo");
+    EXPECT_NE(info.find("Path=" + dir_.file("a.gif") + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+    // A conversion that fails leaves the file that stood where it was.
+    EXPECT_EQ(ReadFile(dir_.file("broken.gif")), "old too");
+    for (const std::string& name : FolderEntries(dir_.str()))
+        EXPECT_NE(name.rfind(".ornifex-", 0), 0u) << name;
+
+    // Where no trash can take it (GIO keeps none on a tmpfs), nothing is replaced.
+    fs::create_directories(dir_.file("mnt"));
+    if (::mount("tmpfs", dir_.file("mnt").c_str(), "tmpfs", 0, "size=4m") != 0) return;
+    test::MakePng(dir_.file("mnt/p.png"), 20, 10);
+    WriteFile(dir_.file("mnt/p.gif"), "stays");
+    const TCommandRun refused = Run({"-f", "gif", "--if-exists", "replace", "mnt/p.png"});
+    const std::string left = ReadFile(dir_.file("mnt/p.gif"));
+    const std::vector<std::string> entries = FolderEntries(dir_.file("mnt"));
+    ::umount2(dir_.file("mnt").c_str(), MNT_DETACH);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("could not move to the trash"), std::string::npos) << refused.out;
+    EXPECT_EQ(left, "stays");
+    EXPECT_EQ(entries, (std::vector<std::string>{"p.gif", "p.png"}));
 }
 
 }  // namespace
