@@ -9,6 +9,7 @@
 #include "engine/PictureLimits.h"
 #include "engine/SystemMemory.h"
 #include "engine/Termination.h"
+#include "engine/Trash.h"
 
 namespace ornifex {
 
@@ -340,6 +341,13 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     const TBatchRow& source = FRows[static_cast<std::size_t>(row)];
     if (conversion && SettingsOf(row).KeepDate && source)
         for (const std::string& output : result.outputs) CopyModificationTime(source->FileName, output);
+    // Only after all of it stands; a source its own output replaced is in the trash already.
+    if (conversion && !result.skipped && SettingsOf(row).ReplaceOriginals && source &&
+        !result.outputs.empty() &&
+        std::find(result.outputs.begin(), result.outputs.end(), source->FileName) == result.outputs.end()) {
+        if (const TTrashOutcome trashed = MoveToTrash(source->FileName); !trashed.ok)
+            result.note += (result.note.empty() ? "" : "; ") + ("the original stays: " + trashed.error);
+    }
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;

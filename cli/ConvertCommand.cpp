@@ -246,8 +246,9 @@ public:
         const TOutputNaming naming = OutputNaming(settings, namePath, OutputExtension(*settings.SaveFormat));
         std::string name = naming.Candidate(0);
         std::error_code ec;
-        if (settings.IfExists == TNameClash::Replace && !FTaken.count(name) &&
-            fs::is_regular_file(fs::symlink_status(name, ec))) {
+        const bool replaces = settings.IfExists == TNameClash::Replace ||
+                              (settings.ReplaceOriginals && fs::equivalent(name, namePath, ec));
+        if (replaces && !FTaken.count(name) && fs::is_regular_file(fs::symlink_status(name, ec))) {
             FTaken.insert(name);
             return name;
         }

@@ -30,14 +30,31 @@ struct TOption {
 };
 
 constexpr TOption kOptions[] = {
-    {"format", 'f', true},   {"output", 'o', true},    {"width", 'w', true},
-    {"quality", 'q', true},  {"jobs", 'j', true},      {"keep-folders", 0, false},
-    {"json", 0, false},      {"help", 'h', false},     {"strip-metadata", 0, false},
-    {"version", 0, false},   {"height", 0, true},      {"fit", 0, true},
-    {"keep-date", 0, false}, {"quiet", 0, false},      {"verbose", 'v', false},
-    {"dry-run", 0, false},   {"files-from", 0, true},  {"name", 0, true},
-    {"if-exists", 0, true},  {"null", '0', false},     {"long-edge", 0, true},
-    {"scale", 0, true},      {"no-enlarge", 0, false}, {"dpi", 0, true},
+    {"format", 'f', true},
+    {"output", 'o', true},
+    {"width", 'w', true},
+    {"quality", 'q', true},
+    {"jobs", 'j', true},
+    {"keep-folders", 0, false},
+    {"json", 0, false},
+    {"help", 'h', false},
+    {"strip-metadata", 0, false},
+    {"version", 0, false},
+    {"height", 0, true},
+    {"fit", 0, true},
+    {"keep-date", 0, false},
+    {"quiet", 0, false},
+    {"verbose", 'v', false},
+    {"dry-run", 0, false},
+    {"files-from", 0, true},
+    {"name", 0, true},
+    {"if-exists", 0, true},
+    {"replace-originals", 0, false},
+    {"null", '0', false},
+    {"long-edge", 0, true},
+    {"scale", 0, true},
+    {"no-enlarge", 0, false},
+    {"dpi", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -119,6 +136,8 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
             options.IfExists = TNameClash::Replace;
         else
             return "--if-exists takes number, skip or replace, not '" + value + "'";
+    } else if (name == "replace-originals") {
+        options.ReplaceOriginals = true;
     } else if (name == "name") {
         if (const std::string error = NamePatternError(value); !error.empty()) return error;
         options.Name = value;
@@ -205,6 +224,8 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
     if (options.NullSeparated && options.FilesFrom.empty()) return fail("-0 needs --files-from");
     if (options.Quiet && options.Verbose) return fail("--quiet and --verbose exclude each other");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
+    if (options.ReplaceOriginals && !options.Output.empty())
+        return fail("--replace-originals puts outputs beside their sources: it takes no --output");
     if (SizeModesGiven(options) > 1)
         return fail("give one size: --width, --height, --fit, --long-edge or --scale");
     parsed.Ok = true;
@@ -254,6 +275,7 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
     settings.KeepDate = options.KeepDate;
     settings.NamePattern = options.Name;
     settings.IfExists = options.IfExists;
+    settings.ReplaceOriginals = options.ReplaceOriginals;
     return settings;
 }
 
@@ -261,7 +283,8 @@ std::string ConvertUsage() {
     return R"(Usage: ornifex-convert -f FORMAT [options] PATH...
 Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
-overwrite a file: a taken name becomes "name (1).ext" (or is skipped).
+overwrite or delete a file: a taken name becomes "name (1).ext" unless
+--if-exists says otherwise.
 
   -f, --format FORMAT  )" +
            OutputFormatList() + R"( (any case); required
@@ -291,6 +314,9 @@ overwrite a file: a taken name becomes "name (1).ext" (or is skipped).
                        (the file that stood goes to the desktop's trash,
                        ~/.local/share/Trash or .Trash-UID at the top of
                        another file system, and the output takes its name)
+      --replace-originals  once a source's output stands beside it, move the
+                       source to the desktop's trash (a failed conversion
+                       keeps it); not with --output
       --keep-date      give each output its source's modification time
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named
@@ -304,11 +330,12 @@ overwrite a file: a taken name becomes "name (1).ext" (or is skipped).
       --json           one JSON object per source on standard output:
                        {"source", "ok", "outputs", "reason"}, with
                        "stopped" for a source an interruption kept back
+                       and "skipped" for one --if-exists skip left out
   -h, --help           this text
       --version        the program's version
       --               ends the options
 
-Exit status: 0 every source converted, 1 at least one failed, 2 usage error,
+Exit status: 0 every source converted (or skipped), 1 at least one failed, 2 usage error,
 130 interrupted (SIGINT or SIGTERM: tools end at once, nothing half-written
 remains, and standard error tells how many sources were not converted).
 

@@ -22,6 +22,7 @@ struct TConvertOptions {
     bool KeepDate = false;
     std::string Name;  // the name pattern; "" = the source's name
     TNameClash IfExists = TNameClash::Number;
+    bool ReplaceOriginals = false;
     bool Quiet = false;
     bool Verbose = false;
     bool DryRun = false;

@@ -94,6 +94,15 @@ bool IsRegularFile(int folder, const std::string& name) {
     return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether name in folder is the very file at path (the source itself).
+bool IsTheFileAt(int folder, const std::string& name, const std::string& path) {
+    struct stat there {
+    }, source{};
+    return ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::stat(path.c_str(), &source) == 0 && there.st_dev == source.st_dev &&
+           there.st_ino == source.st_ino;
+}
+
 }  // namespace
 
 TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& namePath,
@@ -125,7 +134,9 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
             return;
         }
         // Only a file replaces; a folder or a link there, or a name this run made, is numbered past.
-        if (fd < 0 && errno == EEXIST && counter == 0 && settings.IfExists == TNameClash::Replace &&
+        if (fd < 0 && errno == EEXIST && counter == 0 &&
+            (settings.IfExists == TNameClash::Replace ||
+             (settings.ReplaceOriginals && IsTheFileAt(FFolderFd, name, namePath))) &&
             IsRegularFile(FFolderFd, name) && ClaimForReplacing(FPath)) {
             FName = name;
             FReplacing = true;

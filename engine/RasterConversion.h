@@ -42,6 +42,9 @@ struct ConvertSettings {
     int ListPlace = 0;        // the source's place in the list, from 1, for {n}
     int ListCount = 0;        // how many the list holds, for {n}'s width
     TNameClash IfExists = TNameClash::Number;
+    // Once every output of a source stands, the source goes to the trash (the batch sees to it); a
+    // source under its own output's name is replaced as TNameClash::Replace replaces.
+    bool ReplaceOriginals = false;
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the

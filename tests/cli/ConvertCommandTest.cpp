@@ -562,5 +562,38 @@ TEST_F(ConvertCommandTest, ReplacingSendsTheFileThatStoodToTheTrash) {
     EXPECT_EQ(entries, (std::vector<std::string>{"p.gif", "p.png"}));
 }
 
+TEST_F(ConvertCommandTest, ReplacedOriginalsGoToTheTrashOnlyOnceTheirOutputsStand) {
+    const std::string home = dir_.file("home");
+    fs::create_directories(home);
+    extraEnv_ = {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data"};
+    const std::string trash = home + "/data/Trash";
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    test::MakeJpg(dir_.file("self.jpg"), 20, 10);
+    WriteFile(dir_.file("broken.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    const std::string a = ReadFile(dir_.file("a.png")), self = ReadFile(dir_.file("self.jpg"));
+
+    const TCommandRun run = Run({"-f", "jpg", "--replace-originals", "a.png", "doc.pdf", "broken.png"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(Probe(dir_.file("a.jpg")).format, "JPEG");
+    EXPECT_EQ(Probe(dir_.file("doc-002.jpg")).format, "JPEG");
+    EXPECT_EQ(FolderEntries(trash + "/files"), (std::vector<std::string>{"a.png", "doc.pdf"}));
+    EXPECT_EQ(ReadFile(trash + "/files/a.png"), a);
+    EXPECT_NE(ReadFile(trash + "/info/a.png.trashinfo").find("Path=" + dir_.file("a.png") + "\n"),
+              std::string::npos);
+    // A conversion that failed keeps its source where it was.
+    EXPECT_TRUE(fs::exists(dir_.file("broken.png")));
+
+    // A source under its own output's name is replaced by it, the original in the trash.
+    const TCommandRun same = Run({"-f", "jpg", "-q", "40", "--replace-originals", "self.jpg"});
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, "ok   " + dir_.file("self.jpg") + " -> " + dir_.file("self.jpg") + "\n");
+    EXPECT_EQ(ReadFile(trash + "/files/self.jpg"), self);
+    EXPECT_NE(ReadFile(dir_.file("self.jpg")), self);
+    EXPECT_FALSE(fs::exists(dir_.file("self (1).jpg")));
+
+    EXPECT_EQ(Run({"-f", "jpg", "--replace-originals", "-o", "out", "a.jpg"}).status, 2);
+}
+
 }  // namespace
 }  // namespace ornifex
