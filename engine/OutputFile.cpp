@@ -140,6 +140,7 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
             IsRegularFile(FFolderFd, name) && ClaimForReplacing(FPath)) {
             FName = name;
             FReplacing = true;
+            FKeepsSourceDate = settings.KeepDate && IsTheFileAt(FFolderFd, name, namePath);
             return;
         }
         if (fd < 0 && errno == EEXIST) continue;
@@ -235,6 +236,13 @@ bool TOutputFile::Replace(int working, unsigned long long& device, unsigned long
     struct stat made {};
     int error = ::fstat(fd, &made) == 0 ? 0 : errno;
     if (error == 0) error = CopyBytes(working, fd);
+    // The source itself is about to go: its time is read while it stands.
+    struct stat source {};
+    if (error == 0 && FKeepsSourceDate &&
+        ::fstatat(FFolderFd, FName.c_str(), &source, AT_SYMLINK_NOFOLLOW) == 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+        ::futimens(fd, times);
+    }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     ::close(fd);
     const std::string old = FolderOf(FPath) + FName;

@@ -52,7 +52,8 @@ private:
     TJournalEntry FReserved;
     bool FCommitted = false;
     bool FSkipped = false;
-    bool FReplacing = false;  // TNameClash::Replace found a file at FName: nothing reserved
+    bool FReplacing = false;        // TNameClash::Replace found a file at FName: nothing reserved
+    bool FKeepsSourceDate = false;  // replacing its own source, whose time the output is to keep
     std::string FTrashError;
     int FError = 0;
     std::string FFailedFolder;

@@ -584,8 +584,12 @@ TEST_F(ConvertCommandTest, ReplacedOriginalsGoToTheTrashOnlyOnceTheirOutputsStan
     // A conversion that failed keeps its source where it was.
     EXPECT_TRUE(fs::exists(dir_.file("broken.png")));
 
-    // A source under its own output's name is replaced by it, the original in the trash.
-    const TCommandRun same = Run({"-f", "jpg", "-q", "40", "--replace-originals", "self.jpg"});
+    // A source under its own output's name is replaced by it, the original in the trash; the
+    // output keeps the original's time when asked.
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir_.file("self.jpg"), then);
+    const TCommandRun same = Run({"-f", "jpg", "-q", "40", "--replace-originals", "--keep-date", "self.jpg"});
+    EXPECT_EQ(fs::last_write_time(dir_.file("self.jpg")), then);
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     EXPECT_EQ(same.out, "ok   " + dir_.file("self.jpg") + " -> " + dir_.file("self.jpg") + "\n");
     EXPECT_EQ(ReadFile(trash + "/files/self.jpg"), self);
