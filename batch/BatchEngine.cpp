@@ -5,9 +5,11 @@
 #include <map>
 
 #include "batch/Jobs.h"
+#include "engine/FileDates.h"
 #include "engine/PictureLimits.h"
 #include "engine/SystemMemory.h"
 #include "engine/Termination.h"
+#include "engine/Trash.h"
 
 namespace ornifex {
 
@@ -77,10 +79,15 @@ void TBatchEngine::Start(std::vector<TBatchRow> rows, const ConvertSettings& set
     FRows = std::move(rows);
     FSettings = settings;
     FRowSettings.clear();
-    if (!saveFolders.empty()) {
+    if (!saveFolders.empty() || !settings.NamePattern.empty()) {
         FRowSettings.assign(FRows.size(), settings);
         for (std::size_t i = 0; i < FRows.size() && i < saveFolders.size(); ++i)
             if (!saveFolders[i].empty()) FRowSettings[i].SavePath = saveFolders[i];
+        // {n}: each row's place in the list.
+        for (std::size_t i = 0; i < FRows.size(); ++i) {
+            FRowSettings[i].ListPlace = static_cast<int>(i) + 1;
+            FRowSettings[i].ListCount = static_cast<int>(FRows.size());
+        }
     }
     FJobs = std::max(1, jobs);
     FCores = AvailableCores();
@@ -307,6 +314,7 @@ void TBatchEngine::RunPage(const TTask& task) {
                 whole = page;
                 break;
             }
+            AddPageResult(whole, page, &page == &document.results.front());
             if (whole.note.empty()) whole.note = page.note;
         }
         FinishRow(document.row, whole, std::move(outputs));
@@ -327,6 +335,19 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     result.detail = result.failure == conversion.failure ? conversion.detail : std::string();
     result.note = conversion.note;
     result.outputs = std::move(outputs);
+    result.skipped = conversion && conversion.skipped;
+    if (result.skipped) result.detail = conversion.detail;
+    // Once every output of the row stands: a document's pages all take the document's time.
+    const TBatchRow& source = FRows[static_cast<std::size_t>(row)];
+    if (conversion && SettingsOf(row).KeepDate && source)
+        for (const std::string& output : result.outputs) CopyModificationTime(source->FileName, output);
+    // Only after all of it stands; a source its own output replaced is in the trash already.
+    if (conversion && !result.skipped && SettingsOf(row).ReplaceOriginals && source &&
+        !result.outputs.empty() &&
+        std::find(result.outputs.begin(), result.outputs.end(), source->FileName) == result.outputs.end()) {
+        if (const TTrashOutcome trashed = MoveToTrash(source->FileName); !trashed.ok)
+            result.note += (result.note.empty() ? "" : "; ") + ("the original stays: " + trashed.error);
+    }
     // Counted and told under the lock, so that the count only grows as the front end sees it.
     std::lock_guard lock(FMutex);
     const int finished = ++FFinished;

@@ -60,6 +60,7 @@ struct TRowResult {
     std::string detail;
     std::string note;
     std::vector<std::string> outputs;
+    bool skipped = false;  // a success that wrote nothing: detail names the output that stood
 };
 
 // What the batch tells, always through the executor, so on the front end's thread and in order.

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,8 +17,13 @@
 #include "cli/JsonText.h"
 #include "cli/ProgressLine.h"
 #include "engine/ConversionPaths.h"
+#include "engine/DocumentConversion.h"
 #include "engine/FileFormat.h"
 #include "engine/FileInfo.h"
+#include "engine/GhostscriptParams.h"
+#include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
+#include "engine/RasterConversion.h"
 #include "engine/Termination.h"
 #include "sources/FileIntake.h"
 #include "sources/Folders.h"
@@ -71,12 +77,7 @@ public:
         FStart = Clock::now();
         std::vector<TBatchRow> rows;
         std::vector<std::string> folders;
-        ConvertSettings settings;
-        settings.SaveFormat = FOptions.Format;
-        settings.Quality = FOptions.Quality;
-        settings.UseWidth = FOptions.Width > 0;
-        if (settings.UseWidth) settings.Width = FOptions.Width;
-        settings.StripMetadata = FOptions.StripMetadata;
+        ConvertSettings settings = SettingsOf(FOptions);
         if (!FOptions.Output.empty())
             settings.SavePath = WithTrailingDelimiter(AbsolutePath(FOptions.Output));
 
@@ -104,6 +105,7 @@ public:
         }
         ClearProgress();
         if (FInterrupted) {
+            if (FOptions.Quiet) return 130;
             std::fprintf(FStreams.err, "%s\n", InterruptedLine(FConverted, FFailed, FStopped).c_str());
             return 130;
         }
@@ -138,6 +140,10 @@ private:
             ReportStopped(source.path, result.outputs, true);
             return;
         }
+        if (result.status == TRowStatus::Success && result.skipped) {
+            ReportSkipped(source.path, result.detail);
+            return;
+        }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
         const std::string reason =
@@ -165,6 +171,19 @@ private:
             std::fprintf(FStreams.out, "%s\n", line.c_str());
         }
         std::fflush(FStreams.out);
+    }
+
+    // Asked for, so no failure: counted as converted for the exit status.
+    void ReportSkipped(const std::string& source, const std::string& taken) {
+        ++FDone;
+        ++FConverted;
+        ClearProgress();
+        if (FOptions.Json)
+            std::fprintf(FStreams.out, "%s\n", JsonSkippedRecord(source, taken).c_str());
+        else
+            std::fprintf(FStreams.out, "skip %s: %s exists\n", source.c_str(), taken.c_str());
+        std::fflush(FStreams.out);
+        DrawProgress(true);
     }
 
     void Report(const std::string& source, bool ok, const std::vector<std::string>& outputs,
@@ -218,6 +237,86 @@ private:
     TBatchEngine FEngine;  // last: its workers end before the rest goes
 };
 
+// The names a dry run gives, as the batch would reserve them: in list order, past what stands and
+// what an earlier source would take.
+class TDryNames {
+public:
+    // "" with TNameClash::Skip when the plain name is taken; taken then names it.
+    std::string Take(const ConvertSettings& settings, const std::string& namePath, std::string& taken) {
+        const TOutputNaming naming = OutputNaming(settings, namePath, OutputExtension(*settings.SaveFormat));
+        std::string name = naming.Candidate(0);
+        std::error_code ec;
+        const bool replaces = settings.IfExists == TNameClash::Replace ||
+                              (settings.ReplaceOriginals && fs::equivalent(name, namePath, ec));
+        if (replaces && !FTaken.count(name) && fs::is_regular_file(fs::symlink_status(name, ec))) {
+            FTaken.insert(name);
+            return name;
+        }
+        if (settings.IfExists == TNameClash::Skip && (EntryStands(name) || FTaken.count(name))) {
+            if (taken.empty()) taken = name;  // the first, as the run tells it
+            return "";
+        }
+        for (int counter = 1; EntryStands(name) || FTaken.count(name); ++counter)
+            name = naming.Candidate(counter);
+        FTaken.insert(name);
+        return name;
+    }
+
+private:
+    std::set<std::string> FTaken;
+};
+
+int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
+           const TCommandStreams& streams) {
+    ConvertSettings settings = SettingsOf(options);
+    if (!options.Output.empty()) settings.SavePath = WithTrailingDelimiter(AbsolutePath(options.Output));
+    TDryNames names;
+    int failed = 0, place = 0;
+    const int count = static_cast<int>(
+        std::count_if(sources.begin(), sources.end(), [](const TSource& s) { return s.failure.empty(); }));
+    for (const TSource& source : sources) {
+        std::vector<std::string> outputs;
+        std::string failure = source.failure, taken;
+        ConvertSettings own = settings;
+        if (!source.saveFolder.empty()) own.SavePath = source.saveFolder;
+        if (failure.empty()) own.ListPlace = ++place, own.ListCount = count;
+        if (failure.empty() && source.format == "PDF") {
+            const TPdfPages pages = ReadPdfPages(source.path);
+            if (!pages.known || pages.pages.empty()) failure = "the document's pages cannot be counted";
+            ConvertSettings naming = own;  // the page's name holds the pattern's already
+            naming.NamePattern.clear();
+            for (std::size_t page = 1; failure.empty() && page <= pages.pages.size(); ++page)
+                if (std::string name =
+                        names.Take(naming, PageNamePath(own, source.path, static_cast<int>(page)), taken);
+                    !name.empty())
+                    outputs.push_back(std::move(name));
+        } else if (failure.empty()) {
+            if (std::string name = names.Take(own, source.path, taken); !name.empty())
+                outputs.push_back(std::move(name));
+        }
+        const bool ok = failure.empty();
+        failed += ok ? 0 : 1;
+        if (ok && outputs.empty() && !taken.empty()) {
+            if (options.Json)
+                std::fprintf(streams.out, "%s\n", JsonSkippedRecord(source.path, taken).c_str());
+            else
+                std::fprintf(streams.out, "skip %s: %s exists\n", source.path.c_str(), taken.c_str());
+            continue;
+        }
+        if (options.Json) {
+            std::fprintf(streams.out, "%s\n", JsonRecord(source.path, ok, outputs, failure).c_str());
+        } else if (ok) {
+            std::string list;
+            for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+            std::fprintf(streams.out, "dry  %s -> %s\n", source.path.c_str(), list.c_str());
+        } else {
+            std::fprintf(streams.out, "FAIL %s: %s\n", source.path.c_str(), failure.c_str());
+        }
+    }
+    std::fflush(streams.out);
+    return failed > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder) {
@@ -270,6 +369,7 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
 
 int RunConvertCommand(const TConvertOptions& options, const std::vector<TSource>& sources,
                       const TCommandStreams& streams) {
+    if (options.DryRun) return DryRun(options, sources, streams);
     TRun run(options, sources, streams);
     return run.Run();
 }

@@ -29,7 +29,9 @@ struct TCommandStreams {
     int terminationFd = -1;  // readable once the program is asked to end
 };
 
-// Converts the sources; the exit status: 0 every source converted, 1 one failed, 130 interrupted.
+// Converts the sources (or with --dry-run prints the outputs each would give, under the names the
+// batch would reserve, and writes nothing); the exit status: 0 every source converted, 1 one failed, 130
+// interrupted.
 int RunConvertCommand(const TConvertOptions& options, const std::vector<TSource>& sources,
                       const TCommandStreams& streams);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/OutputFormats.h"
+#include "engine/RasterConversion.h"
 
 namespace ornifex {
 
@@ -12,6 +13,21 @@ struct TConvertOptions {
     std::string Output;                     // "" = beside each source
     bool KeepFolders = false;
     int Width = 0;  // 0 = no scaling
+    int Height = 0;
+    int FitWidth = 0, FitHeight = 0;  // --fit WxH
+    int LongEdge = 0;
+    int Scale = 0;  // percent
+    bool NoEnlarge = false;
+    int Dpi = 96;
+    bool KeepDate = false;
+    std::string Name;  // the name pattern; "" = the source's name
+    TNameClash IfExists = TNameClash::Number;
+    bool ReplaceOriginals = false;
+    bool Quiet = false;
+    bool Verbose = false;
+    bool DryRun = false;
+    std::string FilesFrom;       // "" = none; "-" = standard input
+    bool NullSeparated = false;  // -0: the list's paths end with NUL, not a new line
     int Quality = 75;
     int Jobs = 0;  // 0 = automatic
     bool Json = false;
@@ -29,6 +45,13 @@ struct TParsedOptions {
 
 // args without the program name. --help and --version need nothing else.
 TParsedOptions ParseConvertOptions(const std::vector<std::string>& args);
+
+// The paths of a --files-from list: one a line, or each ended by NUL; empty ones are passed over
+// (a last line without its end counts).
+std::vector<std::string> ListedPaths(const std::string& text, bool nullSeparated);
+
+// The conversion settings the options ask for (format, folder, quality, size).
+ConvertSettings SettingsOf(const TConvertOptions& options);
 
 // The --help text.
 std::string ConvertUsage();

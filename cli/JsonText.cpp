@@ -66,4 +66,10 @@ std::string JsonStoppedRecord(const std::string& source, const std::vector<std::
            ", \"ok\": false, \"stopped\": true, \"outputs\": " + JsonList(outputs) + "}";
 }
 
+std::string JsonSkippedRecord(const std::string& source, const std::string& taken) {
+    return "{\"source\": " + JsonString(source) +
+           ", \"ok\": true, \"skipped\": true, \"outputs\": [], \"reason\": " +
+           JsonString(taken + " exists") + "}";
+}
+
 }  // namespace ornifex

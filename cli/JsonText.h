@@ -18,4 +18,8 @@ std::string JsonRecord(const std::string& source, bool ok, const std::vector<std
 // "outputs": [...]} with what it had finished by then (a document's first pages).
 std::string JsonStoppedRecord(const std::string& source, const std::vector<std::string>& outputs);
 
+// A source left out because its output's name was taken (--if-exists skip): {"source": ...,
+// "ok": true, "skipped": true, "outputs": [], "reason": "NAME exists"}.
+std::string JsonSkippedRecord(const std::string& source, const std::string& taken);
+
 }  // namespace ornifex

@@ -1,13 +1,17 @@
 // ornifex-convert: the batch engine from a terminal, a script or a server. Links no toolkit.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cli/ConvertCommand.h"
 #include "cli/ConvertOptions.h"
+#include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
 #include "engine/ToolControl.h"
@@ -33,17 +37,50 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    TConvertOptions options = parsed.Options;
+    if (!options.FilesFrom.empty()) {
+        std::string text;
+        std::FILE* list = options.FilesFrom == "-" ? stdin : std::fopen(options.FilesFrom.c_str(), "rb");
+        if (!list) {
+            std::fprintf(stderr, "ornifex-convert: cannot read %s: %s\n", options.FilesFrom.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        char buffer[1 << 16];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, list)) > 0;) text.append(buffer, n);
+        const bool unread = std::ferror(list) != 0;
+        if (list != stdin) std::fclose(list);
+        if (unread) {
+            std::fprintf(stderr, "ornifex-convert: cannot read %s\n", options.FilesFrom.c_str());
+            return 2;
+        }
+        for (std::string& path : ListedPaths(text, options.NullSeparated))
+            options.Paths.push_back(std::move(path));
+        if (options.Paths.empty()) {
+            std::fprintf(stderr, "ornifex-convert: no files or folders to convert\n");
+            return 2;
+        }
+    }
+
     // As the window does: the tools end with the program however it ends, and stale runs go.
     StartToolWatch();
     TCommandStreams streams;
     streams.terminationFd = InstallTerminationHandlers();
-    streams.progress = !parsed.Options.Json && ::isatty(STDERR_FILENO);
+    // Tool lines would break into the progress line.
+    streams.progress =
+        !options.Json && !options.Quiet && !options.Verbose && !options.DryRun && ::isatty(STDERR_FILENO);
+    std::mutex toolLines;
+    if (options.Verbose)
+        SetToolLineObserver([&toolLines](const std::string& line) {
+            const std::lock_guard lock(toolLines);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
     RemoveStaleRunFolders();
 
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
-    const std::vector<TSource> sources = CollectSources(parsed.Options, current);
-    const int status = RunConvertCommand(parsed.Options, sources, streams);
+    const std::vector<TSource> sources = CollectSources(options, current);
+    const int status = RunConvertCommand(options, sources, streams);
     RemoveRunFolders();
     return status;
 }

@@ -41,7 +41,23 @@ struct TConversionResult {
     bool ok = false;
     TFailure failure = TFailure::None;
     std::string detail;
-    std::string note;  // a tool's message that did not fail the conversion
+    std::string note;      // a tool's message that did not fail the conversion
+    bool skipped = false;  // ok, but nothing written: the output's name was taken (TNameClash::Skip)
 };
+
+// A conversion left out because its output's name was taken; detail names it.
+inline TConversionResult SkippedResult(std::string name) {
+    TConversionResult result(true);
+    result.skipped = true;
+    result.detail = std::move(name);
+    return result;
+}
+
+// What a document's pages make of it: skipped when every page was, else what converted.
+inline void AddPageResult(TConversionResult& whole, const TConversionResult& page, bool first) {
+    if (first) whole.skipped = page.skipped;
+    whole.skipped = whole.skipped && page.skipped;
+    if (page.skipped && whole.detail.empty()) whole.detail = page.detail;
+}
 
 }  // namespace ornifex

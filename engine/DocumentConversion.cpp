@@ -10,6 +10,7 @@
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
@@ -67,9 +68,12 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     // 17 GB bitmap, which Ghostscript would write out in full first.
     if (auto refused = PageRefusal(page, box, MagickResources())) return *refused;
     // The page's name is reserved before it is drawn, so that it is taken in the batch's order.
-    const std::string namePath =
-        FolderOf(documentPath) + BaseNameOf(documentPath) + "-" + PageNumberName(page) + ".bmp";
-    TOutputFile output(settings, namePath, OutputExtension(*settings.SaveFormat));
+    const std::string namePath = PageNamePath(settings, documentPath, page);
+    // The page's name holds the pattern's already.
+    ConvertSettings naming = settings;
+    naming.NamePattern.clear();
+    TOutputFile output(naming, namePath, OutputExtension(*settings.SaveFormat));
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -95,12 +99,14 @@ bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested()
 TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);
     TOutputFile output(settings, documentPath, OutputExtension(*settings.SaveFormat));
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string pngPath = scratch.path() + "render.png";
-    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath),
-                                ToolOptions{scratch.path()});
+    const ToolRun run =
+        RunTool(ToolPath(kGhostscriptTool), AiGhostscriptParams(pngPath, documentPath, settings.Dpi),
+                ToolOptions{scratch.path()});
     // A rendering cut short is unfinished, whatever was written of it.
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!FileStands(pngPath)) return NothingDrawn(run, 0);
@@ -130,6 +136,7 @@ TConversionResult ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const
         TConversionResult pageResult = RenderAndConvert(settings, documentPath, page, TPageBox{});
         if (pageResult.failure == TFailure::NoPage) break;
         if (!pageResult) return pageResult;
+        AddPageResult(result, pageResult, page == 1);
         if (result.note.empty()) result.note = pageResult.note;
     }
     if (page == 1) return TConversionResult(TFailure::NoPage);
@@ -148,6 +155,7 @@ TConversionResult ConvertPDF(const ConvertSettings& settings, const std::string&
         TConversionResult pageResult =
             ConvertPdfPage(settings, path, static_cast<int>(i) + 1, pages.pages[i]);
         if (!pageResult && result) result = pageResult;
+        if (pageResult && result) AddPageResult(result, pageResult, i == 0);
         if (pageResult && result && result.note.empty()) result.note = pageResult.note;
     }
     return result;

@@ -17,9 +17,9 @@ constexpr int kMostPages = 1000000;
 
 }  // namespace
 
-std::string AiGhostscriptParams(const std::string& pngPath, const std::string& documentPath) {
-    return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pngalpha -r96 -sOutputFile=" +
-           QuoteArg(EscapePercent(pngPath)) + " " + QuoteArg(documentPath);
+std::string AiGhostscriptParams(const std::string& pngPath, const std::string& documentPath, int dpi) {
+    return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pngalpha -r" + std::to_string(dpi) +
+           " -sOutputFile=" + QuoteArg(EscapePercent(pngPath)) + " " + QuoteArg(documentPath);
 }
 
 std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,

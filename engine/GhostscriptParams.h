@@ -6,8 +6,8 @@
 
 namespace ornifex {
 
-// Renders an Illustrator document into one PNG with alpha at 96 dots per inch.
-std::string AiGhostscriptParams(const std::string& pngPath, const std::string& documentPath);
+// Renders an Illustrator document into one PNG with alpha at dpi dots per inch.
+std::string AiGhostscriptParams(const std::string& pngPath, const std::string& documentPath, int dpi = 96);
 
 // Renders every page of a PDF as a 384 dots-per-inch bitmap named pagePrefix + "-001.bmp" and so
 // on. Ghostscript reads the output name as a printf template, so the literal prefix has its '%'

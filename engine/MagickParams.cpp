@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/OutputFormats.h"
+#include "engine/SizeMode.h"
 #include "engine/Text.h"
 #include "engine/ToolCommandLine.h"
 
@@ -13,17 +14,20 @@ MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::stri
                                 double svgWidth) {
     MagickOptions options{"", "-auto-orient "};
     if (format == "SVG") options.input += "-background none ";
-    if (settings.UseWidth) {
+    // A document's page comes at 384 dots per inch with percent taking it to 96; other densities
+    // scale that. A size then applies to the page as drawn, so at 96 it alone is enough.
+    const std::string geometry = ResizeGeometry(settings);
+    if (percent > 0 && (geometry.empty() || settings.Dpi != 96))
+        options.output += " -resize " + PercentText(percent * settings.Dpi / 96.0) + "% ";
+    if (settings.UseWidth && format == "SVG" && !settings.NoEnlarge) {
         // The width as density alone renders an SVG 4096 pixels wide at 800 pixels 34133 wide, beyond
         // what ImageMagick takes; its own width gives the density that lands near the width asked.
-        if (format == "SVG")
-            options.input +=
-                "-density " +
-                (svgWidth > 0 ? SvgDensity(svgWidth, settings.Width) : std::to_string(settings.Width)) + " ";
-        options.output += " -resize " + std::to_string(settings.Width) + "x ";
-    } else if (percent > 0) {
-        options.output += " -resize " + std::to_string(percent) + "% ";
+        // Kept from enlarging, an SVG renders at its own size and may only shrink.
+        options.input +=
+            "-density " +
+            (svgWidth > 0 ? SvgDensity(svgWidth, settings.Width) : std::to_string(settings.Width)) + " ";
     }
+    if (!geometry.empty()) options.output += " -resize " + geometry + " ";
     return options;
 }
 

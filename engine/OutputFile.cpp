@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 #include "engine/ConversionPaths.h"
 #include "engine/NameOrder.h"
 #include "engine/SpecialFolders.h"
+#include "engine/Trash.h"
 
 namespace ornifex {
 
@@ -76,6 +79,30 @@ int CopyBytes(int from, int to) {
     }
 }
 
+// Names this program replaces or has written under TNameClash::Replace: a file of its own run is
+// never taken for one that stood before, whichever conversion of the run reaches its name first.
+std::mutex gReplacedMutex;
+std::set<std::string> gReplaced;
+
+bool ClaimForReplacing(const std::string& path) {
+    const std::lock_guard lock(gReplacedMutex);
+    return gReplaced.insert(path).second;
+}
+
+bool IsRegularFile(int folder, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether name in folder is the very file at path (the source itself).
+bool IsTheFileAt(int folder, const std::string& name, const std::string& path) {
+    struct stat there {
+    }, source{};
+    return ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::stat(path.c_str(), &source) == 0 && there.st_dev == source.st_dev &&
+           there.st_ino == source.st_ino;
+}
+
 }  // namespace
 
 TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& namePath,
@@ -102,6 +129,20 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
         FPath = naming.Candidate(counter);
         const std::string name = FileNameOf(FPath);
         const int fd = CreateExclusively(FFolderFd, name);
+        if (fd < 0 && errno == EEXIST && settings.IfExists == TNameClash::Skip) {
+            FSkipped = true;
+            return;
+        }
+        // Only a file replaces; a folder or a link there, or a name this run made, is numbered past.
+        if (fd < 0 && errno == EEXIST && counter == 0 &&
+            (settings.IfExists == TNameClash::Replace ||
+             (settings.ReplaceOriginals && IsTheFileAt(FFolderFd, name, namePath))) &&
+            IsRegularFile(FFolderFd, name) && ClaimForReplacing(FPath)) {
+            FName = name;
+            FReplacing = true;
+            FKeepsSourceDate = settings.KeepDate && IsTheFileAt(FFolderFd, name, namePath);
+            return;
+        }
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             Fail(errno, naming.folder);
@@ -119,7 +160,7 @@ TOutputFile::TOutputFile(const ConvertSettings& settings, const std::string& nam
 }
 
 TOutputFile::~TOutputFile() {
-    if (!FCommitted && !FName.empty()) {
+    if (!FCommitted && !FName.empty() && !FReplacing) {
         RemoveIfSame(FFolderFd, FName, FReservedDevice, FReservedInode);
         JournalDone(FReserved);
     }
@@ -149,11 +190,16 @@ bool TOutputFile::Commit() {
         written.st_gid != folder.st_gid && ::fchown(working, static_cast<uid_t>(-1), folder.st_gid) != 0) {
         // Not a member of that group: the file keeps the user's.
     }
-    bool placed = ::renameat(AT_FDCWD, FWorkingPath.c_str(), FFolderFd, FName.c_str()) == 0;
-    if (!placed && errno == EXDEV)
-        placed = CopyIn(working, device, inode);
-    else if (!placed)
-        Fail(errno, FolderOf(FPath));
+    bool placed = false;
+    if (FReplacing) {
+        placed = Replace(working, device, inode);
+    } else {
+        placed = ::renameat(AT_FDCWD, FWorkingPath.c_str(), FFolderFd, FName.c_str()) == 0;
+        if (!placed && errno == EXDEV)
+            placed = CopyIn(working, device, inode);
+        else if (!placed)
+            Fail(errno, FolderOf(FPath));
+    }
     ::close(working);
     if (!placed) return false;
     // What stands under the name now is the file placed, not one put there meanwhile.
@@ -162,7 +208,62 @@ bool TOutputFile::Commit() {
         return false;
     }
     FCommitted = true;
-    JournalDone(FReserved);
+    if (!FReplacing) JournalDone(FReserved);
+    return true;
+}
+
+bool TOutputFile::Replace(int working, unsigned long long& device, unsigned long long& inode) {
+    // The whole new file first stands, synced, under a hidden name beside the old one; only then
+    // does the old one go to the trash, and the new one takes the name by a rename. At every
+    // moment one of them is whole somewhere (the old under its name or in the trash, the new
+    // beside it or under the name), and nothing is ever deleted. The freedesktop trash moves a
+    // file out by its name, so the name itself stands empty between the two steps; a hard link
+    // that kept it would leave the trash's entry pointing at the link's name instead.
+    const std::size_t dot = FName.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? std::string() : FName.substr(dot);
+    std::string hidden;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        hidden = ".ornifex-" + RandomText() + ext;
+        fd = CreateExclusively(FFolderFd, hidden);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        Fail(errno, FolderOf(FPath));
+        return false;
+    }
+    const TJournalEntry entry = JournalMade(FolderOf(FPath) + hidden, TJournalKind::Copy, fd);
+    struct stat made {};
+    int error = ::fstat(fd, &made) == 0 ? 0 : errno;
+    if (error == 0) error = CopyBytes(working, fd);
+    // The source itself is about to go: its time is read while it stands.
+    struct stat source {};
+    if (error == 0 && FKeepsSourceDate &&
+        ::fstatat(FFolderFd, FName.c_str(), &source, AT_SYMLINK_NOFOLLOW) == 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+        ::futimens(fd, times);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    ::close(fd);
+    const std::string old = FolderOf(FPath) + FName;
+    if (error == 0 && IsRegularFile(FFolderFd, FName)) {
+        const TTrashOutcome trashed = MoveToTrash(old);
+        if (!trashed.ok) {
+            FTrashError = old + ": " + trashed.error;
+            error = EPERM;
+        }
+    }
+    // Never over a file: one put there meanwhile stays, and so does the new one, hidden.
+    if (error == 0 && ::renameat2(FFolderFd, hidden.c_str(), FFolderFd, FName.c_str(), RENAME_NOREPLACE) != 0)
+        error = errno;
+    if (error != 0) RemoveIfSame(FFolderFd, hidden, made.st_dev, made.st_ino);
+    JournalDone(entry);
+    if (error != 0) {
+        Fail(error, FolderOf(FPath));
+        return false;
+    }
+    device = made.st_dev;
+    inode = made.st_ino;
     return true;
 }
 

@@ -24,18 +24,23 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     bool ok() const { return FError == 0 && !FName.empty(); }
+    // With TNameClash::Skip, when the plain name was taken: nothing is reserved, Path() names it.
+    bool skipped() const { return FSkipped; }
     int error() const { return FError; }  // why not ok, or why Commit failed (errno)
     const std::string& FailedFolder() const { return FFailedFolder; }  // the folder error() speaks of
     const std::string& Path() const { return FPath; }                  // the reserved output name
+    const std::string& TrashError() const { return FTrashError; }      // why what stood could not go
     const std::string& WorkingPath() const { return FWorkingPath; }    // what the tool writes
 
     // Moves the tool's file into place: a rename on one file system, else a copy into a hidden file
-    // of our own beside the output, synced, then renamed over the reservation. True when the output
-    // then stands there; false with error() 0 when the tool wrote nothing.
+    // of our own beside the output, synced, then renamed over the reservation. Replacing, the file
+    // that stood goes to the trash first (TrashError() says why it could not, and it then stays). True when
+    // the output then stands there; false with error() 0 when the tool wrote nothing.
     bool Commit();
 
 private:
     bool CopyIn(int working, unsigned long long& device, unsigned long long& inode);
+    bool Replace(int working, unsigned long long& device, unsigned long long& inode);
     void Fail(int error, const std::string& folder);
 
     std::string FWorkingPath;
@@ -46,6 +51,10 @@ private:
     unsigned long long FReservedInode = 0;
     TJournalEntry FReserved;
     bool FCommitted = false;
+    bool FSkipped = false;
+    bool FReplacing = false;        // TNameClash::Replace found a file at FName: nothing reserved
+    bool FKeepsSourceDate = false;  // replacing its own source, whose time the output is to keep
+    std::string FTrashError;
     int FError = 0;
     std::string FFailedFolder;
 };

@@ -200,4 +200,29 @@ TMetadataOutcome StripPhotoMetadata(const std::string& target) {
     return messages.Outcome(stripped);
 }
 
+std::string PhotoDateTaken(const std::string& path) {
+    TMessages messages;
+    std::string date;
+    Try(messages, [&] {
+        const ImagePtr image = Open(path);
+        const Exiv2::ExifData& exif = image->exifData();
+        for (const char* key :
+             {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime"}) {
+            const auto found = exif.findKey(Exiv2::ExifKey(key));
+            if (found == exif.end()) continue;
+            // "2024:07:14 10:22:33"; cameras that know no date write blanks or zeros.
+            const std::string text = found->toString();
+            if (text.size() < 10 || text[4] != ':' || text[7] != ':') continue;
+            const std::string day = text.substr(0, 4) + "-" + text.substr(5, 2) + "-" + text.substr(8, 2);
+            const bool digits = std::all_of(day.begin(), day.end(),
+                                            [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+            if (!digits || day.substr(0, 4) == "0000" || day.substr(5, 2) == "00" || day.substr(8, 2) == "00")
+                continue;
+            date = day;
+            return;
+        }
+    });
+    return date;
+}
+
 }  // namespace ornifex

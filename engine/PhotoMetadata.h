@@ -26,6 +26,10 @@ struct TMetadataOutcome {
 TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string& target, bool profileOnly,
                                    bool withProfile);
 
+// The day a photo was taken, from its EXIF (DateTimeOriginal, else DateTimeDigitized, else
+// DateTime), as "YYYY-MM-DD"; "" when it has none Exiv2 can read or the date is not one.
+std::string PhotoDateTaken(const std::string& path);
+
 // Removes EXIF, XMP and IPTC from target, keeping its colour profile. Not ok when that could not be
 // done.
 TMetadataOutcome StripPhotoMetadata(const std::string& target);

@@ -3,6 +3,7 @@
 // Every function here is callable from any thread (the batch worker runs the tools); none keeps
 // state between calls except the time limit that tests may shorten.
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace ornifex {
@@ -48,6 +49,10 @@ struct ToolOptions {
 // names a thread count, ImageMagick is told it (MAGICK_THREAD_LIMIT). output is "" when the tool
 // cannot be started.
 ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options = {});
+
+// Hands every later tool's full command line to observer before it starts (any thread, at once
+// from several); an empty observer hands none. Set before any tool runs.
+void SetToolLineObserver(std::function<void(const std::string&)> observer);
 
 // RunTool's output alone.
 std::string RunAndCapture(const std::string& tool, const std::string& params);

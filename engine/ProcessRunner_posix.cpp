@@ -207,6 +207,14 @@ std::string ToolPath(const std::string& relative) {
     return exe.empty() ? relative : FolderOf(exe) + relative;
 }
 
+namespace {
+std::function<void(const std::string&)> gToolLineObserver;
+}  // namespace
+
+void SetToolLineObserver(std::function<void(const std::string&)> observer) {
+    gToolLineObserver = std::move(observer);
+}
+
 ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options) {
     ToolRun run;
     const Clock::time_point deadline = Clock::now() + TimeLimit();
@@ -218,6 +226,7 @@ ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOp
 
     // The program name is the tool itself, so even a quote in the program's folder cannot move
     // the line between name and arguments.
+    if (gToolLineObserver) gToolLineObserver(BuildCommandLine(tool, params));
     std::vector<std::string> args = SplitArguments(params);
     args.insert(args.begin(), tool);
     const SpawnPlan plan = PlanSpawn(tool, std::move(args), options);

@@ -16,11 +16,13 @@
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
+#include "engine/SizeMode.h"
 #include "engine/SpecialFolders.h"
 #include "engine/SvgSize.h"
 #include "engine/SystemMemory.h"
@@ -190,6 +192,9 @@ std::string FirstLine(const std::string& text) {
 // (a missing tool) says nothing more.
 TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
     if (output.Commit()) return result;
+    if (!output.TrashError().empty())
+        return TConversionResult(TFailure::ToolMessage,
+                                 "could not move to the trash: " + output.TrashError());
     if (output.error() != 0) return FolderFailure(output.FailedFolder(), output.error());
     return TConversionResult(TFailure::ToolMessage, FirstLine(printed));
 }
@@ -294,7 +299,7 @@ std::string TOutputNaming::Candidate(int counter) const {
 
 TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& path, const std::string& ext) {
     TOutputNaming naming;
-    naming.base = BaseNameOf(path);
+    naming.base = PatternedBase(settings, path);
     naming.folder = settings.SavePath.empty() ? FolderOf(path) : WithTrailingDelimiter(settings.SavePath);
     naming.ext = LowerAscii(ext);
     return naming;
@@ -315,21 +320,23 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath) {
+    if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
     if (format == "TIFF" && IsMisreadGreyAlphaTiff(inputPath))
         return TConversionResult(TFailure::MisreadGreyAlphaTiff);
     // Refused before any tool starts: beyond ImageMagick's limits it would fail anyway, but only
     // after decoding, and an animation of more frames than memory holds would take it all.
+    const TPictureSize size = ReadPictureSize(inputPath);
     const unsigned long long targetWidth =
-        settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0;
-    if (auto refused = PictureRefusal(ReadPictureSize(inputPath), FramesTaken(settings),
+        ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0;
+    if (auto refused = PictureRefusal(size, FramesTaken(settings),
                                       LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
                                       JobMemory(), targetWidth))
         return *refused;
     TMagickContext context;
     context.memoryShare = CurrentJob().MemoryBytes;
-    if (format == "SVG" && settings.UseWidth) context.svgWidth = SvgWidth(inputPath);
+    if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const InputName input(inputPath, scratch.path(), ExtensionOnlyCoder(inputPath, format));
@@ -345,8 +352,9 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
                                         const std::string& format) {
     if (format == "PDF" || format == "AI") return 0;
-    return PictureMemoryNeed(ReadPictureSize(AbsolutePath(path)), FramesTaken(settings),
-                             settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : 0);
+    const TPictureSize size = ReadPictureSize(AbsolutePath(path));
+    return PictureMemoryNeed(size, FramesTaken(settings),
+                             ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0);
 }
 
 TFailure WhyUnfinished(const ToolRun& run) {

@@ -11,6 +11,17 @@ namespace ornifex {
 
 class TOutputFile;
 
+// How outputs are sized besides the width (UseWidth and Width, as the window stores them), which
+// comes first when set.
+enum class TSizeMode { None, Height, Fit, LongEdge, Scale };
+
+// What becomes of a source whose output's plain name is taken.
+enum class TNameClash {
+    Number,   // the next free "name (n).ext"
+    Skip,     // nothing is written; the conversion is ok and skipped
+    Replace,  // the file that stood goes to the trash and the output takes its name (OutputFile.h)
+};
+
 // What a conversion reads, fixed for one batch.
 struct ConvertSettings {
     const TOutputFormat* SaveFormat = kDefaultOutputFormat;  // a row of kOutputFormats, never null
@@ -19,10 +30,26 @@ struct ConvertSettings {
     bool UseWidth = false;
     int Width = 540;
     bool StripMetadata = false;  // outputs keep only the colour profile: no EXIF, XMP, IPTC (no GPS)
+    TSizeMode SizeMode = TSizeMode::None;
+    int BoxWidth = 0;         // Fit: the box's width
+    int BoxHeight = 0;        // Height: the height; Fit: the box's height
+    int LongEdge = 0;         // LongEdge: the longer side
+    int Scale = 0;            // Scale: percent
+    bool NoEnlarge = false;   // a source smaller than the size asked keeps its own (every mode)
+    int Dpi = 96;             // documents' pages render at this many dots per inch
+    bool KeepDate = false;    // each output takes its source's modification time
+    std::string NamePattern;  // "" = the source's name; else {name}, {n}, {date}, {folder} (OutputNames.h)
+    int ListPlace = 0;        // the source's place in the list, from 1, for {n}
+    int ListCount = 0;        // how many the list holds, for {n}'s width
+    TNameClash IfExists = TNameClash::Number;
+    // Once every output of a source stands, the source goes to the trash (the batch sees to it); a
+    // source under its own output's name is replaced as TNameClash::Replace replaces.
+    bool ReplaceOriginals = false;
 };
 
 // The output names for path with extension ext: the folder (SavePath, else the path's own), the
-// base name, and the candidates "base.ext", then "base (1).ext", "base (2).ext", ...
+// base name (the settings' name pattern's, else the path's own), and the candidates "base.ext", then "base
+// (1).ext", "base (2).ext", ...
 struct TOutputNaming {
     std::string folder;
     std::string base;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +44,11 @@ protected:
     // The program's environment: this one without a display or a toolkit platform, with its own cache.
     std::vector<std::string> Environment() const {
         std::vector<std::string> env{"XDG_CACHE_HOME=" + cache_.str()};
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
+            if (!extraEnv_.empty() && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0))
+                continue;
             if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
                 entry.rfind("WAYLAND_", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
@@ -54,7 +58,8 @@ protected:
     }
 
     // Starts the program in dir_ with stdout and stderr into files (stderr onto errPath).
-    pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "") {
+    pid_t Start(const std::vector<std::string>& args, const std::string& errPath = "",
+                const std::string& inPath = "") {
         const std::string exe =
             (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
         std::vector<std::string> argv{exe};
@@ -73,6 +78,7 @@ protected:
                           err = errPath.empty() ? cache_.file("err.txt") : errPath;
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!inPath.empty()) posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
         pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argp.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -103,6 +109,7 @@ protected:
 
     test::TempDir cache_;
     test::TempDir dir_;
+    std::vector<std::string> extraEnv_;  // replaces HOME and XDG_DATA_HOME when it names them
 };
 
 TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
@@ -379,6 +386,217 @@ TEST_F(ConvertCommandTest, AProgressLineOnlyOnATerminal) {
     EXPECT_NE(shown.find("\r2/2 files, 0:00 elapsed"), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(Lines(run.out).size(), 2u);
+}
+
+TEST_F(ConvertCommandTest, ListedPathsConvertAndADryRunWritesNothing) {
+    // Names a line-based list could not carry, and one an option parser would misread.
+    const std::vector<std::string> odd{"line\nbreak.png", "-dash.png", " space .png"};
+    for (const std::string& name : odd) test::MakePng(dir_.file(name), 20, 10);
+    test::MakePng(dir_.file("taken.png"), 20, 10);
+    WriteFile(dir_.file("taken.webp"), "not ours");
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    std::string list;
+    for (const std::string& name : odd) list += name + '\0';
+    WriteFile(cache_.file("list"), list + "taken.png" + '\0' + "doc.pdf" + '\0');
+    const std::vector<std::string> before = FolderEntries(dir_.str());
+
+    const TCommandRun dry = Run({"-f", "webp", "--dry-run", "--files-from", cache_.file("list"), "-0"});
+    EXPECT_EQ(dry.status, 0) << dry.out << dry.err;
+    // In list order, as the batch would reserve them.
+    EXPECT_EQ(dry.out, "dry  " + dir_.file("line\nbreak.png") + " -> " + dir_.file("line\nbreak.webp") +
+                           "\n" + "dry  " + dir_.file("-dash.png") + " -> " + dir_.file("-dash.webp") + "\n" +
+                           "dry  " + dir_.file(" space .png") + " -> " + dir_.file(" space .webp") + "\n" +
+                           "dry  " + dir_.file("taken.png") + " -> " + dir_.file("taken (1).webp") + "\n" +
+                           "dry  " + dir_.file("doc.pdf") + " -> " + dir_.file("doc-001.webp") + ", " +
+                           dir_.file("doc-002.webp") + "\n");
+    EXPECT_EQ(FolderEntries(dir_.str()), before) << "a dry run wrote";
+    // Two sources of one name into one folder: the names the batch would give, in list order.
+    fs::create_directory(dir_.file("sub"));
+    test::MakePng(dir_.file("sub/taken.png"), 20, 10);
+    const TCommandRun into = Run({"-f", "png", "--dry-run", "-o", "out", "taken.png", "sub/taken.png"});
+    EXPECT_EQ(into.out, "dry  " + dir_.file("taken.png") + " -> " + dir_.file("out/taken.png") + "\n" +
+                            "dry  " + dir_.file("sub/taken.png") + " -> " + dir_.file("out/taken (1).png") +
+                            "\n");
+    EXPECT_FALSE(fs::exists(dir_.file("out")));
+
+    const TCommandRun run = Finish(Start({"-f", "webp", "--files-from", "-", "-0"}, "", cache_.file("list")));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* name :
+         {" space .webp", "-dash.webp", "line\nbreak.webp", "taken (1).webp", "doc-001.webp", "doc-002.webp"})
+        EXPECT_EQ(Probe(dir_.file(name)).format, "WEBP") << name;
+    EXPECT_EQ(ReadFile(dir_.file("taken.webp")), "not ours");
+
+    // One a line, as find prints them; an empty list is a usage error.
+    WriteFile(cache_.file("lines"), "taken.png\r\n\n-dash.png");
+    const TCommandRun lines = Run({"-f", "gif", "--files-from", cache_.file("lines")});
+    EXPECT_EQ(lines.status, 0) << lines.out << lines.err;
+    EXPECT_TRUE(fs::exists(dir_.file("taken.gif")) && fs::exists(dir_.file("-dash.gif")));
+    WriteFile(cache_.file("empty"), "\n");
+    EXPECT_EQ(Run({"-f", "gif", "--files-from", cache_.file("empty")}).status, 2);
+    EXPECT_EQ(Run({"-f", "gif", "--files-from", cache_.file("missing")}).status, 2);
+}
+
+TEST_F(ConvertCommandTest, VerboseShowsEachToolAndQuietOnlyTheRecords) {
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    const TCommandRun verbose = Run({"-f", "jpg", "-v", "a.png"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.out, "ok   " + dir_.file("a.png") + " -> " + dir_.file("a.jpg") + "\n");
+    // The JPEG route: ImageMagick writes a bitmap, cjpeg encodes it (and ImageMagick told its limits).
+    const std::string err = verbose.err;
+    EXPECT_NE(err.find(" -quality 75 -outfile \""), std::string::npos) << err;
+    EXPECT_NE(err.find(" \"" + dir_.file("a.png") + "[0]\" -auto-orient "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+
+    const TCommandRun quiet = Run({"-f", "png", "--quiet", "a.png", "missing.png"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Lines(quiet.out).size(), 2u) << quiet.out;
+}
+
+TEST_F(ConvertCommandTest, KeptDatesReachEveryOutput) {
+    test::MakePng(dir_.file("photo.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5);
+    fs::last_write_time(dir_.file("photo.png"), then);
+    fs::last_write_time(dir_.file("doc.pdf"), then);
+    const TCommandRun run = Run({"-f", "webp", "--keep-date", "photo.png", "doc.pdf"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* output : {"photo.webp", "doc-001.webp", "doc-002.webp"})
+        EXPECT_EQ(fs::last_write_time(dir_.file(output)), then) << output;
+    // Without the option an output is as new as its writing.
+    ASSERT_EQ(Run({"-f", "gif", "photo.png"}).status, 0);
+    EXPECT_GT(fs::last_write_time(dir_.file("photo.gif")), then + std::chrono::hours(24));
+}
+
+TEST_F(ConvertCommandTest, NamePatternsNumberSourcesInListOrder) {
+    for (const char* name : {"b.png", "a.png", "c.png"}) test::MakePng(dir_.file(name), 20, 10);
+    const std::vector<std::string> args{"-f", "gif",   "--name", "{n}-{name}", "-j",
+                                        "3",  "b.png", "a.png",  "c.png"};
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const TCommandRun dry = Run(dryArgs);
+    EXPECT_EQ(dry.out, "dry  " + dir_.file("b.png") + " -> " + dir_.file("1-b.gif") + "\n" + "dry  " +
+                           dir_.file("a.png") + " -> " + dir_.file("2-a.gif") + "\n" + "dry  " +
+                           dir_.file("c.png") + " -> " + dir_.file("3-c.gif") + "\n");
+    const TCommandRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(FolderEntries(dir_.str()),
+              (std::vector<std::string>{"1-b.gif", "2-a.gif", "3-c.gif", "a.png", "b.png", "c.png"}));
+    EXPECT_EQ(Run({"-f", "gif", "--name", "x/{name}", "a.png"}).status, 2);
+}
+
+TEST_F(ConvertCommandTest, ATakenNameIsSkippedWhenAskedAndThatIsNoFailure) {
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakePng(dir_.file("b.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    WriteFile(dir_.file("a.gif"), "not ours");
+    WriteFile(dir_.file("doc-001.gif"), "not ours either");
+    WriteFile(dir_.file("doc-002.gif"), "nor this");
+    const std::vector<std::string> args{"-f", "gif", "--if-exists", "skip", "a.png", "b.png", "doc.pdf"};
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const std::string expected = "skip " + dir_.file("a.png") + ": " + dir_.file("a.gif") + " exists\n" +
+                                 "ok   " + dir_.file("b.png") + " -> " + dir_.file("b.gif") + "\n" + "skip " +
+                                 dir_.file("doc.pdf") + ": " + dir_.file("doc-001.gif") + " exists\n";
+    const TCommandRun dry = Run(dryArgs);
+    EXPECT_EQ(dry.status, 0);
+    std::string dryExpected = expected;
+    dryExpected.replace(dryExpected.find("ok   "), 5, "dry  ");
+    EXPECT_EQ(dry.out, dryExpected);
+
+    const TCommandRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Lines(run.out), Lines(expected));
+    EXPECT_EQ(ReadFile(dir_.file("a.gif")), "not ours");
+    EXPECT_EQ(ReadFile(dir_.file("doc-001.gif")), "not ours either");
+    EXPECT_EQ(ReadFile(dir_.file("doc-002.gif")), "nor this");
+    EXPECT_EQ(Probe(dir_.file("b.gif")).format, "GIF");
+    EXPECT_FALSE(fs::exists(dir_.file("a (1).gif")));
+
+    const TCommandRun json = Run({"--json", "-f", "gif", "--if-exists=skip", "a.png"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"source\": \"" + dir_.file("a.png") + "\", \"ok\": true, \"skipped\": true, " +
+                            "\"outputs\": [], \"reason\": \"" + dir_.file("a.gif") + " exists\"}\n");
+}
+
+TEST_F(ConvertCommandTest, ReplacingSendsTheFileThatStoodToTheTrash) {
+    // The trash of a home of the test's own, on the same file system as the files.
+    const std::string home = dir_.file("home");
+    fs::create_directories(home);
+    extraEnv_ = {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data"};
+    const std::string trash = home + "/data/Trash";
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakeJpg(dir_.file("a.jpg"), 20, 10);
+    WriteFile(dir_.file("a.gif"), std::string("old\0bytes", 9));
+    WriteFile(dir_.file("broken.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    WriteFile(dir_.file("broken.gif"), "old too");
+
+    const TCommandRun run =
+        Run({"-f", "gif", "--if-exists", "replace", "-j", "1", "a.png", "a.jpg", "broken.png"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(Probe(dir_.file("a.gif")).format, "GIF");
+    // The second output of the run never takes the first for a file that stood.
+    EXPECT_EQ(Probe(dir_.file("a (1).gif")).format, "GIF");
+    EXPECT_EQ(FolderEntries(trash + "/files"), std::vector<std::string>{"a.gif"});
+    EXPECT_EQ(ReadFile(trash + "/files/a.gif"), std::string("old\0bytes", 9));
+    const std::string info = ReadFile(trash + "/info/a.gif.trashinfo");
+    EXPECT_NE(info.find("Path=" + dir_.file("a.gif") + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+    // A conversion that fails leaves the file that stood where it was.
+    EXPECT_EQ(ReadFile(dir_.file("broken.gif")), "old too");
+    for (const std::string& name : FolderEntries(dir_.str()))
+        EXPECT_NE(name.rfind(".ornifex-", 0), 0u) << name;
+
+    // Where no trash can take it (GIO keeps none on a tmpfs), nothing is replaced.
+    fs::create_directories(dir_.file("mnt"));
+    if (::mount("tmpfs", dir_.file("mnt").c_str(), "tmpfs", 0, "size=4m") != 0) return;
+    test::MakePng(dir_.file("mnt/p.png"), 20, 10);
+    WriteFile(dir_.file("mnt/p.gif"), "stays");
+    const TCommandRun refused = Run({"-f", "gif", "--if-exists", "replace", "mnt/p.png"});
+    const std::string left = ReadFile(dir_.file("mnt/p.gif"));
+    const std::vector<std::string> entries = FolderEntries(dir_.file("mnt"));
+    ::umount2(dir_.file("mnt").c_str(), MNT_DETACH);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("could not move to the trash"), std::string::npos) << refused.out;
+    EXPECT_EQ(left, "stays");
+    EXPECT_EQ(entries, (std::vector<std::string>{"p.gif", "p.png"}));
+}
+
+TEST_F(ConvertCommandTest, ReplacedOriginalsGoToTheTrashOnlyOnceTheirOutputsStand) {
+    const std::string home = dir_.file("home");
+    fs::create_directories(home);
+    extraEnv_ = {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data"};
+    const std::string trash = home + "/data/Trash";
+    test::MakePng(dir_.file("a.png"), 20, 10);
+    test::MakePdf(dir_.file("doc.pdf"), 2, 144, 108);
+    test::MakeJpg(dir_.file("self.jpg"), 20, 10);
+    WriteFile(dir_.file("broken.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    const std::string a = ReadFile(dir_.file("a.png")), self = ReadFile(dir_.file("self.jpg"));
+
+    const TCommandRun run = Run({"-f", "jpg", "--replace-originals", "a.png", "doc.pdf", "broken.png"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(Probe(dir_.file("a.jpg")).format, "JPEG");
+    EXPECT_EQ(Probe(dir_.file("doc-002.jpg")).format, "JPEG");
+    EXPECT_EQ(FolderEntries(trash + "/files"), (std::vector<std::string>{"a.png", "doc.pdf"}));
+    EXPECT_EQ(ReadFile(trash + "/files/a.png"), a);
+    EXPECT_NE(ReadFile(trash + "/info/a.png.trashinfo").find("Path=" + dir_.file("a.png") + "\n"),
+              std::string::npos);
+    // A conversion that failed keeps its source where it was.
+    EXPECT_TRUE(fs::exists(dir_.file("broken.png")));
+
+    // A source under its own output's name is replaced by it, the original in the trash; the
+    // output keeps the original's time when asked.
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir_.file("self.jpg"), then);
+    const TCommandRun same = Run({"-f", "jpg", "-q", "40", "--replace-originals", "--keep-date", "self.jpg"});
+    EXPECT_EQ(fs::last_write_time(dir_.file("self.jpg")), then);
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, "ok   " + dir_.file("self.jpg") + " -> " + dir_.file("self.jpg") + "\n");
+    EXPECT_EQ(ReadFile(trash + "/files/self.jpg"), self);
+    EXPECT_NE(ReadFile(dir_.file("self.jpg")), self);
+    EXPECT_FALSE(fs::exists(dir_.file("self (1).jpg")));
+
+    EXPECT_EQ(Run({"-f", "jpg", "--replace-originals", "-o", "out", "a.jpg"}).status, 2);
 }
 
 }  // namespace

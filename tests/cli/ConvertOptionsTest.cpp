@@ -52,9 +52,57 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
         EXPECT_EQ(o.Json, c.expected.Json);
         EXPECT_EQ(o.StripMetadata, c.expected.StripMetadata);
     }
+    {
+        const TParsedOptions listed =
+            ParseConvertOptions({"-f", "png", "--files-from", "-", "-0", "--dry-run", "-v", "--keep-date"});
+        ASSERT_TRUE(listed.Ok) << listed.Error;
+        EXPECT_EQ(listed.Options.FilesFrom, "-");
+        EXPECT_TRUE(listed.Options.NullSeparated && listed.Options.DryRun && listed.Options.Verbose);
+        EXPECT_TRUE(SettingsOf(listed.Options).KeepDate);
+        EXPECT_TRUE(ParseConvertOptions({"-f", "png", "--quiet", "a"}).Options.Quiet);
+    }
+    EXPECT_EQ(ListedPaths(std::string("a\nb c\r\n\n-d", 10), false),
+              (std::vector<std::string>{"a", "b c", "-d"}));
+    EXPECT_EQ(ListedPaths(std::string("a\nb\0\0c\0", 7), true), (std::vector<std::string>{"a\nb", "c"}));
     EXPECT_TRUE(ParseConvertOptions({"--help"}).Options.Help);
     EXPECT_TRUE(ParseConvertOptions({"-h"}).Ok);
     EXPECT_TRUE(ParseConvertOptions({"--version"}).Options.Version);
+}
+
+TEST(ConvertOptions, EachSizeReachesTheSettings) {
+    struct {
+        std::vector<std::string> args;
+        TSizeMode mode;
+        int boxWidth, boxHeight, longEdge, scale;
+    } const cases[] = {
+        {{}, TSizeMode::None, 0, 0, 0, 0},
+        {{"--height", "480"}, TSizeMode::Height, 0, 480, 0, 0},
+        {{"--fit=800x600"}, TSizeMode::Fit, 800, 600, 0, 0},
+        {{"--long-edge", "1200"}, TSizeMode::LongEdge, 0, 0, 1200, 0},
+        {{"--scale", "50"}, TSizeMode::Scale, 0, 0, 0, 50},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-f", "png", "a"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TParsedOptions parsed = ParseConvertOptions(args);
+        ASSERT_TRUE(parsed.Ok) << parsed.Error;
+        const ConvertSettings s = SettingsOf(parsed.Options);
+        EXPECT_FALSE(s.UseWidth);
+        EXPECT_EQ(s.SizeMode, c.mode);
+        EXPECT_EQ(s.BoxWidth, c.boxWidth);
+        EXPECT_EQ(s.BoxHeight, c.boxHeight);
+        EXPECT_EQ(s.LongEdge, c.longEdge);
+        EXPECT_EQ(s.Scale, c.scale);
+        EXPECT_FALSE(s.NoEnlarge);
+        EXPECT_EQ(s.Dpi, 96);
+    }
+    const ConvertSettings width = SettingsOf(
+        ParseConvertOptions({"-f", "png", "-w", "640", "--no-enlarge", "--dpi", "150", "a"}).Options);
+    EXPECT_TRUE(width.UseWidth);
+    EXPECT_EQ(width.Width, 640);
+    EXPECT_EQ(width.SizeMode, TSizeMode::None);
+    EXPECT_TRUE(width.NoEnlarge);
+    EXPECT_EQ(width.Dpi, 150);
 }
 
 TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
@@ -75,6 +123,25 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
          "--jobs takes a number from 0 (automatic) to 64, not '99999999999'"},
         {{"-f", "png", "--keep-folders", "a"}, "--keep-folders needs --output"},
         {{"-f", "png", "--output=", "a"}, "--output needs a folder"},
+        {{"-f", "png", "-w", "10", "--fit", "5x5", "a"},
+         "give one size: --width, --height, --fit, --long-edge or --scale"},
+        {{"-f", "png", "--scale", "50", "--long-edge", "5", "a"},
+         "give one size: --width, --height, --fit, --long-edge or --scale"},
+        {{"-f", "png", "--fit", "800", "a"},
+         "--fit takes a box WIDTHxHEIGHT in pixels (1 to 100000 each), not '800'"},
+        {{"-f", "png", "--fit", "0x5", "a"},
+         "--fit takes a box WIDTHxHEIGHT in pixels (1 to 100000 each), not '0x5'"},
+        {{"-f", "png", "--height", "x", "a"}, "--height takes a number of pixels from 1 to 100000, not 'x'"},
+        {{"-f", "png", "-0", "a"}, "-0 needs --files-from"},
+        {{"-f", "png", "--if-exists", "overwrite", "a"},
+         "--if-exists takes number, skip or replace, not 'overwrite'"},
+        {{"-f", "png", "--name", "../{name}", "a"}, "--name cannot hold '/': outputs stay in their folder"},
+        {{"-f", "png", "--name=..", "a"}, "--name '..' gives no file name"},
+        {{"-f", "png", "--files-from="}, "--files-from needs a file, or - for standard input"},
+        {{"-f", "png", "-v", "--quiet", "a"}, "--quiet and --verbose exclude each other"},
+        {{"-f", "png", "--scale", "0", "a"}, "--scale takes a percentage from 1 to 1000, not '0'"},
+        {{"-f", "png", "--dpi", "600", "a"},
+         "--dpi takes a number of dots per inch from 10 to 384, not '600'"},
     };
     for (const auto& [args, error] : cases) {
         const TParsedOptions parsed = ParseConvertOptions(args);
