@@ -249,10 +249,14 @@ TEST_F(BatchEngineTest, MemoryIsAdmittedInTheOrderNamesAreReserved) {
 TEST_F(BatchEngineTest, AStopReachesConversionsWaitingForMemory) {
     const unsigned long long memory = AvailableMemory();
     MeasuredConversions conversions;
-    TBatchEngine engine(conversions.Converters([&](const std::string&) { return memory / 10 * 6; }), front,
-                        front);
+    std::atomic<bool> secondWeighed{false};  // then it asks for its memory at once
+    TBatchEngine engine(conversions.Converters([&](const std::string& name) {
+        if (name == "big2") secondWeighed = true;
+        return memory / 10 * 6;
+    }),
+                        front, front);
     engine.Start(NamedRows({"big1", "big2"}, front), test::Settings("PNG"), 2);
-    ASSERT_TRUE(test::WaitUntil([&] { return conversions.running > 0; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return conversions.running > 0 && secondWeighed; }));
     engine.Stop();
     ASSERT_TRUE(front.Pump());
     EXPECT_EQ(front.statuses, (std::vector<S>{S::Stopped, S::Stopped}));

@@ -148,7 +148,12 @@ unsigned long long FolderBytes(const std::string& folder) {
     unsigned long long bytes = 0;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+        if (it->is_regular_file(ec)) {
+            // A file that went meanwhile gives its size as -1: it holds nothing now.
+            std::error_code gone;
+            const auto size = it->file_size(gone);
+            if (!gone) bytes += size;
+        }
     return bytes;
 }
 
