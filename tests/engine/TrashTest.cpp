@@ -8,7 +8,7 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
+#include <string_view>
 
 #include "engine/Trash.h"
 #include "tests/engine/support/Images.h"
@@ -37,15 +37,28 @@ int TrashInChild(const std::string& home, const std::string& path) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
+// A "DeletionDate=YYYY-MM-DDThh:mm:ss" line, as the trash spec writes it.
+bool IsDeletionDate(const std::string& info) {
+    const std::string key = "\nDeletionDate=";
+    const std::size_t at = info.find(key);
+    if (at == std::string::npos) return false;
+    const std::string_view date = std::string_view(info).substr(at + key.size());
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (date.size() < kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = date[i] >= '0' && date[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : date[i] != kShape[i]) return false;
+    }
+    return true;
+}
+
 // The bytes stand in files/, and the info file names where they were and when they went.
 void ExpectEntry(const std::string& trash, const std::string& name, const std::string& bytes,
                  const std::string& path) {
     EXPECT_EQ(ReadFile(trash + "/files/" + name), bytes);
     const std::string info = ReadFile(trash + "/info/" + name + ".trashinfo");
     EXPECT_NE(info.find("[Trash Info]\nPath=" + path + "\n"), std::string::npos) << info;
-    EXPECT_TRUE(
-        std::regex_search(info, std::regex("\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d")))
-        << info;
+    EXPECT_TRUE(IsDeletionDate(info)) << info;
 }
 
 TEST(Trash, OnTheHomeFileSystemTheHomeTrashTakesIt) {
