@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, as the freedesktop.org trash specification keeps it: the home trash for
+// The desktop's trash, as the freedesktop.org trash standard keeps it: the home trash for
 // files on the home's file system, a .Trash-$uid folder at the top of any other. Nothing here
 // ever deletes. Any thread.
 #include <string>

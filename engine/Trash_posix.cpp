@@ -6,7 +6,7 @@ namespace ornifex {
 
 TTrashOutcome MoveToTrash(const std::string& path) {
     // GIO writes the entry's info file before it moves the file, and makes the trash of another
-    // file system when allowed, as the specification asks; it falls back to no deletion.
+    // file system when allowed, as the freedesktop.org trash rules ask; it falls back to no deletion.
     GFile* file = g_file_new_for_path(path.c_str());
     GError* error = nullptr;
     TTrashOutcome outcome;

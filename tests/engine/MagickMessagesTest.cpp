@@ -334,7 +334,7 @@ void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.made; }
 class FailureCause : public ::testing::TestWithParam<CauseCase> {};
 
 // The names the conversion gave ImageMagick, which a reason need not repeat.
-const std::vector<std::string> kNames{"/work/in/cut.tiff", "/work/out/.o.png"};
+const std::vector<std::string> kNames{"/pics/in/cut.tiff", "/pics/out/.o.png"};
 
 TEST_P(FailureCause, IsTheLineThatNamesIt) {
     const CauseCase& c = GetParam();
@@ -352,38 +352,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CauseCase{
             "JPEG whose SOF says 12 bits, to PNG: the empty image's size first, then why",
-            "convert: negative or zero image size `/work/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
-            "convert: Unsupported JPEG data precision 12 `/work/in/p12.jpg' @ "
+            "convert: negative or zero image size `/pics/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
+            "convert: Unsupported JPEG data precision 12 `/pics/in/p12.jpg' @ "
             "error/jpeg.c/JPEGErrorHandler/338.\n"
-            "convert: no pixels defined in cache `/work/out/.o.png' @ error/cache.c/OpenPixelCache/4034.\n"
-            "convert: memory allocation failed `/work/out/.o.png' @ error/png.c/WriteOnePNGImage/9160.\n"
-            "convert: Invalid IHDR data `/work/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n",
+            "convert: no pixels defined in cache `/pics/out/.o.png' @ error/cache.c/OpenPixelCache/4034.\n"
+            "convert: memory allocation failed `/pics/out/.o.png' @ error/png.c/WriteOnePNGImage/9160.\n"
+            "convert: Invalid IHDR data `/pics/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n",
             TMagickCause::JpegPrecision, "Unsupported JPEG data precision 12"},
         CauseCase{
             "the same JPEG to the JPEG route's bitmap",
-            "convert: negative or zero image size `/work/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
-            "convert: Unsupported JPEG data precision 12 `/work/in/p12.jpg' @ "
+            "convert: negative or zero image size `/pics/in/p12.jpg' @ error/image.c/CloneImage/794.\n"
+            "convert: Unsupported JPEG data precision 12 `/pics/in/p12.jpg' @ "
             "error/jpeg.c/JPEGErrorHandler/338.\n"
-            "convert: no pixels defined in cache `/work/in/p12.jpg' @ error/cache.c/OpenPixelCache/4034.\n",
+            "convert: no pixels defined in cache `/pics/in/p12.jpg' @ error/cache.c/OpenPixelCache/4034.\n",
             TMagickCause::JpegPrecision, "Unsupported JPEG data precision 12"},
         CauseCase{
             "TIFF cut after its header, named by libtiff",
-            "convert: /work/in/cut.tiff: Can not read TIFF directory count. `TIFFFetchDirectory' @ "
+            "convert: /pics/in/cut.tiff: Can not read TIFF directory count. `TIFFFetchDirectory' @ "
             "error/tiff.c/TIFFErrors/603.\n"
             "convert: Failed to read directory at offset 9224. `TIFFReadDirectory' @ "
             "error/tiff.c/TIFFErrors/603.\n"
-            "convert: no images defined `/work/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
+            "convert: no images defined `/pics/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
             TMagickCause::Damaged, "Can not read TIFF directory count."},
         CauseCase{
             "text named .png",
-            "convert: improper image header `/work/in/x.png' @ error/png.c/ReadPNGImage/4115.\n"
-            "convert: no images defined `/work/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
+            "convert: improper image header `/pics/in/x.png' @ error/png.c/ReadPNGImage/4115.\n"
+            "convert: no images defined `/pics/out/.o.png' @ error/convert.c/ConvertImageCommand/3234.\n",
             TMagickCause::Damaged, "improper image header"},
         CauseCase{"JPEG whose scan is zeros",
-                  "convert: negative or zero image size `/work/in/z.jpg' @ error/image.c/CloneImage/794.\n"
-                  "convert: Corrupt JPEG data: 17375 extraneous bytes before marker 0xd9 `/work/in/z.jpg' @ "
+                  "convert: negative or zero image size `/pics/in/z.jpg' @ error/image.c/CloneImage/794.\n"
+                  "convert: Corrupt JPEG data: 17375 extraneous bytes before marker 0xd9 `/pics/in/z.jpg' @ "
                   "warning/jpeg.c/JPEGWarningHandler/389.\n"
-                  "convert: JPEG datastream contains no image `/work/in/z.jpg' @ "
+                  "convert: JPEG datastream contains no image `/pics/in/z.jpg' @ "
                   "error/jpeg.c/JPEGErrorHandler/338.\n",
                   TMagickCause::Damaged, "Corrupt JPEG data: 17375 extraneous bytes before marker 0xd9"},
         CauseCase{
@@ -395,17 +395,17 @@ INSTANTIATE_TEST_SUITE_P(
             "Deprecated and troublesome old-style JPEG compression mode, please convert to new-style JPEG "
             "compression and notify vendor of writing software."},
         CauseCase{"PNG to a full disk",
-                  "convert: WriteBlob Failed `/work/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n"
-                  "convert: unable to write file `/work/out/.o.png' @ error/constitute.c/WriteImage/1362.\n",
+                  "convert: WriteBlob Failed `/pics/out/.o.png' @ error/png.c/MagickPNGErrorHandler/1645.\n"
+                  "convert: unable to write file `/pics/out/.o.png' @ error/constitute.c/WriteImage/1362.\n",
                   TMagickCause::WriteFailed, "WriteBlob Failed"},
         CauseCase{
             "TIFF to a full disk",
             "convert: Write error at scanline 288. `TIFFAppendToStrip' @ error/tiff.c/TIFFErrors/603.\n"
             "convert: IO error writing tag data. `TIFFWriteDirectoryTagData' @ error/tiff.c/TIFFErrors/603.\n"
-            "convert: unable to write file `/work/out/.o.tiff' @ error/constitute.c/WriteImage/1362.\n",
+            "convert: unable to write file `/pics/out/.o.tiff' @ error/constitute.c/WriteImage/1362.\n",
             TMagickCause::WriteFailed, "Write error at scanline 288."},
         CauseCase{"GIF or WEBP to a full disk: the summary is all there is",
-                  "convert: unable to write file `/work/out/.o.gif' @ error/constitute.c/WriteImage/1362.\n",
+                  "convert: unable to write file `/pics/out/.o.gif' @ error/constitute.c/WriteImage/1362.\n",
                   TMagickCause::WriteFailed, "unable to write file"},
         CauseCase{"cjpeg (libjpeg-turbo 2.1.5) to a full disk, leaving the JPEG cut short",
                   "Output file write error --- out of disk space?\n", TMagickCause::WriteFailed,

@@ -109,7 +109,7 @@ TEST(Trash, OnAnotherFileSystemItsOwnTrashAtTheTopTakesIt) {
     WriteFile(photo, "bytes of another file system");
     ASSERT_EQ(TrashInChild(dir.str(), photo), 0);
     EXPECT_FALSE(fs::exists(photo));
-    // Relative to the top, as the specification asks of such trashes.
+    // Relative to the top, as the freedesktop.org trash rules ask of such trashes.
     ExpectEntry(dir.file("mnt/.Trash-" + std::to_string(getuid())), "photo.jpg",
                 "bytes of another file system", "album/photo.jpg");
     EXPECT_FALSE(fs::exists(dir.file("data/Trash/files/photo.jpg"))) << "copied across to the home";
