@@ -212,6 +212,20 @@ bool TOutputFile::Commit() {
     return true;
 }
 
+int TOutputFile::CreateHidden(std::string& hidden) {
+    // Hidden, of the output's extension, made exclusively through the held folder.
+    const std::size_t dot = FName.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? std::string() : FName.substr(dot);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        hidden = ".ornifex-" + RandomText() + ext;
+        fd = CreateExclusively(FFolderFd, hidden);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) Fail(errno, FolderOf(FPath));
+    return fd;
+}
+
 bool TOutputFile::Replace(int working, unsigned long long& device, unsigned long long& inode) {
     // The whole new file first stands, synced, under a hidden name beside the old one; only then
     // does the old one go to the trash, and the new one takes the name by a rename. At every
@@ -219,19 +233,9 @@ bool TOutputFile::Replace(int working, unsigned long long& device, unsigned long
     // beside it or under the name), and nothing is ever deleted. The freedesktop trash moves a
     // file out by its name, so the name itself stands empty between the two steps; a hard link
     // that kept it would leave the trash's entry pointing at the link's name instead.
-    const std::size_t dot = FName.find_last_of('.');
-    const std::string ext = dot == std::string::npos ? std::string() : FName.substr(dot);
     std::string hidden;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        hidden = ".ornifex-" + RandomText() + ext;
-        fd = CreateExclusively(FFolderFd, hidden);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        Fail(errno, FolderOf(FPath));
-        return false;
-    }
+    const int fd = CreateHidden(hidden);
+    if (fd < 0) return false;
     const TJournalEntry entry = JournalMade(FolderOf(FPath) + hidden, TJournalKind::Copy, fd);
     struct stat made {};
     int error = ::fstat(fd, &made) == 0 ? 0 : errno;
@@ -270,19 +274,9 @@ bool TOutputFile::Replace(int working, unsigned long long& device, unsigned long
 bool TOutputFile::CopyIn(int working, unsigned long long& device, unsigned long long& inode) {
     // The run folder is on another file system. The copy is written through our own descriptor
     // into a file made beside the output, never by name, and lands under the name by a rename.
-    const std::size_t dot = FName.find_last_of('.');
-    const std::string ext = dot == std::string::npos ? std::string() : FName.substr(dot);
     std::string hidden;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        hidden = ".ornifex-" + RandomText() + ext;
-        fd = CreateExclusively(FFolderFd, hidden);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        Fail(errno, FolderOf(FPath));
-        return false;
-    }
+    const int fd = CreateHidden(hidden);
+    if (fd < 0) return false;
     const TJournalEntry entry = JournalMade(FolderOf(FPath) + hidden, TJournalKind::Copy, fd);
     struct stat made {};
     int error = ::fstat(fd, &made) == 0 ? 0 : errno;

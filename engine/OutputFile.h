@@ -39,6 +39,8 @@ public:
     bool Commit();
 
 private:
+    // A new hidden file beside the output, made exclusively; its descriptor, or -1 with the failure noted.
+    int CreateHidden(std::string& hidden);
     bool CopyIn(int working, unsigned long long& device, unsigned long long& inode);
     bool Replace(int working, unsigned long long& device, unsigned long long& inode);
     void Fail(int error, const std::string& folder);
