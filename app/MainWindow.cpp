@@ -36,6 +36,7 @@
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
 #include "i18n/Translate.h"
+#include "presets/PresetFile.h"
 #include "service/Update.h"
 #include "service/UpdateServiceClient.h"
 #include "settings/Config.h"
@@ -55,6 +56,7 @@ const char* const kAddFilesTitle = "파일 추가";
 const char* const kAddFolderTitle = "폴더 추가";
 const char* const kStopAndClose = "변환을 중지하고 닫을까요?";
 const char* const kFileListName = "파일 목록";
+const char* const kNoSuchPreset = "%s 프리셋이 없습니다";
 // How long a note on a drop stays in the status line.
 constexpr int kLeftOutShownMs = 6000;
 
@@ -307,6 +309,7 @@ void TMainWindow::startUp(const std::vector<std::string>& arguments) {
     restoreGeometry();
     readCommandLine(arguments);
     if (FState.AutoMode()) return;
+    connectPresets();
 
     FDropTarget = std::make_unique<TDragFile>(FHome->fileList()->viewport(),
                                               [this](const QStringList& paths) { addPaths(paths); });
@@ -345,8 +348,24 @@ void TMainWindow::showTranslatedTexts() {
 
 void TMainWindow::readCommandLine(const std::vector<std::string>& arguments) {
     const TCommandLine line = ParseCommandLine(arguments, QDir::currentPath().toStdString());
+    const TPreset* preset = nullptr;
+    TPresetFile presets;
+    if (!line.Preset.empty()) {
+        presets.Refresh();
+        preset = presets.Find(line.Preset);
+        // The files are listed, converted by nothing, with why.
+        if (!preset) {
+            appendPaths(line.Paths);
+            FHome->statusLine()->showMessage(QString::fromStdString(
+                presets.Error().empty() ? FillPlaceholder(TranslateKey(kNoSuchPreset), line.Preset) : presets.Error()));
+            return;
+        }
+    }
     if (line.AutoMode) {
-        FState.StartAutomatic(*line.Format);
+        if (preset)
+            FState.StartAutomatic(*preset);
+        else
+            FState.StartAutomatic(*line.Format);
         appendPaths(line.Paths);
         // The stored choices apply here too, unseen on the settings page: the status line names them.
         const TBatchRequest request = FState.BatchRequest();
@@ -366,6 +385,7 @@ void TMainWindow::showValue(TWindowValue value) {
     // The automatic mode's format is this run's only: the page keeps showing the stored one.
     if (value == TWindowValue::Format && FState.AutoMode()) return;
     FSettings->showValue(FState.Choices(), value);
+    showPresetChanged();
 }
 
 void TMainWindow::showStartCaption() {
@@ -385,6 +405,7 @@ void TMainWindow::showPage(TPage page) {
     FHeader->SetPressed(button);
     // The focus moves along when the page it was in goes.
     FPages->setCurrentWidget(page == TPage::Home ? static_cast<QWidget*>(FHome) : FSettings);
+    if (page == TPage::Settings) refreshPresets();
 }
 
 void TMainWindow::showOtherPage() {

@@ -10,9 +10,11 @@
 
 #include "appcore/BatchRunner.h"
 #include "appcore/WindowState.h"
+#include "presets/PresetFile.h"
 #include "settings/ConfigStore.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
@@ -71,6 +73,9 @@ public:
     // The question on closing during a batch: its text and title; true to stop and close.
     using QuestionAsker = std::function<bool(const QString& text, const QString& title)>;
     void setQuestionAsker(QuestionAsker asker) { FQuestionAsker = std::move(asker); }
+    // The name a preset is saved under: the name offered and the title; false when cancelled.
+    using PresetNameAsker = std::function<bool(QString& name, const QString& title)>;
+    void setPresetNameAsker(PresetNameAsker asker) { FPresetNameAsker = std::move(asker); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +104,16 @@ private:
     void removeAllRows();
     void openFormatMenu(const QPoint& at);  // at: global; only while idle
     QPoint formatMenuBelowStart() const;
+
+    // The presets (MainWindowPresets.cpp).
+    void connectPresets();
+    void refreshPresets();  // reads the presets file again when it changed
+    void choosePreset(const std::string& name);
+    void showPresetChanged();
+    void savePreset();
+    void deletePreset(const std::string& name);
+    void presetsWritten();
+    void showPresetError(const std::string& text);
 
     void showValue(TWindowValue value);
     void showStartCaption();
@@ -156,6 +171,11 @@ private:
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;
     QuestionAsker FQuestionAsker;
+    PresetNameAsker FPresetNameAsker;
+    TPresetFile FPresets;
+    std::string FChosenPreset;  // "" = none
+    bool FChoosingPreset = false;
+    QFileSystemWatcher* FPresetWatcher = nullptr;
     FileChooser FFileChooser;
     // Counts what the status line was given to show: a note's timer hides that note, never what followed it.
     unsigned FStatusShown = 0;

@@ -18,6 +18,7 @@
 
 #include "app/FlowLayout.h"
 #include "app/NumberBox.h"
+#include "app/PresetBar.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 
@@ -85,6 +86,9 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     auto* groups = new QVBoxLayout(sections);
     groups->setContentsMargins(kPageMargins);
     groups->setSpacing(kGroupSpacing);
+    // The presets stay in sight above whatever scrolls: choosing one changes every section.
+    FPresetBar = new TPresetBar(this);
+    page->addWidget(FPresetBar);
     page->addWidget(scroll, 1);
 
     // Where the outputs go.
@@ -280,6 +284,7 @@ void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value)
 void TSettingsPage::showVersion(const QString& text) { FVersion->setText(text); }
 
 void TSettingsPage::showTranslatedTexts() {
+    FPresetBar->showTranslatedTexts();
     FQuality->setToolTip(TranslateText(QStringLiteral("손실 압축시 적용")));
     // The button's caption is only "…": its name says what it does, as the dialog's title does.
     FChooseFolder->setAccessibleName(TranslateText(QStringLiteral("폴더 선택")));

@@ -1,5 +1,5 @@
 #pragma once
-// The settings page: its sections (where the outputs go, then the conversion's format, size,
+// The settings page: the preset choice, its sections (where the outputs go, then the conversion's format, size,
 // quality, conversions at once and metadata) above the version line. It shows the window's state
 // and tells of each change the user makes; it stores nothing itself. When its sections hold more
 // than the window shows, they scroll. Window thread only.
@@ -20,6 +20,7 @@ class QSpinBox;
 namespace ornifex {
 
 class TNumberBox;
+class TPresetBar;
 
 enum class TSettingsSection { OutputPlace, Format, Size, Quality, Parallel, Metadata };
 
@@ -35,6 +36,7 @@ public:
     // Shows one of the state's values.
     void showValue(const TWindowChoices& choices, TWindowValue value);
     void showVersion(const QString& text);
+    TPresetBar* presetBar() const { return FPresetBar; }
     // The texts the window walk does not reach (it translates captions and titles), once it has
     // translated the page.
     void showTranslatedTexts();
@@ -68,6 +70,7 @@ private:
     void addCaptionedRow(TSettingsSection section, QLabel* caption, QLayout* field);
 
     std::array<TSection, 6> FSections;
+    TPresetBar* FPresetBar;
     QRadioButton* FBesideSources;
     QRadioButton* FInChosenFolder;
     QAbstractButton* FChooseFolder;

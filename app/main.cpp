@@ -15,6 +15,7 @@
 #include "engine/Termination.h"
 #include "engine/ToolControl.h"
 #include "i18n/Translate.h"
+#include "presets/PresetFile.h"
 
 #ifndef ORNIFEX_VERSION_TEXT
 #define ORNIFEX_VERSION_TEXT "0.0.0"
@@ -23,11 +24,17 @@
 namespace {
 
 // The entries are named in the user's language, so the catalogue is loaded first; no window opens.
+// A presets file with a fault is said, and the entries of the formats are still written.
 int EditFileManagerActions(ornifex::TProgramTask task) {
     ornifex::LoadTranslateResource();
     const std::string program = ornifex::ProgramPath();
+    ornifex::TPresetFile presets;
+    if (task == ornifex::TProgramTask::InstallFileManagerActions) {
+        presets.Refresh();
+        if (!presets.Error().empty()) std::fprintf(stderr, "ornifex: %s\n", presets.Error().c_str());
+    }
     const ornifex::TUserActionsReport report = task == ornifex::TProgramTask::InstallFileManagerActions
-                                                   ? ornifex::InstallUserFileManagerActions(program)
+                                                   ? ornifex::InstallUserFileManagerActions(program, presets.Names())
                                                    : ornifex::RemoveUserFileManagerActions();
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
     return report.ok ? 0 : 1;

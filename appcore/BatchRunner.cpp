@@ -57,8 +57,8 @@ void TBatchRunner::Start(const TBatchRequest& request) {
 
     std::string savePath;
     FView.SetSavePath(savePath);
-    // An automatic batch always writes beside each source.
-    if (request.ToChosenFolder && !request.AutoMode) {
+    // An automatic batch writes beside each source unless its preset names a folder.
+    if (request.ToChosenFolder && (!request.AutoMode || request.FolderInAutoMode)) {
         savePath = WithTrailingDelimiter(request.ChosenFolder);
         FView.SetSavePath(savePath);
         if (const int error = MakeFolder(savePath)) {

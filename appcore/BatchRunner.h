@@ -63,6 +63,7 @@ struct TBatchRequest {
     std::string ChosenFolder;
     ConvertSettings Options;  // Quality, UseWidth, Width and StripMetadata as the window holds them
     int Jobs = 1;             // conversions at once, already resolved
+    bool FolderInAutoMode = false;  // an automatic batch goes to the chosen folder too (a preset's)
 };
 
 using TranslateFunction = std::function<std::string(const std::string& key)>;

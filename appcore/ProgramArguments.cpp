@@ -18,6 +18,7 @@ TProgramTask ProgramTask(const std::vector<std::string>& args) {
 std::string ProgramUsage() {
     return R"(Usage: ornifex [FILE|FOLDER]...
        ornifex /auto FORMAT FILE|FOLDER...
+       ornifex /auto --preset NAME FILE|FOLDER...
        ornifex --install-file-manager-actions | --remove-file-manager-actions
 Opens the Ornifex window, a batch image converter, with the files named and
 the images found in the folders named on its list.
@@ -26,6 +27,10 @@ the images found in the folders named on its list.
                    )" +
            OutputFormatList() +
            R"( (any case); with another FORMAT
+                   they are only listed
+  /auto --preset NAME
+                   convert them at once with the preset's choices (see
+                   ornifex-convert --list-presets); with an unknown NAME
                    they are only listed
   --install-file-manager-actions
                    add "Convert to ..." entries to Nautilus (scripts) and
@@ -49,11 +54,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
             if (!args[i].empty()) result.Paths.push_back(AbsolutePath(args[i], currentFolder));
         return result;
     }
-    // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
-    result.Format = FindOutputFormat(args[2]);
-    result.AutoMode = result.Format != nullptr;
+    std::size_t first = 3;
+    if (args[2] == "--preset" && args.size() > 4 && !args[3].empty()) {
+        result.Preset = args[3];
+        result.AutoMode = true;
+        first = 4;
+    } else {
+        // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
+        result.Format = FindOutputFormat(args[2]);
+        result.AutoMode = result.Format != nullptr;
+    }
     // An empty argument would become the current folder, converted whole.
-    for (std::size_t i = args.size() - 1; i >= 3; --i)
+    for (std::size_t i = args.size() - 1; i >= first; --i)
         if (!args[i].empty()) result.Paths.push_back(AbsolutePath(args[i], currentFolder));
     return result;
 }

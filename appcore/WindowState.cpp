@@ -1,5 +1,6 @@
 #include "appcore/WindowState.h"
 
+#include "appcore/WindowPresets.h"
 #include "batch/Jobs.h"
 
 namespace ornifex {
@@ -80,6 +81,24 @@ void TWindowState::SetStripMetadata(bool strip) {
     Changed(TWindowValue::StripMetadata);
 }
 
+void TWindowState::ChoosePreset(const TPreset& preset) {
+    const TWindowChoices choices = WindowChoicesOf(preset, FChoices);
+    ChooseFormat(*choices.Format);
+    if (choices.Place == TOutputPlace::ChosenFolder)
+        ChooseFolder(choices.ChosenFolder);
+    else
+        ChooseOutputPlace(TOutputPlace::BesideSources);
+    SetUseWidth(choices.UseWidth);
+    SetWidth(choices.Width);
+    SetQuality(choices.Quality);
+    SetStripMetadata(choices.StripMetadata);
+}
+
+void TWindowState::StartAutomatic(const TPreset& preset) {
+    FAutoPreset = preset;
+    StartAutomatic(*preset.Settings.SaveFormat);
+}
+
 void TWindowState::StartAutomatic(const TOutputFormat& format) {
     FChoices.Format = &format;
     FAutoMode = true;
@@ -98,6 +117,12 @@ TBatchRequest TWindowState::BatchRequest() const {
     request.Options.Width = FChoices.Width;
     request.Options.StripMetadata = FChoices.StripMetadata;
     request.Jobs = ResolveJobs(FChoices.Jobs);
+    if (FAutoPreset) {
+        request.Options = FAutoPreset->Settings;
+        request.ToChosenFolder = !FAutoPreset->Output.empty();
+        request.ChosenFolder = FAutoPreset->Output;
+        request.FolderInAutoMode = true;
+    }
     return request;
 }
 

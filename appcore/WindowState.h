@@ -5,10 +5,12 @@
 // here, each change the user makes is stored at once, and the widgets show what is here. No toolkit
 // here. Window thread only.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "appcore/BatchRunner.h"
 #include "appcore/SettingsTable.h"
+#include "presets/Preset.h"
 
 namespace ornifex {
 
@@ -85,8 +87,13 @@ public:
     void SetJobs(int jobs);
     void SetStripMetadata(bool strip);
 
+    // Every value the preset holds that the window shows (WindowPresets.h), each stored.
+    void ChoosePreset(const TPreset& preset);
+
     // The automatic start: this run's format, which is not stored.
     void StartAutomatic(const TOutputFormat& format);
+    // The same with every choice of a preset, its output folder too; nothing is stored.
+    void StartAutomatic(const TPreset& preset);
 
     // What a batch started now converts with; the conversions at once resolved to a number.
     TBatchRequest BatchRequest() const;
@@ -98,6 +105,7 @@ private:
     TChanged FChanged;
     TWindowChoices FChoices;
     bool FAutoMode = false;
+    std::optional<TPreset> FAutoPreset;
 };
 
 }  // namespace ornifex

@@ -55,6 +55,10 @@ constexpr TOption kOptions[] = {
     {"scale", 0, true},
     {"no-enlarge", 0, false},
     {"dpi", 0, true},
+    {"preset", 0, true},
+    {"save-preset", 0, true},
+    {"delete-preset", 0, true},
+    {"list-presets", 0, false},
 };
 
 // "WxH", each side a number of pixels.
@@ -160,6 +164,12 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         options.Json = true;
     } else if (name == "strip-metadata") {
         options.StripMetadata = true;
+    } else if (name == "preset" || name == "save-preset" || name == "delete-preset") {
+        if (value.empty()) return "--" + name + " needs a preset's name";
+        (name == "preset" ? options.Preset : name == "save-preset" ? options.SavePreset : options.DeletePreset) =
+            value;
+    } else if (name == "list-presets") {
+        options.ListPresets = true;
     } else if (name == "help") {
         options.Help = true;
     } else if (name == "version") {
@@ -214,22 +224,38 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         }
         const std::string error = Apply(*option, value.value_or(std::string()), options);
         if (!error.empty()) return fail(error);
+        if (std::find(options.Given.begin(), options.Given.end(), option->longName) == options.Given.end())
+            options.Given.push_back(option->longName);
     }
     if (options.Help || options.Version) {
         parsed.Ok = true;
         return parsed;
     }
-    if (!options.Format) return fail("the output format is missing (-f " + OutputFormatList() + ")");
-    if (options.Paths.empty() && options.FilesFrom.empty()) return fail("no files or folders to convert");
-    if (options.NullSeparated && options.FilesFrom.empty()) return fail("-0 needs --files-from");
-    if (options.Quiet && options.Verbose) return fail("--quiet and --verbose exclude each other");
-    if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
-    if (options.ReplaceOriginals && !options.Output.empty())
-        return fail("--replace-originals puts outputs beside their sources: it takes no --output");
-    if (SizeModesGiven(options) > 1)
-        return fail("give one size: --width, --height, --fit, --long-edge or --scale");
+    if (options.ListPresets || !options.DeletePreset.empty()) {
+        const std::string alone = options.ListPresets ? "--list-presets" : "--delete-preset";
+        if (options.Given.size() > 1 || !options.Paths.empty()) return fail(alone + " takes nothing else");
+        parsed.Ok = true;
+        return parsed;
+    }
+    if (options.Preset.empty() && options.SavePreset.empty()) {
+        if (const std::string error = CheckConvertOptions(options); !error.empty()) return fail(error);
+    }
     parsed.Ok = true;
     return parsed;
+}
+
+std::string CheckConvertOptions(const TConvertOptions& options) {
+    if (!options.Format) return "the output format is missing (-f " + OutputFormatList() + ")";
+    if (options.Paths.empty() && options.FilesFrom.empty() && options.SavePreset.empty())
+        return "no files or folders to convert";
+    if (options.NullSeparated && options.FilesFrom.empty()) return "-0 needs --files-from";
+    if (options.Quiet && options.Verbose) return "--quiet and --verbose exclude each other";
+    if (options.KeepFolders && options.Output.empty()) return "--keep-folders needs --output";
+    if (options.ReplaceOriginals && !options.Output.empty())
+        return "--replace-originals puts outputs beside their sources: it takes no --output";
+    if (SizeModesGiven(options) > 1)
+        return "give one size: --width, --height, --fit, --long-edge or --scale";
+    return {};
 }
 
 std::vector<std::string> ListedPaths(const std::string& text, bool nullSeparated) {

@@ -34,6 +34,11 @@ struct TConvertOptions {
     bool StripMetadata = false;
     bool Help = false;
     bool Version = false;
+    std::string Preset;        // --preset: the stored choices under the options given
+    std::string SavePreset;    // --save-preset: the name the choices are stored under
+    std::string DeletePreset;  // --delete-preset
+    bool ListPresets = false;
+    std::vector<std::string> Given;  // the long names of the options given, each once
     std::vector<std::string> Paths;
 };
 
@@ -43,8 +48,12 @@ struct TParsedOptions {
     TConvertOptions Options;
 };
 
-// args without the program name. --help and --version need nothing else.
+// args without the program name. --help and --version need nothing else. With --preset or
+// --save-preset the options are only read: CheckConvertOptions follows once the preset is applied.
 TParsedOptions ParseConvertOptions(const std::vector<std::string>& args);
+
+// Why options cannot convert (or, with --save-preset and no paths, be stored), or "".
+std::string CheckConvertOptions(const TConvertOptions& options);
 
 // The paths of a --files-from list: one a line, or each ended by NUL; empty ones are passed over
 // (a last line without its end counts).

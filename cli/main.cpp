@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/ConvertCommand.h"
 #include "cli/ConvertOptions.h"
+#include "cli/PresetCommand.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     }
 
     TConvertOptions options = parsed.Options;
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    if (const std::optional<int> status = RunPresetOptions(options, current)) return *status;
     if (!options.FilesFrom.empty()) {
         std::string text;
         std::FILE* list = options.FilesFrom == "-" ? stdin : std::fopen(options.FilesFrom.c_str(), "rb");
@@ -77,8 +82,6 @@ int main(int argc, char** argv) {
         });
     RemoveStaleRunFolders();
 
-    std::error_code ec;
-    const std::string current = std::filesystem::current_path(ec).string();
     const std::vector<TSource> sources = CollectSources(options, current);
     const int status = RunConvertCommand(options, sources, streams);
     RemoveRunFolders();

@@ -171,7 +171,52 @@ int RemoveOurScripts(const std::string& folder, int& error) {
     return removed;
 }
 
-void EditThunarActions(TUserActionsReport& report, const std::string* program) {
+// The word a POSIX shell reads at from (single quotes and '\'' as ShellWord writes them, or a bare
+// word); "" when there is none.
+std::string ShellWordRead(const std::string& text, std::size_t from) {
+    std::string word;
+    bool quoted = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == ' ' || c == '\n' || c == '\t') {
+            break;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+// XmlText undone, with the entities Thunar itself writes.
+std::string XmlRead(const std::string& text) {
+    static const std::pair<const char*, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool replaced = false;
+        for (const auto& [entity, c] : entities)
+            if (text.compare(i, std::strlen(entity), entity) == 0) {
+                out += c;
+                i += std::strlen(entity) - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += text[i];
+    }
+    return out;
+}
+
+void EditThunarActions(TUserActionsReport& report, const std::string* program,
+                       const std::vector<std::string>& presets = {}) {
     const std::string path = ThunarActionsPath();
     std::string text;
     struct stat st {};
@@ -188,7 +233,7 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program) {
         return;
     }
     const std::string before = text;
-    if (!(program ? AddThunarActions(text, *program) : RemoveThunarActions(text))) {
+    if (!(program ? AddThunarActions(text, *program, presets) : RemoveThunarActions(text))) {
         report.ok = false;
         report.lines.push_back("Thunar: " + path + " holds no <actions> list; left as it was");
         return;
@@ -211,20 +256,24 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program) {
 
 }  // namespace
 
-std::vector<TActionFile> NautilusScripts(const std::string& program) {
+std::vector<TActionFile> NautilusScripts(const std::string& program, const std::vector<std::string>& presets) {
     std::vector<TActionFile> scripts;
     const std::string submenu = SubmenuName();
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string format(row.Name);
+    const auto script = [&](const std::string& name, const std::string& arguments) {
+        const std::string file = submenu + "/" + name;
+        for (const TActionFile& earlier : scripts)
+            if (earlier.name == file) return;
         std::string text = "#!/bin/sh\n";
         text += std::string(kScriptMark) + "\n";
-        text += "exec " + ShellWord(program) + " /auto " + format + " \"$@\"\n";
-        scripts.push_back({submenu + "/" + ConvertToName(format), text});
-    }
+        text += "exec " + ShellWord(program) + " /auto " + arguments + " \"$@\"\n";
+        scripts.push_back({file, text});
+    };
+    for (const TOutputFormat& row : kOutputFormats) script(ConvertToName(std::string(row.Name)), std::string(row.Name));
+    for (const std::string& preset : presets) script(preset, "--preset " + ShellWord(preset));
     return scripts;
 }
 
-std::string ThunarActionElements(const std::string& program) {
+std::string ThunarActionElements(const std::string& program, const std::vector<std::string>& presets) {
     std::string patterns;
     for (const std::string ext : kThunarExtensions) patterns += "*." + ext + ";*." + UpperAscii(ext) + ";";
     patterns.pop_back();
@@ -246,6 +295,25 @@ std::string ThunarActionElements(const std::string& program) {
         text += "\t<patterns>" + patterns + "</patterns>\n";
         text += "\t<image-files/>\n\t<other-files/>\n</action>\n";
     }
+    // A preset's name is the user's own: it stands untranslated. Its id is its bytes in hex, which
+    // no format's name can be.
+    static const char hex[] = "0123456789abcdef";
+    for (const std::string& preset : presets) {
+        std::string id;
+        for (const char c : preset) {
+            id += hex[static_cast<unsigned char>(c) >> 4];
+            id += hex[static_cast<unsigned char>(c) & 15];
+        }
+        text += "<action>\n\t<icon>ornifex</icon>\n";
+        text += "\t<name>" + XmlText(preset) + "</name>\n";
+        text += "\t<submenu>" + XmlText(SubmenuName()) + "</submenu>\n";
+        text += "\t" + std::string(kUniqueIdPrefix) + "preset-" + id + "</unique-id>\n";
+        text += "\t<command>" + XmlText(ShellWord(program) + " /auto --preset " + ShellWord(preset) + " %F") +
+                "</command>\n";
+        text += "\t<description>" + XmlText(preset) + "</description>\n";
+        text += "\t<patterns>" + patterns + "</patterns>\n";
+        text += "\t<image-files/>\n\t<other-files/>\n</action>\n";
+    }
     return text;
 }
 
@@ -263,10 +331,10 @@ bool RemoveThunarActions(std::string& text) {
     return true;
 }
 
-bool AddThunarActions(std::string& text, const std::string& program) {
+bool AddThunarActions(std::string& text, const std::string& program, const std::vector<std::string>& presets) {
     std::string edited = text;
     if (!RemoveThunarActions(edited)) return false;
-    edited.insert(ReadLayout(edited).listEnd, ThunarActionElements(program));
+    edited.insert(ReadLayout(edited).listEnd, ThunarActionElements(program, presets));
     text = edited;
     return true;
 }
@@ -284,12 +352,13 @@ std::string NautilusScriptsFolder() { return UserDataFolder() + "/nautilus/scrip
 
 std::string ThunarActionsPath() { return UserConfigFolder() + "/Thunar/uca.xml"; }
 
-TUserActionsReport InstallUserFileManagerActions(const std::string& program) {
+TUserActionsReport InstallUserFileManagerActions(const std::string& program,
+                                                 const std::vector<std::string>& presets) {
     TUserActionsReport report;
     const std::string folder = NautilusScriptsFolder();
     int error = 0;
     RemoveOurScripts(folder, error);
-    for (const TActionFile& script : NautilusScripts(program)) {
+    for (const TActionFile& script : NautilusScripts(program, presets)) {
         const std::string path = folder + "/" + script.name;
         if (!error) error = MakeFolder(FolderOf(path));
         if (!error) error = WriteFileWhole(path, script.text, 0755);
@@ -300,8 +369,43 @@ TUserActionsReport InstallUserFileManagerActions(const std::string& program) {
     } else {
         report.lines.push_back("Nautilus: added " + folder + "/" + SubmenuName() + "/");
     }
-    EditThunarActions(report, &program);
+    EditThunarActions(report, &program, presets);
     return report;
+}
+
+std::string InstalledUserActionsProgram() {
+    const std::string folder = NautilusScriptsFolder();
+    std::vector<std::string> scripts;
+    for (const std::string& name : EntriesOf(folder)) {
+        const std::string path = folder + "/" + name;
+        if (IsRealFolder(path))
+            for (const std::string& child : EntriesOf(path)) scripts.push_back(path + "/" + child);
+        else
+            scripts.push_back(path);
+    }
+    for (const std::string& script : scripts) {
+        std::string text;
+        if (!IsOurScript(script) || !ReadWholeFile(script, text)) continue;
+        const std::size_t exec = text.find("\nexec ");
+        if (exec == std::string::npos) continue;
+        if (std::string program = ShellWordRead(text, exec + 6); !program.empty()) return program;
+    }
+    std::string text;
+    if (!ReadWholeFile(ThunarActionsPath(), text)) return {};
+    for (const auto& [start, end] : ReadLayout(text).actions) {
+        const std::string element = text.substr(start, end - start);
+        const std::size_t command = element.find("<command>");
+        if (element.find(kUniqueIdPrefix) == std::string::npos || command == std::string::npos) continue;
+        const std::string line = XmlRead(element.substr(command + 9, element.find("</command>") - command - 9));
+        if (std::string program = ShellWordRead(line, 0); !program.empty()) return program;
+    }
+    return {};
+}
+
+TUserActionsReport RefreshUserFileManagerActions(const std::vector<std::string>& presets) {
+    const std::string program = InstalledUserActionsProgram();
+    if (program.empty()) return {};
+    return InstallUserFileManagerActions(program, presets);
 }
 
 TUserActionsReport RemoveUserFileManagerActions() {

@@ -10,7 +10,7 @@ packages=(
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
   imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
-  libexiv2-dev exiv2 colord-data libglib2.0-dev
+  libexiv2-dev exiv2 colord-data libglib2.0-dev libtomlplusplus-dev
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
   xvfb x11-apps xauth desktop-file-utils
