@@ -274,32 +274,24 @@ std::string PresetsText(const std::vector<TPreset>& presets) {
 TPresetFile::TPresetFile(std::string path) : FPath(std::move(path)) {}
 
 bool TPresetFile::Refresh() {
-    struct stat st {};
-    const bool exists = ::stat(FPath.c_str(), &st) == 0;
-    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (FRead && exists == FExisted &&
-        (!exists || (FDevice == st.st_dev && FInode == st.st_ino && FSize == static_cast<unsigned long long>(st.st_size) &&
-                     FModifiedNs == modified)))
-        return false;
+    // The file is small: its bytes tell a change where a time stamp may not (two writes in one tick).
+    std::string text;
+    std::string error;
+    std::ifstream in(FPath, std::ios::binary);
+    const bool exists = in.is_open();
+    if (!exists && errno != ENOENT) error = FPath + ": " + std::strerror(errno);
+    if (exists) {
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (in.bad()) error = FPath + ": cannot be read";
+        text = bytes.str();
+    }
+    if (FRead && exists == FExisted && text == FText && error.empty() && FReadError.empty()) return false;
     FRead = true;
     FExisted = exists;
-    FDevice = st.st_dev;
-    FInode = st.st_ino;
-    FSize = static_cast<unsigned long long>(st.st_size);
-    FModifiedNs = modified;
-    FList = {};
-    if (!exists) {
-        if (errno != ENOENT) FList.Error = FPath + ": " + std::strerror(errno);
-        return true;
-    }
-    std::ifstream in(FPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || in.bad()) {
-        FList.Error = FPath + ": cannot be read";
-        return true;
-    }
-    FList = ParsePresets(bytes.str(), FPath);
+    FText = text;
+    FReadError = error;
+    FList = error.empty() ? ParsePresets(text, FPath) : TPresetList{{}, error};
     return true;
 }
 

@@ -51,10 +51,10 @@ private:
     std::string FPath;
     TPresetList FList;
     bool FRead = false;
-    // What the file was when last read: a change to any of these reads it again.
-    unsigned long long FDevice = 0, FInode = 0, FSize = 0;
-    long long FModifiedNs = 0;
+    // What the file held when last read.
     bool FExisted = false;
+    std::string FText;
+    std::string FReadError;
 };
 
 }  // namespace ornifex

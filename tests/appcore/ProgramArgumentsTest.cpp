@@ -11,6 +11,7 @@ struct CommandLineCase {
     bool autoMode;
     std::string format;  // the row's name; "" for none
     std::vector<std::string> paths;
+    std::string preset = {};
     friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -22,6 +23,7 @@ TEST_P(CommandLineTest, Parses) {
     EXPECT_EQ(line.AutoMode, c.autoMode);
     EXPECT_EQ(line.Format ? std::string(line.Format->Name) : std::string(), c.format);
     EXPECT_EQ(line.Paths, c.paths);
+    EXPECT_EQ(line.Preset, c.preset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,7 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         "PNG",
                         {"/home/user/pics/x.jpg"}},
-        CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}}),
+        CommandLineCase{"NoArguments", {"ornifex"}, false, "", {}},
+        CommandLineCase{"Preset",
+                        {"ornifex", "/auto", "--preset", "mail size", "x.jpg", "/a/y.png"},
+                        true,
+                        "",
+                        {"/a/y.png", "/home/user/pics/x.jpg"},
+                        "mail size"},
+        // Without files, or without a name, it converts nothing, as an unknown format does.
+        CommandLineCase{"PresetWithoutFiles",
+                        {"ornifex", "/auto", "--preset", "mail"},
+                        false,
+                        "",
+                        {"/home/user/pics/mail"}},
+        CommandLineCase{"PresetWithoutName",
+                        {"ornifex", "/auto", "--preset", "", "x.jpg"},
+                        false,
+                        "",
+                        {"/home/user/pics/x.jpg"}}),
     [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.name); });
 
 TEST(CommandLine, CurrentFolderWithTrailingDelimiter) {

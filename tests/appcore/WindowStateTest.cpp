@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "appcore/WindowPresets.h"
 #include "appcore/WindowState.h"
 #include "batch/Jobs.h"
 
@@ -197,6 +198,62 @@ TEST_F(WindowStateTest, TheAutomaticModesFormatIsForThisRunOnly) {
     const TBatchRequest request = state.BatchRequest();
     EXPECT_TRUE(request.AutoMode);
     EXPECT_EQ(request.Format, FindOutputFormat("GIF"));
+}
+
+// A preset fills what the window shows and keeps aside what it cannot, and the window's values
+// make the same preset back.
+TEST_F(WindowStateTest, APresetFillsTheValuesAndStoresThem) {
+    state.Load("/d");
+    TPreset preset;
+    preset.Name = "mail";
+    preset.Settings.SaveFormat = FindOutputFormat("WEBP");
+    preset.Settings.Quality = 55;
+    preset.Settings.UseWidth = true;
+    preset.Settings.Width = 800;
+    preset.Settings.StripMetadata = true;
+    preset.Settings.KeepDate = true;  // not on the page
+    preset.Output = "/out";
+    store.writes.clear();
+    state.ChoosePreset(preset);
+    const TWindowChoices& c = state.Choices();
+    EXPECT_EQ(c.Format, FindOutputFormat("WEBP"));
+    EXPECT_EQ(c.Place, TOutputPlace::ChosenFolder);
+    EXPECT_EQ(c.ChosenFolder, "/out");
+    EXPECT_TRUE(c.UseWidth);
+    EXPECT_EQ(c.Width, 800);
+    EXPECT_EQ(c.Quality, 55);
+    EXPECT_TRUE(c.StripMetadata);
+    EXPECT_EQ(store.stored[TSetting::Quality], TValue(55));
+    EXPECT_EQ(store.stored[TSetting::Format], TValue(std::string("WEBP")));
+    EXPECT_TRUE(SameChoices(PresetOfWindow(c, preset), preset));
+
+    // Beside the sources keeps the folder chosen before for next time.
+    preset.Output.clear();
+    state.ChoosePreset(preset);
+    EXPECT_EQ(state.Choices().Place, TOutputPlace::BesideSources);
+    EXPECT_EQ(state.Choices().ChosenFolder, "/out");
+    state.SetQuality(56);
+    EXPECT_FALSE(SameChoices(PresetOfWindow(state.Choices(), preset), preset));
+}
+
+TEST_F(WindowStateTest, TheAutomaticModesPresetIsForThisRunOnlyWithItsFolder) {
+    state.Load("/d");
+    store.writes.clear();
+    TPreset preset;
+    preset.Settings.SaveFormat = FindOutputFormat("PNG");
+    preset.Settings.SizeMode = TSizeMode::LongEdge;
+    preset.Settings.LongEdge = 300;
+    preset.Settings.NamePattern = "{name}-s";
+    preset.Output = "/web";
+    state.StartAutomatic(preset);
+    EXPECT_TRUE(store.writes.empty());
+    const TBatchRequest request = state.BatchRequest();
+    EXPECT_TRUE(request.AutoMode);
+    EXPECT_EQ(request.Format, FindOutputFormat("PNG"));
+    EXPECT_EQ(request.Options.SizeMode, TSizeMode::LongEdge);
+    EXPECT_EQ(request.Options.NamePattern, "{name}-s");
+    EXPECT_TRUE(request.ToChosenFolder && request.FolderInAutoMode);
+    EXPECT_EQ(request.ChosenFolder, "/web");
 }
 
 }  // namespace
