@@ -47,7 +47,8 @@ protected:
         env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!extraEnv_.empty() && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0))
+            if (!extraEnv_.empty() && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
+                                       entry.rfind("XDG_CONFIG_HOME=", 0) == 0))
                 continue;
             if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
                 entry.rfind("WAYLAND_", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
@@ -109,7 +110,7 @@ protected:
 
     test::TempDir cache_;
     test::TempDir dir_;
-    std::vector<std::string> extraEnv_;  // replaces HOME and XDG_DATA_HOME when it names them
+    std::vector<std::string> extraEnv_;  // replaces HOME, XDG_DATA_HOME and XDG_CONFIG_HOME
 };
 
 TEST_F(ConvertCommandTest, FoldersAndFilesConvertWithEveryOption) {
@@ -597,6 +598,99 @@ TEST_F(ConvertCommandTest, ReplacedOriginalsGoToTheTrashOnlyOnceTheirOutputsStan
     EXPECT_FALSE(fs::exists(dir_.file("self (1).jpg")));
 
     EXPECT_EQ(Run({"-f", "jpg", "--replace-originals", "-o", "out", "a.jpg"}).status, 2);
+}
+
+class PresetCommandTest : public ConvertCommandTest {
+protected:
+    void SetUp() override {
+        ConvertCommandTest::SetUp();
+        extraEnv_ = {"HOME=" + cache_.str(), "XDG_DATA_HOME=" + cache_.file("data"),
+                     "XDG_CONFIG_HOME=" + cache_.file("config")};
+    }
+    std::string PresetsFile() const { return cache_.file("config/Morvane/Ornifex-presets.toml"); }
+};
+
+TEST_F(PresetCommandTest, SavedListedUsedOverriddenAndDeleted) {
+    // Stored without paths: nothing converts, and a relative output folder is kept absolute.
+    const TCommandRun half = Run({"--save-preset", "half", "-f", "png", "--scale", "50", "-o", "out"});
+    EXPECT_EQ(half.status, 0) << half.err;
+    EXPECT_FALSE(fs::exists(dir_.file("out")));
+    EXPECT_EQ(Run({"--save-preset", "web page", "-f", "webp", "--width", "40", "-q", "90"}).status, 0);
+    EXPECT_EQ(Run({"--list-presets"}).out, "half\nweb page\n");
+
+    test::MakePng(dir_.file("a.png"), 100, 60);
+    const TCommandRun used = Run({"--preset", "half", "a.png"});
+    ASSERT_EQ(used.status, 0) << used.err;
+    EXPECT_EQ(Probe(dir_.file("out/a.png")).width, 50);
+    // The options given beside it win: the format and the size; the rest stays the preset's.
+    const TCommandRun over = Run({"--preset", "half", "--width", "20", "-f", "gif", "a.png"});
+    ASSERT_EQ(over.status, 0) << over.err;
+    EXPECT_EQ(Probe(dir_.file("out/a.gif")).width, 20);
+    // Saved over a preset and converting in the same run.
+    const TCommandRun saved = Run({"--preset", "web page", "--save-preset", "web page", "-o", "web", "a.png"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(Probe(dir_.file("web/a.webp")).width, 40);
+    EXPECT_NE(ReadFile(PresetsFile()).find("output = \"" + dir_.file("web") + "\""), std::string::npos);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--preset", "nope", "a.png"}, {"--delete-preset", "nope"}}) {
+        const TCommandRun unknown = Run(args);
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_NE(unknown.err.find("unknown preset 'nope'"), std::string::npos) << unknown.err;
+    }
+    EXPECT_EQ(Run({"--delete-preset", "half"}).status, 0);
+    EXPECT_EQ(Run({"--list-presets"}).out, "web page\n");
+    // A preset needs its format, and a name a file manager can show.
+    EXPECT_EQ(Run({"--save-preset", "x", "-q", "50"}).status, 2);
+    EXPECT_EQ(Run({"--save-preset", "a/b", "-f", "png"}).status, 2);
+    EXPECT_EQ(Run({"--list-presets", "a.png"}).status, 2);
+}
+
+TEST_F(PresetCommandTest, ABrokenFileIsReportedWithItsLineAndKept) {
+    fs::create_directories(fs::path(PresetsFile()).parent_path());
+    const std::string broken = "[web]\nformat = \"webp\"\n# mine\nquality = 101\n";
+    WriteFile(PresetsFile(), broken);
+    test::MakePng(dir_.file("a.png"), 10, 10);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--preset", "web", "a.png"}, {"--list-presets"}, {"--delete-preset", "web"},
+          {"--save-preset", "other", "-f", "png"}}) {
+        const TCommandRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find(PresetsFile() + ":4: quality"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(PresetsFile()), broken);
+    EXPECT_FALSE(fs::exists(dir_.file("a.webp")));
+}
+
+// ornifex-convert has no catalogue: the window program the install runs writes the entries again.
+TEST_F(PresetCommandTest, SavingAndDeletingRefreshAnInstalledFileManagerMenu) {
+    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex").string();
+    if (!fs::exists(program)) GTEST_SKIP() << "built without the window";
+    const std::string scripts = cache_.file("data/nautilus/scripts/Convert with Ornifex");
+    // Nothing installed: nothing is made.
+    ASSERT_EQ(Run({"--save-preset", "mail", "-f", "jpg", "--long-edge", "800"}).status, 0);
+    EXPECT_FALSE(fs::exists(scripts));
+
+    pid_t pid = -1;
+    std::vector<std::string> env = Environment();
+    env.insert(env.begin(), "LC_ALL=en_US.UTF-8");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string option = "--install-file-manager-actions";
+    std::string exe = program;
+    char* argv[] = {exe.data(), option.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_EQ(test::WaitProgram(pid), 0);
+    ASSERT_TRUE(fs::exists(scripts + "/mail"));
+    EXPECT_NE(ReadFile(scripts + "/mail").find(" /auto --preset 'mail' \"$@\""), std::string::npos);
+
+    ASSERT_EQ(Run({"--save-preset", "web", "-f", "webp"}).status, 0);
+    EXPECT_TRUE(fs::exists(scripts + "/web"));
+    EXPECT_NE(ReadFile(cache_.file("config/Thunar/uca.xml")).find("/auto --preset 'web' %F"), std::string::npos);
+    ASSERT_EQ(Run({"--delete-preset", "mail"}).status, 0);
+    EXPECT_FALSE(fs::exists(scripts + "/mail"));
+    EXPECT_TRUE(fs::exists(scripts + "/web"));
 }
 
 }  // namespace

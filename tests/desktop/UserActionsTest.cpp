@@ -198,5 +198,39 @@ TEST_F(UserActions, UnreadableListIsReportedAndKept) {
     EXPECT_NE(report.lines.back().find("left as it was"), std::string::npos) << report.lines.back();
 }
 
+// Each preset is an entry of its own; a refresh rewrites an install with the program it ran, makes
+// none where there was none, and leaves no entry of a preset that went.
+TEST_F(UserActions, PresetsGetEntriesAndARefreshKeepsTheInstalledProgram) {
+    const std::string menu = NautilusScriptsFolder() + "/Convert with Ornifex";
+    EXPECT_EQ(InstalledUserActionsProgram(), "");
+    ASSERT_TRUE(RefreshUserFileManagerActions({"mail"}).ok);
+    EXPECT_FALSE(fs::exists(NautilusScriptsFolder()));
+    EXPECT_FALSE(fs::exists(ThunarActionsPath()));
+
+    // A name that an entry has already does not take its place.
+    ASSERT_TRUE(InstallUserFileManagerActions(program_, {"mail", "it's 50 px", "Convert to PNG"}).ok);
+    EXPECT_EQ(ReadFile(menu + "/it's 50 px"), std::string("#!/bin/sh\n") + kScriptMark +
+                                                  "\nexec '/opt/it'\\''s here/ornifex' /auto --preset 'it'\\''s 50 px' "
+                                                  "\"$@\"\n");
+    EXPECT_NE(ReadFile(menu + "/Convert to PNG").find("/auto PNG"), std::string::npos);
+    std::string uca = ReadFile(ThunarActionsPath());
+    EXPECT_NE(uca.find("<name>it's 50 px</name>"), std::string::npos);
+    EXPECT_NE(uca.find("<command>'/opt/it'\\''s here/ornifex' /auto --preset 'mail' %F</command>"), std::string::npos);
+    EXPECT_EQ(InstalledUserActionsProgram(), program_);
+
+    ASSERT_TRUE(RefreshUserFileManagerActions({"web"}).ok);
+    EXPECT_FALSE(fs::exists(menu + "/mail"));
+    EXPECT_TRUE(fs::exists(menu + "/web"));
+    uca = ReadFile(ThunarActionsPath());
+    EXPECT_EQ(uca.find("--preset 'mail'"), std::string::npos);
+    EXPECT_NE(uca.find("--preset 'web'"), std::string::npos);
+
+    // Thunar's entries alone still name the program.
+    fs::remove_all(NautilusScriptsFolder());
+    EXPECT_EQ(InstalledUserActionsProgram(), program_);
+    ASSERT_TRUE(RemoveUserFileManagerActions().ok);
+    EXPECT_EQ(InstalledUserActionsProgram(), "");
+}
+
 }  // namespace
 }  // namespace ornifex
