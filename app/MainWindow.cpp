@@ -357,7 +357,8 @@ void TMainWindow::readCommandLine(const std::vector<std::string>& arguments) {
         if (!preset) {
             appendPaths(line.Paths);
             FHome->statusLine()->showMessage(QString::fromStdString(
-                presets.Error().empty() ? FillPlaceholder(TranslateKey(kNoSuchPreset), line.Preset) : presets.Error()));
+                presets.Error().empty() ? FillPlaceholder(TranslateKey(kNoSuchPreset), line.Preset)
+                                        : presets.Error()));
             return;
         }
     }

@@ -65,7 +65,8 @@ void TMainWindow::choosePreset(const std::string& name) {
 void TMainWindow::showPresetChanged() {
     if (FChoosingPreset) return;
     const TPreset* preset = FPresets.Find(FChosenPreset);
-    FSettings->presetBar()->showChanged(preset && !SameChoices(PresetOfWindow(FState.Choices(), *preset), *preset));
+    FSettings->presetBar()->showChanged(preset &&
+                                        !SameChoices(PresetOfWindow(FState.Choices(), *preset), *preset));
 }
 
 void TMainWindow::savePreset() {
@@ -75,8 +76,8 @@ void TMainWindow::savePreset() {
         if (!FPresetNameAsker(name, title)) return;
     } else {
         bool ok = false;
-        name = QInputDialog::getText(this, title, TranslateText(QString::fromUtf8(kPresetName)), QLineEdit::Normal,
-                                     name, &ok);
+        name = QInputDialog::getText(this, title, TranslateText(QString::fromUtf8(kPresetName)),
+                                     QLineEdit::Normal, name, &ok);
         if (!ok) return;
     }
     // The choices the page cannot show come from the preset it was filled from.

@@ -19,7 +19,8 @@ public:
 
     // The presets by name, chosen the one named chosen ("" = none). problem, when not empty, says
     // why the presets file cannot be used; nothing can be saved or deleted then.
-    void showPresets(const std::vector<std::string>& names, const std::string& chosen, const QString& problem);
+    void showPresets(const std::vector<std::string>& names, const std::string& chosen,
+                     const QString& problem);
     // The page's values are no longer the chosen preset's.
     void showChanged(bool changed);
     // "" when no preset is chosen.

@@ -33,9 +33,10 @@ int EditFileManagerActions(ornifex::TProgramTask task) {
         presets.Refresh();
         if (!presets.Error().empty()) std::fprintf(stderr, "ornifex: %s\n", presets.Error().c_str());
     }
-    const ornifex::TUserActionsReport report = task == ornifex::TProgramTask::InstallFileManagerActions
-                                                   ? ornifex::InstallUserFileManagerActions(program, presets.Names())
-                                                   : ornifex::RemoveUserFileManagerActions();
+    const ornifex::TUserActionsReport report =
+        task == ornifex::TProgramTask::InstallFileManagerActions
+            ? ornifex::InstallUserFileManagerActions(program, presets.Names())
+            : ornifex::RemoveUserFileManagerActions();
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
     return report.ok ? 0 : 1;
 }

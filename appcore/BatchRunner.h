@@ -61,8 +61,8 @@ struct TBatchRequest {
     bool AutoMode = false;
     bool ToChosenFolder = false;  // the outputs go to the chosen folder, not beside the sources
     std::string ChosenFolder;
-    ConvertSettings Options;  // Quality, UseWidth, Width and StripMetadata as the window holds them
-    int Jobs = 1;             // conversions at once, already resolved
+    ConvertSettings Options;        // Quality, UseWidth, Width and StripMetadata as the window holds them
+    int Jobs = 1;                   // conversions at once, already resolved
     bool FolderInAutoMode = false;  // an automatic batch goes to the chosen folder too (a preset's)
 };
 

@@ -166,8 +166,9 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         options.StripMetadata = true;
     } else if (name == "preset" || name == "save-preset" || name == "delete-preset") {
         if (value.empty()) return "--" + name + " needs a preset's name";
-        (name == "preset" ? options.Preset : name == "save-preset" ? options.SavePreset : options.DeletePreset) =
-            value;
+        (name == "preset"        ? options.Preset
+         : name == "save-preset" ? options.SavePreset
+                                 : options.DeletePreset) = value;
     } else if (name == "list-presets") {
         options.ListPresets = true;
     } else if (name == "help") {
@@ -253,8 +254,7 @@ std::string CheckConvertOptions(const TConvertOptions& options) {
     if (options.KeepFolders && options.Output.empty()) return "--keep-folders needs --output";
     if (options.ReplaceOriginals && !options.Output.empty())
         return "--replace-originals puts outputs beside their sources: it takes no --output";
-    if (SizeModesGiven(options) > 1)
-        return "give one size: --width, --height, --fit, --long-edge or --scale";
+    if (SizeModesGiven(options) > 1) return "give one size: --width, --height, --fit, --long-edge or --scale";
     return {};
 }
 
@@ -307,6 +307,9 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
 
 std::string ConvertUsage() {
     return R"(Usage: ornifex-convert -f FORMAT [options] PATH...
+       ornifex-convert --preset NAME [options] PATH...
+       ornifex-convert --save-preset NAME [options] [PATH...]
+       ornifex-convert --list-presets | --delete-preset NAME
 Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
 overwrite or delete a file: a taken name becomes "name (1).ext" unless
@@ -357,15 +360,29 @@ overwrite or delete a file: a taken name becomes "name (1).ext" unless
                        {"source", "ok", "outputs", "reason"}, with
                        "stopped" for a source an interruption kept back
                        and "skipped" for one --if-exists skip left out
+      --preset NAME    take the choices stored as NAME (format, size, quality,
+                       names, what to do when a name is taken, output folder,
+                       sub-folders, metadata, date, originals, dpi); options
+                       given beside it win
+      --save-preset NAME  store the choices the options make (with --preset:
+                       that preset's, changed by the options) as NAME; with
+                       no paths, only store them
+      --list-presets   print the presets' names, one a line
+      --delete-preset NAME  delete the preset NAME
+                       (presets: $XDG_CONFIG_HOME/Morvane/Ornifex-presets.toml,
+                       shared with the window; see the manual page)
   -h, --help           this text
       --version        the program's version
       --               ends the options
 
-Exit status: 0 every source converted (or skipped), 1 at least one failed, 2 usage error,
+Exit status: 0 every source converted (or skipped), 1 at least one failed, 2 usage error
+(an unknown preset, or a presets file with a fault or that cannot be written, too),
 130 interrupted (SIGINT or SIGTERM: tools end at once, nothing half-written
 remains, and standard error tells how many sources were not converted).
 
 Example: ornifex-convert -f webp -q 90 -o ~/web --keep-folders ~/Pictures/trip
+         ornifex-convert --save-preset mailsize -f jpg --long-edge 1600 -q 80
+         ornifex-convert --preset mailsize ~/Pictures/trip
 )";
 }
 

@@ -48,7 +48,8 @@ void RefreshFileManagerEntries() {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     if (error != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "ornifex-convert: the file-manager entries were not brought up to date (%s %s%s%s)\n",
+        std::fprintf(stderr,
+                     "ornifex-convert: the file-manager entries were not brought up to date (%s %s%s%s)\n",
                      program.c_str(), option.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
 }
 
@@ -66,8 +67,10 @@ std::optional<int> RunPresetOptions(TConvertOptions& options, const std::string&
         return 0;
     }
     if (!options.DeletePreset.empty()) {
-        if (!file.Find(options.DeletePreset)) return UsageError("unknown preset '" + options.DeletePreset + "'");
-        if (const std::string error = file.Delete(options.DeletePreset); !error.empty()) return FileError(error);
+        if (!file.Find(options.DeletePreset))
+            return UsageError("unknown preset '" + options.DeletePreset + "'");
+        if (const std::string error = file.Delete(options.DeletePreset); !error.empty())
+            return FileError(error);
         RefreshFileManagerEntries();
         return 0;
     }
@@ -79,7 +82,8 @@ std::optional<int> RunPresetOptions(TConvertOptions& options, const std::string&
     }
     if (const std::string error = CheckConvertOptions(options); !error.empty()) return UsageError(error);
     if (options.SavePreset.empty()) return std::nullopt;
-    if (const std::string error = PresetNameError(options.SavePreset); !error.empty()) return UsageError(error);
+    if (const std::string error = PresetNameError(options.SavePreset); !error.empty())
+        return UsageError(error);
     const TPreset preset = PresetOf(options.SavePreset, options, currentFolder);
     if (const std::string error = PresetChoicesError(preset); !error.empty()) return UsageError(error);
     if (const std::string error = file.Save(preset); !error.empty()) return FileError(error);

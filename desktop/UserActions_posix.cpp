@@ -256,7 +256,8 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program,
 
 }  // namespace
 
-std::vector<TActionFile> NautilusScripts(const std::string& program, const std::vector<std::string>& presets) {
+std::vector<TActionFile> NautilusScripts(const std::string& program,
+                                         const std::vector<std::string>& presets) {
     std::vector<TActionFile> scripts;
     const std::string submenu = SubmenuName();
     const auto script = [&](const std::string& name, const std::string& arguments) {
@@ -268,7 +269,8 @@ std::vector<TActionFile> NautilusScripts(const std::string& program, const std::
         text += "exec " + ShellWord(program) + " /auto " + arguments + " \"$@\"\n";
         scripts.push_back({file, text});
     };
-    for (const TOutputFormat& row : kOutputFormats) script(ConvertToName(std::string(row.Name)), std::string(row.Name));
+    for (const TOutputFormat& row : kOutputFormats)
+        script(ConvertToName(std::string(row.Name)), std::string(row.Name));
     for (const std::string& preset : presets) script(preset, "--preset " + ShellWord(preset));
     return scripts;
 }
@@ -331,7 +333,8 @@ bool RemoveThunarActions(std::string& text) {
     return true;
 }
 
-bool AddThunarActions(std::string& text, const std::string& program, const std::vector<std::string>& presets) {
+bool AddThunarActions(std::string& text, const std::string& program,
+                      const std::vector<std::string>& presets) {
     std::string edited = text;
     if (!RemoveThunarActions(edited)) return false;
     edited.insert(ReadLayout(edited).listEnd, ThunarActionElements(program, presets));
@@ -396,7 +399,8 @@ std::string InstalledUserActionsProgram() {
         const std::string element = text.substr(start, end - start);
         const std::size_t command = element.find("<command>");
         if (element.find(kUniqueIdPrefix) == std::string::npos || command == std::string::npos) continue;
-        const std::string line = XmlRead(element.substr(command + 9, element.find("</command>") - command - 9));
+        const std::string line =
+            XmlRead(element.substr(command + 9, element.find("</command>") - command - 9));
         if (std::string program = ShellWordRead(line, 0); !program.empty()) return program;
     }
     return {};

@@ -10,7 +10,8 @@ std::string PresetNameError(const std::string& name) {
     if (name.empty()) return "a preset needs a name";
     if (name.size() > 100) return "a preset's name takes at most 100 bytes";
     if (name.find_first_not_of(' ') == std::string::npos) return "a preset's name cannot be only spaces";
-    if (name[0] == '.' || name[0] == '-') return "a preset's name cannot begin with '" + name.substr(0, 1) + "'";
+    if (name[0] == '.' || name[0] == '-')
+        return "a preset's name cannot begin with '" + name.substr(0, 1) + "'";
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '%') return std::string("a preset's name cannot hold '") + c + "'";

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "engine/ConversionPaths.h"
 #include "engine/OutputNames.h"
@@ -26,18 +26,18 @@ struct TSizeName {
     const char* name;
 };
 constexpr TSizeName kSizeNames[] = {
-    {TSizeMode::None, false, "none"},        {TSizeMode::None, true, "width"},
-    {TSizeMode::Height, false, "height"},    {TSizeMode::Fit, false, "fit"},
+    {TSizeMode::None, false, "none"},          {TSizeMode::None, true, "width"},
+    {TSizeMode::Height, false, "height"},      {TSizeMode::Fit, false, "fit"},
     {TSizeMode::LongEdge, false, "long-edge"}, {TSizeMode::Scale, false, "scale"},
 };
 
 constexpr std::pair<TNameClash, const char*> kClashNames[] = {
     {TNameClash::Number, "number"}, {TNameClash::Skip, "skip"}, {TNameClash::Replace, "replace"}};
 
-constexpr const char* kKeys[] = {"format",   "quality",   "size",      "width",          "height",
-                                 "long-edge", "scale",    "no-enlarge", "dpi",           "name",
-                                 "if-exists", "output",   "keep-folders", "strip-metadata", "keep-date",
-                                 "replace-originals"};
+constexpr const char* kKeys[] = {"format",       "quality",        "size",      "width",
+                                 "height",       "long-edge",      "scale",     "no-enlarge",
+                                 "dpi",          "name",           "if-exists", "output",
+                                 "keep-folders", "strip-metadata", "keep-date", "replace-originals"};
 
 // A TOML basic string: quotes, backslashes and control characters escaped, the rest as it is.
 std::string Quoted(const std::string& text) {
@@ -65,7 +65,8 @@ std::string Quoted(const std::string& text) {
 
 std::string TableName(const std::string& name) {
     const bool bare = std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
     return bare ? name : Quoted(name);
 }
@@ -79,7 +80,8 @@ std::string PresetText(const TPreset& preset) {
     text += "quality = " + std::to_string(s.Quality) + "\n";
     const TSizeMode mode = s.UseWidth ? TSizeMode::None : s.SizeMode;
     for (const TSizeName& size : kSizeNames)
-        if (size.mode == mode && size.width == s.UseWidth) text += std::string("size = \"") + size.name + "\"\n";
+        if (size.mode == mode && size.width == s.UseWidth)
+            text += std::string("size = \"") + size.name + "\"\n";
     if (s.UseWidth) text += "width = " + std::to_string(s.Width) + "\n";
     if (mode == TSizeMode::Fit) text += "width = " + std::to_string(s.BoxWidth) + "\n";
     if (mode == TSizeMode::Height || mode == TSizeMode::Fit)
@@ -107,19 +109,23 @@ public:
     std::string Read(TPreset& preset) {
         for (auto&& [key, node] : FTable)
             if (std::find(std::begin(kKeys), std::end(kKeys), key.str()) == std::end(kKeys))
-                return At(node, "unknown key '" + std::string(key.str()) + "' in preset '" + preset.Name + "'");
+                return At(node,
+                          "unknown key '" + std::string(key.str()) + "' in preset '" + preset.Name + "'");
         ConvertSettings& s = preset.Settings;
         std::string error;
         const auto text = [&](const char* key) { return Text(key, error); };
-        const auto number = [&](const char* key, int least, int most) { return Number(key, least, most, error); };
+        const auto number = [&](const char* key, int least, int most) {
+            return Number(key, least, most, error);
+        };
         const auto flag = [&](const char* key, bool& value) {
             if (const auto on = Flag(key, error)) value = *on;
         };
 
         const std::optional<std::string> format = text("format");
         if (!error.empty()) return error;
-        if (!format) return FWhere + ":" + std::to_string(FTable.source().begin.line) + ": preset '" +
-                            preset.Name + "' has no format";
+        if (!format)
+            return FWhere + ":" + std::to_string(FTable.source().begin.line) + ": preset '" + preset.Name +
+                   "' has no format";
         s.SaveFormat = OutputFormatTyped(*format);
         if (!s.SaveFormat) return At(*FTable.get("format"), "unknown format '" + *format + "'");
         if (const auto quality = number("quality", 1, 100)) s.Quality = *quality;
@@ -140,7 +146,8 @@ public:
             s.SizeMode = found->mode;
             const auto needs = [&](bool given, const char* what) {
                 return given ? std::string()
-                             : At(*FTable.get("size"), "size \"" + std::string(found->name) + "\" needs " + what);
+                             : At(*FTable.get("size"),
+                                  "size \"" + std::string(found->name) + "\" needs " + what);
             };
             if (found->width) error = needs(width.has_value(), "width");
             if (found->mode == TSizeMode::Height) error = needs(height.has_value(), "height");
@@ -157,7 +164,8 @@ public:
         flag("no-enlarge", s.NoEnlarge);
         if (const auto name = text("name")) {
             // "" is the source's own name.
-            if (const std::string fault = name->empty() ? std::string() : NamePatternError(*name); !fault.empty())
+            if (const std::string fault = name->empty() ? std::string() : NamePatternError(*name);
+                !fault.empty())
                 return At(*FTable.get("name"), fault);
             s.NamePattern = *name;
         }
@@ -168,7 +176,9 @@ public:
                     s.IfExists = value;
                     known = true;
                 }
-            if (!known) return At(*FTable.get("if-exists"), "if-exists takes number, skip or replace, not '" + *clash + "'");
+            if (!known)
+                return At(*FTable.get("if-exists"),
+                          "if-exists takes number, skip or replace, not '" + *clash + "'");
         }
         if (const auto output = text("output")) {
             if (!output->empty() && (*output)[0] != '/')
@@ -206,8 +216,8 @@ private:
         if (!node || !error.empty()) return std::nullopt;
         const toml::value<int64_t>* value = node->as_integer();
         if (!value || value->get() < least || value->get() > most) {
-            error = At(*node, std::string(key) + " takes a whole number from " + std::to_string(least) + " to " +
-                                  std::to_string(most));
+            error = At(*node, std::string(key) + " takes a whole number from " + std::to_string(least) +
+                                  " to " + std::to_string(most));
             return std::nullopt;
         }
         return static_cast<int>(value->get());
@@ -237,7 +247,8 @@ TPresetList ParsePresets(std::string_view text, const std::string& where) {
     try {
         root = toml::parse(text, std::string_view(where));
     } catch (const toml::parse_error& error) {
-        list.Error = where + ":" + std::to_string(error.source().begin.line) + ": " + std::string(error.description());
+        list.Error =
+            where + ":" + std::to_string(error.source().begin.line) + ": " + std::string(error.description());
         return list;
     }
     for (auto&& [key, node] : root) {
@@ -317,12 +328,14 @@ std::string TPresetFile::Save(const TPreset& preset) {
     TPreset kept = preset;
     kept.Settings.SavePath.clear();
     kept.Settings.ListPlace = kept.Settings.ListCount = 0;
-    const auto same = std::find_if(presets.begin(), presets.end(), [&](const TPreset& p) { return p.Name == preset.Name; });
+    const auto same =
+        std::find_if(presets.begin(), presets.end(), [&](const TPreset& p) { return p.Name == preset.Name; });
     if (same != presets.end())
         *same = kept;
     else
         presets.push_back(kept);
-    std::sort(presets.begin(), presets.end(), [](const TPreset& a, const TPreset& b) { return a.Name < b.Name; });
+    std::sort(presets.begin(), presets.end(),
+              [](const TPreset& a, const TPreset& b) { return a.Name < b.Name; });
     return Write(presets);
 }
 
@@ -331,7 +344,8 @@ std::string TPresetFile::Delete(const std::string& name) {
     Refresh();
     if (!Error().empty()) return Error();
     std::vector<TPreset> presets = FList.Presets;
-    const auto gone = std::remove_if(presets.begin(), presets.end(), [&](const TPreset& p) { return p.Name == name; });
+    const auto gone =
+        std::remove_if(presets.begin(), presets.end(), [&](const TPreset& p) { return p.Name == name; });
     if (gone == presets.end()) return "no preset named '" + name + "'";
     presets.erase(gone, presets.end());
     return Write(presets);

@@ -141,7 +141,8 @@ TEST_F(PresetWindowTest, AnAutomaticStartConvertsWithThePreset) {
     preset.Settings.NamePattern = "{name}-half";
     ASSERT_EQ(TPresetFile().Save(preset), "");
     MakePng(files.file("photo.png"), 80, 40);
-    TMainWindow& w = MakeWindow({"ornifex", "/auto", "--preset", "mail", QString::fromStdString(files.file("photo.png"))});
+    TMainWindow& w =
+        MakeWindow({"ornifex", "/auto", "--preset", "mail", QString::fromStdString(files.file("photo.png"))});
     EXPECT_TRUE(w.state().AutoMode());
     ASSERT_TRUE(WaitFor([&] { return w.batchPhase() == TBatchPhase::Finished; }));
     EXPECT_EQ(Probe(files.file("out/photo-half.gif")).width, 40);

@@ -47,8 +47,9 @@ protected:
         env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!extraEnv_.empty() && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
-                                       entry.rfind("XDG_CONFIG_HOME=", 0) == 0))
+            if (!extraEnv_.empty() &&
+                (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
+                 entry.rfind("XDG_CONFIG_HOME=", 0) == 0))
                 continue;
             if (entry.rfind("QT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
                 entry.rfind("WAYLAND_", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
@@ -627,7 +628,8 @@ TEST_F(PresetCommandTest, SavedListedUsedOverriddenAndDeleted) {
     ASSERT_EQ(over.status, 0) << over.err;
     EXPECT_EQ(Probe(dir_.file("out/a.gif")).width, 20);
     // Saved over a preset and converting in the same run.
-    const TCommandRun saved = Run({"--preset", "web page", "--save-preset", "web page", "-o", "web", "a.png"});
+    const TCommandRun saved =
+        Run({"--preset", "web page", "--save-preset", "web page", "-o", "web", "a.png"});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(Probe(dir_.file("web/a.webp")).width, 40);
     EXPECT_NE(ReadFile(PresetsFile()).find("output = \"" + dir_.file("web") + "\""), std::string::npos);
@@ -651,9 +653,10 @@ TEST_F(PresetCommandTest, ABrokenFileIsReportedWithItsLineAndKept) {
     const std::string broken = "[web]\nformat = \"webp\"\n# mine\nquality = 101\n";
     WriteFile(PresetsFile(), broken);
     test::MakePng(dir_.file("a.png"), 10, 10);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--preset", "web", "a.png"}, {"--list-presets"}, {"--delete-preset", "web"},
-          {"--save-preset", "other", "-f", "png"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--preset", "web", "a.png"},
+                                                 {"--list-presets"},
+                                                 {"--delete-preset", "web"},
+                                                 {"--save-preset", "other", "-f", "png"}}) {
         const TCommandRun run = Run(args);
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find(PresetsFile() + ":4: quality"), std::string::npos) << run.err;
@@ -687,7 +690,8 @@ TEST_F(PresetCommandTest, SavingAndDeletingRefreshAnInstalledFileManagerMenu) {
 
     ASSERT_EQ(Run({"--save-preset", "web", "-f", "webp"}).status, 0);
     EXPECT_TRUE(fs::exists(scripts + "/web"));
-    EXPECT_NE(ReadFile(cache_.file("config/Thunar/uca.xml")).find("/auto --preset 'web' %F"), std::string::npos);
+    EXPECT_NE(ReadFile(cache_.file("config/Thunar/uca.xml")).find("/auto --preset 'web' %F"),
+              std::string::npos);
     ASSERT_EQ(Run({"--delete-preset", "mail"}).status, 0);
     EXPECT_FALSE(fs::exists(scripts + "/mail"));
     EXPECT_TRUE(fs::exists(scripts + "/web"));

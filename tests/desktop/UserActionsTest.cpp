@@ -209,13 +209,15 @@ TEST_F(UserActions, PresetsGetEntriesAndARefreshKeepsTheInstalledProgram) {
 
     // A name that an entry has already does not take its place.
     ASSERT_TRUE(InstallUserFileManagerActions(program_, {"mail", "it's 50 px", "Convert to PNG"}).ok);
-    EXPECT_EQ(ReadFile(menu + "/it's 50 px"), std::string("#!/bin/sh\n") + kScriptMark +
-                                                  "\nexec '/opt/it'\\''s here/ornifex' /auto --preset 'it'\\''s 50 px' "
-                                                  "\"$@\"\n");
+    EXPECT_EQ(ReadFile(menu + "/it's 50 px"),
+              std::string("#!/bin/sh\n") + kScriptMark +
+                  "\nexec '/opt/it'\\''s here/ornifex' /auto --preset 'it'\\''s 50 px' "
+                  "\"$@\"\n");
     EXPECT_NE(ReadFile(menu + "/Convert to PNG").find("/auto PNG"), std::string::npos);
     std::string uca = ReadFile(ThunarActionsPath());
     EXPECT_NE(uca.find("<name>it's 50 px</name>"), std::string::npos);
-    EXPECT_NE(uca.find("<command>'/opt/it'\\''s here/ornifex' /auto --preset 'mail' %F</command>"), std::string::npos);
+    EXPECT_NE(uca.find("<command>'/opt/it'\\''s here/ornifex' /auto --preset 'mail' %F</command>"),
+              std::string::npos);
     EXPECT_EQ(InstalledUserActionsProgram(), program_);
 
     ASSERT_TRUE(RefreshUserFileManagerActions({"web"}).ok);

@@ -74,7 +74,8 @@ TEST(PresetsText, ReadsBackEveryChoiceOfEverySize) {
         const auto found = std::find_if(read.Presets.begin(), read.Presets.end(),
                                         [&](const TPreset& p) { return p.Name == preset.Name; });
         ASSERT_NE(found, read.Presets.end()) << preset.Name;
-        EXPECT_TRUE(SameChoices(*found, preset)) << PresetsText({*found}) << "\nwas\n" << PresetsText({preset});
+        EXPECT_TRUE(SameChoices(*found, preset)) << PresetsText({*found}) << "\nwas\n"
+                                                 << PresetsText({preset});
         EXPECT_EQ(found->Output, preset.Output);
         EXPECT_EQ(found->Settings.NamePattern, preset.Settings.NamePattern);
     }
@@ -83,7 +84,8 @@ TEST(PresetsText, ReadsBackEveryChoiceOfEverySize) {
 }
 
 TEST(PresetsText, AShortHandWrittenPresetTakesTheDefaults) {
-    const TPresetList read = ParsePresets("# mine\n[mail]\nformat = \"jpeg\"\nsize = \"width\"\nwidth = 640\n", "p");
+    const TPresetList read =
+        ParsePresets("# mine\n[mail]\nformat = \"jpeg\"\nsize = \"width\"\nwidth = 640\n", "p");
     ASSERT_EQ(read.Error, "");
     ASSERT_EQ(read.Presets.size(), 1u);
     const ConvertSettings& s = read.Presets[0].Settings;
@@ -109,11 +111,13 @@ TEST(PresetsText, AFaultIsNamedWithItsLine) {
         {"[a]\nformat = \"png\"\nqualty = 80\n", "p.toml:3: unknown key 'qualty' in preset 'a'"},
         {"[a]\nformat = \"html\"\n", "p.toml:2: unknown format 'html'"},
         {"\n[a]\nquality = 80\n", "p.toml:2: preset 'a' has no format"},
-        {"[a]\nformat = \"png\"\nsize = \"fit\"\nwidth = 20\n", "p.toml:3: size \"fit\" needs width and height"},
+        {"[a]\nformat = \"png\"\nsize = \"fit\"\nwidth = 20\n",
+         "p.toml:3: size \"fit\" needs width and height"},
         {"[a]\nformat = \"png\"\nsize = \"huge\"\n", "p.toml:3: size takes none, width"},
         {"[a]\nformat = \"png\"\nname = \"{nom}\"\n", "p.toml:3: "},
         {"[a]\nformat = \"png\"\noutput = \"out\"\n", "p.toml:3: output takes an absolute folder"},
-        {"[a]\nformat = \"png\"\nkeep-folders = true\n", "p.toml:1: preset 'a': keep-folders needs an output folder"},
+        {"[a]\nformat = \"png\"\nkeep-folders = true\n",
+         "p.toml:1: preset 'a': keep-folders needs an output folder"},
         {"[a]\nformat = \"png\"\nstrip-metadata = 1\n", "p.toml:3: strip-metadata takes true or false"},
         {"[\"a/b\"]\nformat = \"png\"\n", "p.toml:1: a preset's name cannot hold '/'"},
         {"quality = 80\n", "p.toml:1: 'quality' is no preset"},
@@ -126,7 +130,8 @@ TEST(PresetsText, AFaultIsNamedWithItsLine) {
 }
 
 TEST(PresetNames, RefuseWhatAFileManagerOrACommandLineWouldMisread) {
-    for (const char* good : {"mail", "Web 50 px", "写真", "a.b"}) EXPECT_EQ(PresetNameError(good), "") << good;
+    for (const char* good : {"mail", "Web 50 px", "写真", "a.b"})
+        EXPECT_EQ(PresetNameError(good), "") << good;
     for (const char* bad : {"", "  ", ".hidden", "-f", "a/b", "50%", "a\nb", "a\tb"})
         EXPECT_NE(PresetNameError(bad), "") << bad;
     EXPECT_NE(PresetNameError(std::string(101, 'x')), "");
@@ -165,7 +170,8 @@ TEST_F(PresetFileTest, SaveReplaceAndDelete) {
     EXPECT_EQ(file.Names(), (std::vector<std::string>{"web \"thumbs\" \\ ü"}));
     EXPECT_NE(file.Delete("mail"), "");
     // Nothing is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(PresetFileTest, AnEditMadeOutsideIsSeenOnTheNextLook) {
