@@ -355,6 +355,12 @@ std::string TPresetFile::Delete(const std::string& name) {
 // disk leaves the old one whole.
 std::string TPresetFile::Write(const std::vector<TPreset>& presets) {
     const std::string text = PresetsText(presets);
+    // A value no reader takes (a width typed as 0 in the window) would leave a file that every
+    // later look reports as broken: it is refused here instead.
+    if (const TPresetList check = ParsePresets(text, FPath); !check.Error.empty()) {
+        const std::size_t line = check.Error.find(": ", FPath.size() + 1);
+        return line == std::string::npos ? check.Error : check.Error.substr(line + 2);
+    }
     if (const int error = MakeFolder(FolderOf(FPath))) return FolderOf(FPath) + ": " + std::strerror(error);
     struct stat st {};
     const mode_t mode = ::stat(FPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;

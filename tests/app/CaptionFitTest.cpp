@@ -271,6 +271,8 @@ TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
     EXPECT_GT(InWindow(last).top(), InWindow(p.strip).bottom());
     EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom())
         << "the version line stays below";
+    // Scrolled to once the rows stand where they settle, not where the first layout put them.
+    QApplication::processEvents();
     scroll->ensureWidgetVisible(last);
     QApplication::processEvents();
     EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(last))) << "every row can be scrolled to";

@@ -174,6 +174,18 @@ TEST_F(PresetFileTest, SaveReplaceAndDelete) {
               1);
 }
 
+TEST_F(PresetFileTest, AValueNoReaderTakesIsRefusedAndNothingWritten) {
+    TPresetFile file(path_);
+    ASSERT_EQ(file.Save(Samples()[0]), "");
+    const std::string before = ReadFile(path_);
+    TPreset typed = Preset("typed", "png");
+    typed.Settings.UseWidth = true;
+    typed.Settings.Width = 0;  // a width box emptied in the window
+    EXPECT_EQ(file.Save(typed), "width takes a whole number from 1 to 100000");
+    EXPECT_EQ(ReadFile(path_), before);
+    EXPECT_EQ(file.Names(), std::vector<std::string>{"mail"});
+}
+
 TEST_F(PresetFileTest, AnEditMadeOutsideIsSeenOnTheNextLook) {
     TPresetFile file(path_);
     ASSERT_EQ(file.Save(Samples()[0]), "");
