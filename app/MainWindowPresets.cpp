@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "app/MainWindow.h"
 #include "app/PresetBar.h"
 #include "app/SettingsPage.h"
 #include "appcore/WindowPresets.h"
 #include "desktop/UserActions.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 
 namespace ornifex {
@@ -18,6 +21,7 @@ namespace {
 
 const char* const kSavePresetTitle = "프리셋 저장";
 const char* const kPresetName = "프리셋 이름:";
+const char* const kDeletePreset = "%s 프리셋을 삭제할까요?";
 
 }  // namespace
 
@@ -93,6 +97,19 @@ void TMainWindow::savePreset() {
 }
 
 void TMainWindow::deletePreset(const std::string& name) {
+    const QString text = QString::fromStdString(
+        FillPlaceholder(TranslateText(QString::fromUtf8(kDeletePreset)).toStdString(), name));
+    if (FQuestionAsker) {
+        if (!FQuestionAsker(text, windowTitle())) return;
+    } else {
+        QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+        // The toolkit's own button texts are English whatever the window speaks.
+        box.button(QMessageBox::Yes)->setText(TranslateText(QStringLiteral("예")));
+        box.button(QMessageBox::No)->setText(TranslateText(QStringLiteral("아니요")));
+        box.setDefaultButton(QMessageBox::No);
+        box.setWindowModality(Qt::WindowModal);
+        if (box.exec() != QMessageBox::Yes) return;
+    }
     if (const std::string error = FPresets.Delete(name); !error.empty()) {
         showPresetError(error);
         return;

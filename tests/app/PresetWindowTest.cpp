@@ -103,6 +103,17 @@ TEST_F(PresetWindowTest, ChoosingAPresetFillsThePageAndAChangeShows) {
     EXPECT_EQ(combo->currentText(), "mail png");
     EXPECT_TRUE(changed->isHidden());
 
+    QString asked;
+    w.setQuestionAsker([&](const QString& text, const QString&) {
+        asked = text;
+        return asked.isEmpty();  // no, the first time
+    });
+    remove->click();
+    EXPECT_EQ(asked, "Delete the preset mail png?");
+    file.Refresh();
+    EXPECT_EQ(file.Names().size(), 2u) << "kept when the answer is no";
+    asked.clear();
+    w.setQuestionAsker([](const QString&, const QString&) { return true; });
     remove->click();
     file.Refresh();
     EXPECT_EQ(file.Names(), std::vector<std::string>{"mail"});
