@@ -55,6 +55,7 @@ constexpr TOption kOptions[] = {
     {"scale", 0, true},
     {"no-enlarge", 0, false},
     {"dpi", 0, true},
+    {"watch", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -149,6 +150,9 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         options.Verbose = true;
     } else if (name == "dry-run") {
         options.DryRun = true;
+    } else if (name == "watch") {
+        if (value.empty()) return "--watch needs a folder";
+        options.Watch = value;
     } else if (name == "files-from") {
         if (value.empty()) return "--files-from needs a file, or - for standard input";
         options.FilesFrom = value;
@@ -220,7 +224,13 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
         return parsed;
     }
     if (!options.Format) return fail("the output format is missing (-f " + OutputFormatList() + ")");
-    if (options.Paths.empty() && options.FilesFrom.empty()) return fail("no files or folders to convert");
+    if (!options.Watch.empty()) {
+        if (!options.Paths.empty() || !options.FilesFrom.empty())
+            return fail("--watch converts what lands in its folder: it takes no other paths");
+        if (options.DryRun) return fail("--dry-run does not go with --watch");
+    }
+    if (options.Paths.empty() && options.FilesFrom.empty() && options.Watch.empty())
+        return fail("no files or folders to convert");
     if (options.NullSeparated && options.FilesFrom.empty()) return fail("-0 needs --files-from");
     if (options.Quiet && options.Verbose) return fail("--quiet and --verbose exclude each other");
     if (options.KeepFolders && options.Output.empty()) return fail("--keep-folders needs --output");
