@@ -1,6 +1,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -18,11 +19,16 @@ constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_
                                         // A file removed while it is written says nothing more.
                                         IN_EXCL_UNLINK;
 
-std::string SystemValue(const char* file) {
+// The limit in file, and a value to raise it to: twice as many, and at least the usual choice.
+std::string LimitAndRaise(const char* setting, const char* file, long usual) {
     std::ifstream in(file);
-    std::string value;
+    long value = 0;
     in >> value;
-    return value.empty() ? "unknown" : value;
+    if (!in || value <= 0)
+        return std::string(setting) + " = unknown); raise it, e.g. sudo sysctl " + setting + "=" +
+               std::to_string(usual);
+    return std::string(setting) + " = " + std::to_string(value) + "); raise it, e.g. sudo sysctl " + setting +
+           "=" + std::to_string(std::max(usual, value * 2));
 }
 
 std::string Joined(const std::string& folder, const char* name) {
@@ -64,10 +70,10 @@ std::string TFolderWatch::Open() {
     F->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (F->fd >= 0) return {};
     if (errno == EMFILE)
-        return "the system's limit of inotify instances is reached (fs.inotify.max_user_instances = " +
-               SystemValue("/proc/sys/fs/inotify/max_user_instances") +
-               "); raise it, e.g. sudo sysctl fs.inotify.max_user_instances=1024, and in a file in "
-               "/etc/sysctl.d/ to keep it";
+        return "the system's limit of inotify instances is reached (" +
+               LimitAndRaise("fs.inotify.max_user_instances", "/proc/sys/fs/inotify/max_user_instances",
+                             1024) +
+               ", and in a file in /etc/sysctl.d/ to keep it";
     return std::strerror(errno);
 }
 
@@ -93,10 +99,11 @@ TWatchProblems TFolderWatch::AddTree(const std::string& folder,
                 problems.limit = true;
                 problems.lines.push_back(
                     "cannot watch " + current +
-                    ": the system's limit of inotify watches is reached (fs.inotify.max_user_watches = " +
-                    SystemValue("/proc/sys/fs/inotify/max_user_watches") +
-                    ", one watch a folder, shared by every program of this user); raise it, e.g. sudo "
-                    "sysctl fs.inotify.max_user_watches=524288, and in a file in /etc/sysctl.d/ to keep it");
+                    ": the system's limit of inotify watches, one a folder for all of a user's programs, is "
+                    "reached (" +
+                    LimitAndRaise("fs.inotify.max_user_watches", "/proc/sys/fs/inotify/max_user_watches",
+                                  524288) +
+                    ", and in a file in /etc/sysctl.d/ to keep it");
                 return problems;
             }
             // Gone already: its removal is reported by its parent.

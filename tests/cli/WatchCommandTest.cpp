@@ -1,6 +1,7 @@
 // ornifex-convert --watch itself: real inotify, real tools, files landing the ways programs make them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -81,6 +82,48 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_EQ(posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argp.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // Starts the program as Start does, in a user namespace of its own whose inotify watches are
+    // limited to limit, so that the limit is reached without touching the machine's. False when the
+    // system gives no such namespace.
+    bool StartLimited(const std::vector<std::string>& args, int limit) {
+        const std::string exe =
+            (fs::read_symlink("/proc/self/exe").parent_path() / "ornifex-convert").string();
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp;
+        for (std::string& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        const std::string cache = "XDG_CACHE_HOME=" + cache_.str(), limitText = std::to_string(limit);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            char made = 0;
+            if (::unshare(CLONE_NEWUSER) == 0) {
+                const int fd = ::open("/proc/sys/user/max_inotify_watches", O_WRONLY);
+                made = fd >= 0 && ::write(fd, limitText.data(), limitText.size()) > 0 ? 1 : 0;
+            }
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &made, 1);
+            if (!made) ::_exit(127);
+            const int out = ::open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+                ::chdir(dir_.str().c_str()) != 0)
+                ::_exit(127);
+            ::setenv("XDG_CACHE_HOME", cache_.str().c_str(), 1);
+            ::execv(exe.c_str(), argp.data());
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char made = 0;
+        const bool told = pid_ > 0 && ::read(ready[0], &made, 1) == 1;
+        ::close(ready[0]);
+        if (told && made) return true;
+        if (pid_ > 0) test::WaitProgram(pid_);
+        pid_ = -1;
+        return false;
     }
 
     // Starts a watch and waits until its folders are watched.
@@ -356,6 +399,37 @@ TEST_F(WatchCommandTest, AFileChangedWhileConvertingIsTriedOnceMore) {
     EXPECT_EQ(lines[2], "ok   " + In("z.png") + " -> " + In("z (1).png"));
     EXPECT_EQ(FolderEntries(in_),
               (std::vector<std::string>{"once.ai", "once.png", "twice.ai", "z (1).png", "z.png"}));
+    ExpectNothingLeft();
+}
+
+// Past the system's limit of watches a watch says which limit it is and how to raise it: at the
+// start it does not begin (watching a part would pass files over without a word); later, the
+// folders it could not watch are named and the rest is watched on.
+TEST_F(WatchCommandTest, TheWatchLimitIsNamedWithHowToRaiseIt) {
+    fs::create_directories(In("a"));
+    fs::create_directories(In("b"));
+    if (!StartLimited({"--watch", "in", "-f", "webp"}, 2))
+        GTEST_SKIP() << "no user namespace to limit watches in";
+    EXPECT_EQ(test::WaitProgram(pid_), 1);
+    pid_ = -1;
+    EXPECT_EQ(Out(), "");
+    const std::string err = Err();
+    EXPECT_NE(err.find("limit of inotify watches"), std::string::npos) << err;
+    EXPECT_NE(err.find("fs.inotify.max_user_watches"), std::string::npos) << err;
+    EXPECT_NE(err.find("sudo sysctl fs.inotify.max_user_watches="), std::string::npos) << err;
+    EXPECT_EQ(err.find("watching "), std::string::npos) << err;
+
+    ASSERT_TRUE(StartLimited({"--watch", "in", "-f", "webp"}, 3));
+    ASSERT_TRUE(test::WaitUntil([this] { return Err().find("watching ") != std::string::npos; })) << Err();
+    fs::create_directories(In("c"));
+    ASSERT_TRUE(test::WaitUntil([this] {
+        return Err().find("cannot watch " + In("c")) != std::string::npos;
+    })) << Err();
+    fs::copy_file(Picture("a.png"), In("a/x.png"));
+    ASSERT_TRUE(Records(1));
+    const TWatchRun run = Stop();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Ok("a/x.png", "a/x.webp") + "\n");
     ExpectNothingLeft();
 }
 
