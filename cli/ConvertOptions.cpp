@@ -291,6 +291,7 @@ ConvertSettings SettingsOf(const TConvertOptions& options) {
 
 std::string ConvertUsage() {
     return R"(Usage: ornifex-convert -f FORMAT [options] PATH...
+       ornifex-convert --watch DIR -f FORMAT [options]
 Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
 overwrite or delete a file: a taken name becomes "name (1).ext" unless
@@ -331,6 +332,12 @@ overwrite or delete a file: a taken name becomes "name (1).ext" unless
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named
   -0, --null           with --files-from: the paths end with NUL instead
+      --watch DIR      instead of paths: convert the images in DIR and its
+                       sub-folders that have no output yet, then each one
+                       that lands there once whole (closed after writing or
+                       moved in), never hidden, unfinished (.part,
+                       .crdownload, ~) or its own outputs; runs until SIGINT
+                       or SIGTERM, then exits 0
       --dry-run        print what would be written, with the final names;
                        convert and write nothing
   -v, --verbose        print each tool's command line on standard error
@@ -348,6 +355,7 @@ overwrite or delete a file: a taken name becomes "name (1).ext" unless
 Exit status: 0 every source converted (or skipped), 1 at least one failed, 2 usage error,
 130 interrupted (SIGINT or SIGTERM: tools end at once, nothing half-written
 remains, and standard error tells how many sources were not converted).
+A watch exits 0 when so asked, 1 when it cannot watch DIR or DIR goes away.
 
 Example: ornifex-convert -f webp -q 90 -o ~/web --keep-folders ~/Pictures/trip
 )";
