@@ -16,6 +16,7 @@
 #include "batch/StepQueue.h"
 #include "cli/JsonText.h"
 #include "cli/ProgressLine.h"
+#include "cli/RecordLines.h"
 #include "engine/ConversionPaths.h"
 #include "engine/DocumentConversion.h"
 #include "engine/FileFormat.h"
@@ -53,16 +54,6 @@ bool IsFolder(const std::string& path) {
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
-}
-
-// The output folder a walked file keeps under DIR: DIR/<folder name>/<its sub-folders>/.
-std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
-    const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
-    std::string relative =
-        FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
-    std::string folder = WithTrailingDelimiter(output);
-    if (!rootName.empty() && rootName != "/") folder += rootName + "/";
-    return folder + relative;
 }
 
 class TRun : private IBatchObserver {
@@ -163,13 +154,8 @@ private:
     void ReportStopped(const std::string& source, const std::vector<std::string>& outputs, bool begun) {
         ++FStopped;
         ClearProgress();
-        if (FOptions.Json) {
-            std::fprintf(FStreams.out, "%s\n", JsonStoppedRecord(source, outputs).c_str());
-        } else if (begun) {
-            std::string line = "stop " + source;
-            for (std::size_t i = 0; i < outputs.size(); ++i) line += (i ? ", " : " -> ") + outputs[i];
+        if (const std::string line = StoppedLine(FOptions.Json, source, outputs, begun); !line.empty())
             std::fprintf(FStreams.out, "%s\n", line.c_str());
-        }
         std::fflush(FStreams.out);
     }
 
@@ -178,10 +164,7 @@ private:
         ++FDone;
         ++FConverted;
         ClearProgress();
-        if (FOptions.Json)
-            std::fprintf(FStreams.out, "%s\n", JsonSkippedRecord(source, taken).c_str());
-        else
-            std::fprintf(FStreams.out, "skip %s: %s exists\n", source.c_str(), taken.c_str());
+        std::fprintf(FStreams.out, "%s\n", SkippedLine(FOptions.Json, source, taken).c_str());
         std::fflush(FStreams.out);
         DrawProgress(true);
     }
@@ -191,16 +174,7 @@ private:
         ++FDone;
         ++(ok ? FConverted : FFailed);
         ClearProgress();
-        if (FOptions.Json) {
-            std::fprintf(FStreams.out, "%s\n", JsonRecord(source, ok, outputs, reason).c_str());
-        } else if (ok) {
-            std::string list;
-            for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
-            if (!reason.empty()) list += " (" + reason + ")";
-            std::fprintf(FStreams.out, "ok   %s -> %s\n", source.c_str(), list.c_str());
-        } else {
-            std::fprintf(FStreams.out, "FAIL %s: %s\n", source.c_str(), reason.c_str());
-        }
+        std::fprintf(FStreams.out, "%s\n", ResultLine(FOptions.Json, source, ok, outputs, reason).c_str());
         std::fflush(FStreams.out);
         DrawProgress(true);
     }
@@ -318,6 +292,15 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
 }
 
 }  // namespace
+
+std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
+    const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
+    std::string relative =
+        FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
+    std::string folder = WithTrailingDelimiter(output);
+    if (!rootName.empty() && rootName != "/") folder += rootName + "/";
+    return folder + relative;
+}
 
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder) {
     std::vector<TSource> sources;

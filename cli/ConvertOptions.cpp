@@ -59,6 +59,7 @@ constexpr TOption kOptions[] = {
     {"save-preset", 0, true},
     {"delete-preset", 0, true},
     {"list-presets", 0, false},
+    {"watch", 0, true},
 };
 
 // "WxH", each side a number of pixels.
@@ -153,6 +154,9 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         options.Verbose = true;
     } else if (name == "dry-run") {
         options.DryRun = true;
+    } else if (name == "watch") {
+        if (value.empty()) return "--watch needs a folder";
+        options.Watch = value;
     } else if (name == "files-from") {
         if (value.empty()) return "--files-from needs a file, or - for standard input";
         options.FilesFrom = value;
@@ -247,7 +251,12 @@ TParsedOptions ParseConvertOptions(const std::vector<std::string>& args) {
 
 std::string CheckConvertOptions(const TConvertOptions& options) {
     if (!options.Format) return "the output format is missing (-f " + OutputFormatList() + ")";
-    if (options.Paths.empty() && options.FilesFrom.empty() && options.SavePreset.empty())
+    if (!options.Watch.empty()) {
+        if (!options.Paths.empty() || !options.FilesFrom.empty())
+            return "--watch converts what lands in its folder: it takes no other paths";
+        if (options.DryRun) return "--dry-run does not go with --watch";
+    }
+    if (options.Paths.empty() && options.FilesFrom.empty() && options.SavePreset.empty() && options.Watch.empty())
         return "no files or folders to convert";
     if (options.NullSeparated && options.FilesFrom.empty()) return "-0 needs --files-from";
     if (options.Quiet && options.Verbose) return "--quiet and --verbose exclude each other";
@@ -310,6 +319,7 @@ std::string ConvertUsage() {
        ornifex-convert --preset NAME [options] PATH...
        ornifex-convert --save-preset NAME [options] [PATH...]
        ornifex-convert --list-presets | --delete-preset NAME
+       ornifex-convert --watch DIR -f FORMAT [options]
 Converts images, PDF and Illustrator documents into one format. Folders are
 walked; outputs go beside each source unless --output is given, and never
 overwrite or delete a file: a taken name becomes "name (1).ext" unless
@@ -350,6 +360,12 @@ overwrite or delete a file: a taken name becomes "name (1).ext" unless
       --files-from FILE  convert the paths listed in FILE (- for standard
                        input), one a line, besides any named
   -0, --null           with --files-from: the paths end with NUL instead
+      --watch DIR      instead of paths: convert the images in DIR and its
+                       sub-folders that have no output yet, then each one
+                       that lands there once whole (closed after writing or
+                       moved in), never hidden, unfinished (.part,
+                       .crdownload, ~) or its own outputs; runs until SIGINT
+                       or SIGTERM, then exits 0
       --dry-run        print what would be written, with the final names;
                        convert and write nothing
   -v, --verbose        print each tool's command line on standard error
@@ -379,6 +395,7 @@ Exit status: 0 every source converted (or skipped), 1 at least one failed, 2 usa
 (an unknown preset, or a presets file with a fault or that cannot be written, too),
 130 interrupted (SIGINT or SIGTERM: tools end at once, nothing half-written
 remains, and standard error tells how many sources were not converted).
+A watch exits 0 when so asked, 1 when it cannot watch DIR or DIR goes away.
 
 Example: ornifex-convert -f webp -q 90 -o ~/web --keep-folders ~/Pictures/trip
          ornifex-convert --save-preset mailsize -f jpg --long-edge 1600 -q 80

@@ -26,6 +26,7 @@ struct TConvertOptions {
     bool Quiet = false;
     bool Verbose = false;
     bool DryRun = false;
+    std::string Watch;           // "" = no watch; else the folder to watch instead of paths
     std::string FilesFrom;       // "" = none; "-" = standard input
     bool NullSeparated = false;  // -0: the list's paths end with NUL, not a new line
     int Quality = 75;

@@ -88,7 +88,7 @@ std::optional<int> RunPresetOptions(TConvertOptions& options, const std::string&
     if (const std::string error = PresetChoicesError(preset); !error.empty()) return UsageError(error);
     if (const std::string error = file.Save(preset); !error.empty()) return FileError(error);
     RefreshFileManagerEntries();
-    if (options.Paths.empty() && options.FilesFrom.empty()) return 0;
+    if (options.Paths.empty() && options.FilesFrom.empty() && options.Watch.empty()) return 0;
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/ConvertOptions.h"
 #include "cli/PresetCommand.h"
+#include "cli/WatchCommand.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     TCommandStreams streams;
     streams.terminationFd = InstallTerminationHandlers();
     // Tool lines would break into the progress line.
-    streams.progress =
-        !options.Json && !options.Quiet && !options.Verbose && !options.DryRun && ::isatty(STDERR_FILENO);
+    streams.progress = options.Watch.empty() && !options.Json && !options.Quiet && !options.Verbose &&
+                       !options.DryRun && ::isatty(STDERR_FILENO);
     std::mutex toolLines;
     if (options.Verbose)
         SetToolLineObserver([&toolLines](const std::string& line) {
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
         });
     RemoveStaleRunFolders();
 
-    const std::vector<TSource> sources = CollectSources(options, current);
-    const int status = RunConvertCommand(options, sources, streams);
+    const int status = !options.Watch.empty()
+                           ? RunWatchCommand(options, current, streams)
+                           : RunConvertCommand(options, CollectSources(options, current), streams);
     RemoveRunFolders();
     return status;
 }
