@@ -146,8 +146,8 @@ private:
         }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
-        const std::string reason =
-            ok ? result.note : OneLine(FailureText(result.failure, result.detail, EnglishWords));
+        const std::string reason = ok ? RowNote(result.note, result.firstFrameOf, EnglishWords)
+                                      : OneLine(FailureText(result.failure, result.detail, EnglishWords));
         Report(source.path, ok, result.outputs, reason);
     }
 
