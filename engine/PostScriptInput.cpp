@@ -74,6 +74,27 @@ unsigned long long FreeBytes(const std::string& folder) {
 
 bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
 
+// Ghostscript's first line of an error in the PostScript ("Error: /undefined in nosuchop"), which
+// ends the job whatever it had drawn; "" when it reported none.
+std::string ErrorLine(const std::string& output) {
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        if (line.rfind("Error: ", 0) == 0 || line.find("Unrecoverable error") != std::string::npos)
+            return line;
+        at = end + 1;
+    }
+    return {};
+}
+
+// A rendering that is unfinished or that the PostScript broke, as a failure; else ok.
+TConversionResult Rendered(const ToolRun& run) {
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (std::string error = ErrorLine(run.output); !error.empty())
+        return TConversionResult(TFailure::ToolMessage, std::move(error));
+    return TConversionResult(true);
+}
+
 TConversionResult NothingDrawn(const ToolRun& run, int page) {
     if (std::string password = PasswordLine(run.output); !password.empty())
         return TConversionResult(TFailure::PasswordProtected, std::move(password));
@@ -104,7 +125,7 @@ TConversionResult ConvertEps(const ConvertSettings& settings, const std::string&
     const ToolRun run =
         RunTool(ToolPath(kGhostscriptTool), EpsGhostscriptParams(pngPath, epsPath, settings.Dpi),
                 ToolOptions{scratch.path()});
-    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (TConversionResult rendered = Rendered(run); !rendered) return rendered;
     if (!FileStands(pngPath)) return NothingDrawn(run, 0);
     return ConvertImageTo(output, settings, "PNG", 0, pngPath);
 }
@@ -137,7 +158,7 @@ TConversionResult ConvertPages(const ConvertSettings& settings, const std::strin
     const std::string pdfPath = scratch.path() + "document.pdf";
     const ToolRun run = RunTool(ToolPath(kGhostscriptTool), PostScriptToPdfParams(pdfPath, psPath),
                                 ToolOptions{scratch.path()});
-    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (TConversionResult rendered = Rendered(run); !rendered) return rendered;
     if (!IsNonEmptyFile(pdfPath)) return NothingDrawn(run, 0);
     const TPdfPages pages = ReadPdfPages(pdfPath);
     if (!pages.known || pages.pages.empty()) return NothingDrawn(run, 0);
