@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -101,6 +102,18 @@ std::uint64_t Be(const unsigned char* p, int count) {
     return value;
 }
 
+// The line of djxl's output that tells what was wrong: neither its banner nor its byte count.
+std::string DjxlComplaint(const std::string& output) {
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        if (!line.empty() && line.rfind("JPEG XL decoder", 0) != 0 && line.rfind("Read ", 0) != 0)
+            return line;
+        at = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
 
 TPictureSize ReadJxlSize(const std::string& path) {
@@ -163,7 +176,7 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
         if (!FileStands(source))
             return TConversionResult(TFailure::ToolMessage, "djxl: cannot read " + source);
         if (run.output.empty()) return TConversionResult(TFailure::ToolMessage, "djxl is not installed");
-        return TConversionResult(TFailure::Damaged, run.output.substr(0, run.output.find('\n')));
+        return TConversionResult(TFailure::Damaged, DjxlComplaint(run.output));
     }
     return ConvertImageTo(output, settings, "PNG", 0, pngPath);
 }

@@ -233,7 +233,8 @@ TEST_F(FurtherInputs, JpegXlCutShortFailsAndLeavesNothing) {
     const std::string whole = test::ReadFile(dir_.file("whole.jxl"));
     test::WriteFile(dir_.file("cut.jxl"), whole.substr(0, whole.size() / 3));
     const TConversionResult result = ConvertImage(Settings("PNG"), dir_.file("cut.jxl"), "JXL", 0, "");
-    EXPECT_FALSE(result);
+    EXPECT_EQ(result.failure, TFailure::Damaged);
+    EXPECT_NE(result.detail.find("truncated"), std::string::npos) << result.detail;
     EXPECT_FALSE(fs::exists(dir_.file("cut.png")));
 }
 
