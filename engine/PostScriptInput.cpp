@@ -152,16 +152,23 @@ TConversionResult ConvertPage(const ConvertSettings& settings, TOutputFile& outp
     return ConvertImageTo(output, settings, "BMP", 25, bitmap);
 }
 
+// The PostScript at psPath as a PDF at pdfPath, and its pages; why not, when it cannot be.
+TConversionResult RewriteAsPdf(const std::string& psPath, const std::string& pdfPath, TPdfPages& pages) {
+    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), PostScriptToPdfParams(pdfPath, psPath),
+                                ToolOptions{FolderOf(pdfPath)});
+    if (TConversionResult rendered = Rendered(run); !rendered) return rendered;
+    if (!IsNonEmptyFile(pdfPath)) return NothingDrawn(run, 0);
+    pages = ReadPdfPages(pdfPath);
+    if (!pages.known || pages.pages.empty()) return NothingDrawn(run, 0);
+    return TConversionResult(true);
+}
+
 TConversionResult ConvertPages(const ConvertSettings& settings, const std::string& psPath) {
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const std::string pdfPath = scratch.path() + "document.pdf";
-    const ToolRun run = RunTool(ToolPath(kGhostscriptTool), PostScriptToPdfParams(pdfPath, psPath),
-                                ToolOptions{scratch.path()});
-    if (TConversionResult rendered = Rendered(run); !rendered) return rendered;
-    if (!IsNonEmptyFile(pdfPath)) return NothingDrawn(run, 0);
-    const TPdfPages pages = ReadPdfPages(pdfPath);
-    if (!pages.known || pages.pages.empty()) return NothingDrawn(run, 0);
+    TPdfPages pages;
+    if (TConversionResult rewritten = RewriteAsPdf(psPath, pdfPath, pages); !rewritten) return rewritten;
     const std::string ext = OutputExtension(*settings.SaveFormat);
     // Every page's name in the row's turn, before any page is drawn: reserved one by one, a later
     // row's same-named pages could take them first.
@@ -224,6 +231,15 @@ std::string EpsGhostscriptParams(const std::string& pngPath, const std::string& 
 std::string PostScriptToPdfParams(const std::string& pdfPath, const std::string& psPath) {
     return "-dSAFER -dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -sDEVICE=pdfwrite -sOutputFile=" +
            QuoteArg(EscapePercent(pdfPath)) + " " + QuoteArg(psPath);
+}
+
+TPdfPages ReadPostScriptPages(const std::string& path) {
+    const std::string source = AbsolutePath(path);
+    if (IsEncapsulated(source)) return TPdfPages{true, {EpsBoundingBox(source)}};
+    const TScratchFolder scratch;
+    TPdfPages pages;
+    if (!scratch.ok() || !RewriteAsPdf(source, scratch.path() + "document.pdf", pages)) return {};
+    return pages;
 }
 
 TConversionResult ConvertPostScript(const ConvertSettings& settings, const std::string& path) {

@@ -25,6 +25,10 @@ std::string EpsGhostscriptParams(const std::string& pngPath, const std::string& 
 // Rewrites PostScript as a PDF, which tells its pages and their sizes before any is drawn.
 std::string PostScriptToPdfParams(const std::string& pdfPath, const std::string& psPath);
 
+// The pages the PostScript at path gives (an EPS one, of its box); not known when Ghostscript
+// cannot read it.
+TPdfPages ReadPostScriptPages(const std::string& path);
+
 // Converts the PostScript or EPS at path (IsEncapsulated decides which). An EPS whose box at the
 // settings' density is beyond ImageMagick's limits is refused (TooLarge) before anything is drawn;
 // PostScript pages as PDF pages are (PageTooLarge). All of a document's page names are reserved at
