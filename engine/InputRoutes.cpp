@@ -32,9 +32,12 @@ std::optional<unsigned long long> InputMemoryNeed(const ConvertSettings& setting
     // PostScript pages count alone, as a PDF's do.
     if (format == "EPS") return 0;
     if (format == "JXL") return PictureMemoryNeed(ReadJxlSize(AbsolutePath(path)), TFrameUse::First);
-    if (format == "TIFF" && settings.SaveFormat->Name == "TIFF") {
-        const TPictureSize size = ReadPictureSize(AbsolutePath(path));
-        if (ConvertsTiffPages(settings, size)) return PictureMemoryNeed(size, TFrameUse::All);
+    if (format == "TIFF") {
+        // Into one TIFF every page at once; else a page at a time, whatever the format does with frames.
+        const TPictureSize size = ReadTiffPages(AbsolutePath(path));
+        if (ConvertsTiffPages(settings, size))
+            return PictureMemoryNeed(size,
+                                     settings.SaveFormat->Name == "TIFF" ? TFrameUse::All : TFrameUse::First);
     }
     return std::nullopt;
 }

@@ -175,7 +175,9 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
     if (!IsNonEmptyFile(pngPath)) {
         if (!FileStands(source))
             return TConversionResult(TFailure::ToolMessage, "djxl: cannot read " + source);
-        if (run.output.empty()) return TConversionResult(TFailure::ToolMessage, "djxl is not installed");
+        if (run.output.empty())
+            return TConversionResult(TFailure::ToolMessage,
+                                     ToolPath(kDjxlTool) + " cannot be run: install libjxl-tools");
         return TConversionResult(TFailure::Damaged, DjxlComplaint(run.output));
     }
     return ConvertImageTo(output, settings, "PNG", 0, pngPath);

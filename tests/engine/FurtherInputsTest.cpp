@@ -357,6 +357,8 @@ TEST_F(FurtherInputs, TiffPagesHoldThePictureLimits) {
     const unsigned long long allPages = ConversionMemoryNeed(Settings("TIFF"), dir_.file("scan.tif"), "TIFF");
     EXPECT_GT(onePage, 0u);
     EXPECT_GT(allPages, onePage);
+    // A WEBP, which merges an animation's frames, takes a TIFF's pages one by one.
+    EXPECT_EQ(ConversionMemoryNeed(Settings("WEBP"), dir_.file("scan.tif"), "TIFF"), onePage);
 }
 
 TEST_F(FurtherInputs, AnAnimationToOnePictureSaysItKeptTheFirstFrame) {
