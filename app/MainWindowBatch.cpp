@@ -88,7 +88,8 @@ void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
 void TMainWindow::ShowRowStatus(int row, TRowStatus status) { FHome->fileModel()->SetStatus(row, status); }
 
 void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
-    FHome->fileModel()->SetResult(row, result.status, result.failure, result.detail, result.note);
+    FHome->fileModel()->SetResult(row, result.status, result.failure, result.detail,
+                                  RowNote(result.note, result.firstFrameOf, CatalogueWords(TranslateKey)));
 }
 
 void TMainWindow::ShowSummary(int converted, int failed, int stopped) {

@@ -336,6 +336,7 @@ void TBatchEngine::FinishRow(int row, const TConversionResult& conversion, std::
     result.note = conversion.note;
     result.outputs = std::move(outputs);
     result.skipped = conversion && conversion.skipped;
+    result.firstFrameOf = conversion ? conversion.firstFrameOf : 0;
     if (result.skipped) result.detail = conversion.detail;
     // Once every output of the row stands: a document's pages all take the document's time.
     const TBatchRow& source = FRows[static_cast<std::size_t>(row)];

@@ -60,7 +60,8 @@ struct TRowResult {
     std::string detail;
     std::string note;
     std::vector<std::string> outputs;
-    bool skipped = false;  // a success that wrote nothing: detail names the output that stood
+    bool skipped = false;                 // a success that wrote nothing: detail names the output that stood
+    unsigned long long firstFrameOf = 0;  // a picture of this many frames kept only its first
 };
 
 // What the batch tells, always through the executor, so on the front end's thread and in order.

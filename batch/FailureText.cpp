@@ -12,6 +12,8 @@ const TFailureWords kConverted{"%s개 변환", "%s converted"};
 const TFailureWords kFailed{"%s개 실패", "%s failed"};
 const TFailureWords kStopped{"%s개 중지됨", "%s stopped"};
 const TFailureWords kNote{"참고: %s", "Note: %s"};
+const TFailureWords kFirstFrameOnly{"프레임 %s개 중 첫 프레임만 저장했습니다",
+                                    "Only the first of its %s frames was kept"};
 
 }  // namespace
 
@@ -105,6 +107,12 @@ std::string OneLine(const std::string& text) {
 
 std::string NoteText(const std::string& note, const TWordsFunction& words) {
     return FillPlaceholder(words(kNote), note);
+}
+
+std::string RowNote(const std::string& note, unsigned long long firstFrameOf, const TWordsFunction& words) {
+    if (firstFrameOf == 0) return note;
+    const std::string kept = FillPlaceholder(words(kFirstFrameOnly), std::to_string(firstFrameOf));
+    return note.empty() ? kept : kept + "; " + note;
 }
 
 std::string SummaryText(int converted, int failed, int stopped, const TWordsFunction& words) {

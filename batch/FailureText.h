@@ -32,6 +32,10 @@ std::string OneLine(const std::string& text);
 // The note beside a success ("Note: ...").
 std::string NoteText(const std::string& note, const TWordsFunction& words);
 
+// A success's note: ours in the words given (a picture of several frames that kept its first), then
+// the tools' note.
+std::string RowNote(const std::string& note, unsigned long long firstFrameOf, const TWordsFunction& words);
+
 // "12 converted, 1 failed, 3 stopped", leaving out what is zero but the first.
 std::string SummaryText(int converted, int failed, int stopped, const TWordsFunction& words);
 

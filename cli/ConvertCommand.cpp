@@ -24,8 +24,10 @@
 #include "engine/GhostscriptParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/OutputNames.h"
+#include "engine/PostScriptInput.h"
 #include "engine/RasterConversion.h"
 #include "engine/Termination.h"
+#include "engine/TiffPages.h"
 #include "sources/FileIntake.h"
 #include "sources/Folders.h"
 
@@ -137,8 +139,8 @@ private:
         }
         const bool ok = result.status == TRowStatus::Success;
         // A success tells its note: a tool's warning that did not fail it.
-        const std::string reason =
-            ok ? result.note : OneLine(FailureText(result.failure, result.detail, EnglishWords));
+        const std::string reason = ok ? RowNote(result.note, result.firstFrameOf, EnglishWords)
+                                      : OneLine(FailureText(result.failure, result.detail, EnglishWords));
         Report(source.path, ok, result.outputs, reason);
     }
 
@@ -254,8 +256,16 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
         ConvertSettings own = settings;
         if (!source.saveFolder.empty()) own.SavePath = source.saveFolder;
         if (failure.empty()) own.ListPlace = ++place, own.ListCount = count;
-        if (failure.empty() && source.format == "PDF") {
-            const TPdfPages pages = ReadPdfPages(source.path);
+        // A TIFF of pages is a document of them, but to a TIFF.
+        const TPictureSize tiffPages = source.format == "TIFF" && own.SaveFormat->Name != "TIFF"
+                                           ? ReadTiffPages(source.path)
+                                           : TPictureSize{};
+        const bool tiffDocument = ConvertsTiffPages(own, tiffPages);
+        const bool postScript = source.format == "EPS" && !IsEncapsulated(source.path);
+        if (failure.empty() && (source.format == "PDF" || postScript || tiffDocument)) {
+            TPdfPages pages = source.format == "PDF" ? ReadPdfPages(source.path)
+                              : postScript           ? ReadPostScriptPages(source.path)
+                                           : TPdfPages{true, std::vector<TPageBox>(tiffPages.frames)};
             if (!pages.known || pages.pages.empty()) failure = "the document's pages cannot be counted";
             ConvertSettings naming = own;  // the page's name holds the pattern's already
             naming.NamePattern.clear();

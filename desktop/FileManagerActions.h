@@ -21,8 +21,10 @@ struct TActionLanguage {
 };
 const std::vector<TActionLanguage>& ActionLanguages();
 
-// What the selection must be for the entries to show: images of every kind, PDF and Illustrator.
-inline constexpr const char* kActionMimeTypes = "image/*;application/pdf;application/illustrator;";
+// What the selection must be for the entries to show: images of every kind, PDF, Illustrator and
+// PostScript.
+inline constexpr const char* kActionMimeTypes =
+    "image/*;application/pdf;application/illustrator;application/postscript;";
 
 // The entry's texts in one language ("" = the current one): "Convert to PNG", the submenu
 // "Convert with Ornifex", and the tooltip.

@@ -23,10 +23,10 @@ constexpr const char* kUniqueIdPrefix = "<unique-id>ornifex-convert-to-";
 
 // Thunar matches a file by name and by kind together; PDF and Illustrator are neither image nor
 // text, so the names carry the choice. Both cases, for cameras that write upper case.
-constexpr const char* kThunarExtensions[] = {"jpg",  "jpeg", "jpe",  "jfif", "png",  "gif", "webp", "tif",
-                                             "tiff", "bmp",  "heic", "heif", "avif", "psd", "svg",  "tga",
-                                             "ico",  "jp2",  "pcx",  "xcf",  "dng",  "cr2", "cr3",  "nef",
-                                             "arw",  "orf",  "rw2",  "raf",  "pdf",  "ai"};
+constexpr const char* kThunarExtensions[] = {
+    "jpg", "jpeg", "jpe", "jfif", "png", "gif", "webp", "tif", "tiff", "bmp", "heic", "heif", "avif",
+    "psd", "svg",  "tga", "ico",  "jp2", "pcx", "xcf",  "dng", "cr2",  "cr3", "nef",  "arw",  "orf",
+    "rw2", "raf",  "pdf", "ai",   "jxl", "eps", "ps",   "pbm", "pgm",  "ppm", "pam",  "pnm"};
 
 std::string XmlText(const std::string& text) {
     std::string out;

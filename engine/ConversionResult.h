@@ -43,6 +43,8 @@ struct TConversionResult {
     std::string detail;
     std::string note;      // a tool's message that did not fail the conversion
     bool skipped = false;  // ok, but nothing written: the output's name was taken (TNameClash::Skip)
+    // A picture of this many frames went to a format of one picture and kept its first; 0 otherwise.
+    unsigned long long firstFrameOf = 0;
 };
 
 // A conversion left out because its output's name was taken; detail names it.

@@ -25,7 +25,7 @@ struct Signature {
 
 // Tried in this order; the first match wins, so rows that share leading bytes are told apart by
 // their position alone.
-constexpr std::array<Signature, 42> kSignatures{{
+constexpr std::array<Signature, 46> kSignatures{{
     {0, "\xFF\xD8\xFF"sv, "JPG"},
     {0, "BM"sv, "BMP"},
     {0, "GIF8"sv, "GIF"},
@@ -48,6 +48,8 @@ constexpr std::array<Signature, 42> kSignatures{{
     {0, "\x59\xA6\x6A\x95"sv, "RAS"},
     {0, "II\xBC"sv, "JXR"},
     {0, "jP  "sv, "JP2"},
+    // The JPEG XL container's first box shares its length with a JPEG 2000 signature box.
+    {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, "JXL"},
     {0, "\0\0\0\x0C"sv, "JPEG2000"},
     {0, "FLIF"sv, "FLIF"},
     {0, "Sprite"sv, "SPRITE"},
@@ -71,12 +73,19 @@ constexpr std::array<Signature, 42> kSignatures{{
      "\0\0\0\x1C"
      "ftypavif"sv,
      "AVIF"},
+    {0, "\xFF\x0A"sv, "JXL"},  // a bare JPEG XL codestream
+    // PostScript by its "%!" alone, and an EPS with a binary header that points at its PostScript;
+    // both render through Ghostscript (PostScriptInput.h).
+    {0, "%!"sv, "EPS"},
+    {0, "\xC5\xD0\xD3\xC6"sv, "EPS"},
 }};
 
 static_assert(kSignatures.back().format != nullptr, "every row of the table is filled in");
 
-constexpr std::array<std::string_view, 14> kExtensionFormats{
-    "AI", "JPG", "PNG", "GIF", "BMP", "RAW", "PSD", "PDF", "SVG", "TGA", "JPEG", "WEBP", "HEIC", "AVIF"};
+// The Netpbm kinds and JPEG XL come last: their smallest files are too short for the byte test.
+constexpr std::array<std::string_view, 20> kExtensionFormats{
+    "AI",   "JPG",  "PNG",  "GIF",  "BMP", "RAW", "PSD", "PDF", "SVG", "TGA",
+    "JPEG", "WEBP", "HEIC", "AVIF", "PBM", "PGM", "PPM", "PAM", "PNM", "JXL"};
 
 constexpr std::size_t kHeadSize = 17;
 constexpr std::size_t kLongestExtension = 4;
@@ -90,6 +99,29 @@ static_assert(ExtensionsFit(), "the extension buffer holds every listed extensio
 
 bool MatchBytes(std::string_view buffer, std::size_t offset, std::string_view pattern) {
     return offset + pattern.size() <= buffer.size() && buffer.substr(offset, pattern.size()) == pattern;
+}
+
+// A Netpbm file's kind by its magic number, "P1" to "P7", which white space must follow: two
+// letters alone would take in any text that starts with them.
+const char* NetpbmFormat(std::string_view head) {
+    if (head.size() < 3 || head[0] != 'P') return nullptr;
+    const char next = head[2];
+    if (next != ' ' && next != '\t' && next != '\n' && next != '\r') return nullptr;
+    switch (head[1]) {
+        case '1':
+        case '4':
+            return "PBM";
+        case '2':
+        case '5':
+            return "PGM";
+        case '3':
+        case '6':
+            return "PPM";
+        case '7':
+            return "PAM";
+        default:
+            return nullptr;
+    }
 }
 
 // The format the first bytes name, or nullptr. A file's bytes count only when it holds more than
@@ -106,7 +138,7 @@ const char* FormatFromBytes(const std::string& path) {
     for (const Signature& row : kSignatures) {
         if (MatchBytes(buffer, row.offset, row.bytes)) return row.format;
     }
-    return nullptr;
+    return NetpbmFormat(buffer);
 }
 
 // The text after the name's last full stop, upper-cased, when it can be one of kExtensionFormats.
@@ -122,7 +154,8 @@ std::string_view UpperExtension(std::string_view name, char (&out)[kLongestExten
 // that reads each.
 constexpr std::pair<std::string_view, const char*> kContentCoders[] = {
     {"JPG", "JPEG"}, {"JPEG", "JPEG"}, {"PNG", "PNG"},   {"GIF", "GIF"},   {"BMP", "BMP"},
-    {"PSD", "PSD"},  {"WEBP", "WEBP"}, {"HEIC", "HEIC"}, {"AVIF", "AVIF"},
+    {"PSD", "PSD"},  {"WEBP", "WEBP"}, {"HEIC", "HEIC"}, {"AVIF", "AVIF"}, {"PBM", "PBM"},
+    {"PGM", "PGM"},  {"PPM", "PPM"},   {"PAM", "PAM"},   {"PNM", "PNM"},
 };
 
 // Enough of a file's start to tell text from pictures, whose headers hold zero or high bytes.

@@ -113,8 +113,8 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
         options.output += "-quality " + quality + " ";
     }
     return MagickLimitOptions(context.memoryShare) + options.input +
-           MagickInputArg(inputPath, FrameSelector(settings)) + " " + options.output +
-           MagickOutputArg(outputPath);
+           MagickInputArg(inputPath, context.frames ? *context.frames : FrameSelector(settings)) + " " +
+           options.output + MagickOutputArg(outputPath);
 }
 
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
@@ -123,8 +123,9 @@ std::string BitmapMagickParams(const ConvertSettings& settings, const std::strin
     const MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
     // A bitmap keeps no transparency: what was transparent becomes white, as in every photo and
     // office program, not black or whatever colour the transparent pixels hid.
-    return MagickLimitOptions(context.memoryShare) + options.input + MagickInputArg(inputPath, "[0]") + " " +
-           options.output + (trueColour ? "-type TrueColor " : "") + "-background white -alpha remove " +
+    return MagickLimitOptions(context.memoryShare) + options.input +
+           MagickInputArg(inputPath, context.frames ? *context.frames : "[0]") + " " + options.output +
+           (trueColour ? "-type TrueColor " : "") + "-background white -alpha remove " +
            "-colorspace sRGB -compress none BMP3:" + MagickOutputArg(bitmapPath);
 }
 

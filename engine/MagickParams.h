@@ -1,6 +1,7 @@
 #pragma once
 // Parameter strings for ImageMagick and cjpeg, built from the settings, the input's format name and
 // the paths. Pure functions; callable from any thread.
+#include <optional>
 #include <string>
 
 #include "engine/PictureLimits.h"
@@ -13,6 +14,8 @@ namespace ornifex {
 struct TMagickContext {
     double svgWidth = 0;                 // an SVG's own width in pixels at 96 dpi (SvgSize.h); 0: not read
     unsigned long long memoryShare = 0;  // the job's share of memory, in bytes; 0 sets no limits
+    // The frames read instead of the output format's (FrameSelector): "" every one, "[2]" the third.
+    std::optional<std::string> frames;
 };
 
 // The options that stand before the input path and after it.

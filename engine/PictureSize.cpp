@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/TiffPages.h"
+
 namespace ornifex {
 
 namespace {
@@ -218,6 +220,8 @@ TPictureSize ReadPictureSize(const std::string& path) {
         if (!in.Read(header, sizeof header) || std::memcmp(header, "IHDR", 4) != 0) return {};
         return Single(Be32(header + 4), Be32(header + 8));
     }
+    // A TIFF's pages are its frames; its directories may lie anywhere in the file.
+    if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0) return ReadTiffPages(path);
     if (head[0] == 'B' && head[1] == 'M') {
         // Bytes 12 to 25; the header's own size tells its kind, the oldest with 16-bit sizes.
         unsigned char header[14];

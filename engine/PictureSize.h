@@ -1,6 +1,6 @@
 #pragma once
 // A picture's size and frames as its header and block structure tell them, read without decoding
-// any pixels: GIF, WEBP, PNG, JPEG and BMP. Pure reading of the file; any thread; never throws.
+// any pixels: GIF, WEBP, PNG, JPEG, BMP and TIFF. Pure reading of the file; any thread; never throws.
 #include <string>
 
 namespace ornifex {

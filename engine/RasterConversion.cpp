@@ -11,6 +11,7 @@
 
 #include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
+#include "engine/InputRoutes.h"
 #include "engine/MagickMessages.h"
 #include "engine/MagickParams.h"
 #include "engine/MagickResources.h"
@@ -219,9 +220,12 @@ void AddNote(TConversionResult& result, const std::string& note) {
 
 // The tool's file with the source's metadata: what could not be carried is a note, and only an
 // output that may still hold metadata asked to be taken out, or that Exiv2 may have damaged, fails.
-bool WithMetadata(const ConvertSettings& settings, const std::string& source, const std::string& written,
-                  TConversionResult& result) {
+bool WithMetadata(const ConvertSettings& settings, const std::string& format, const std::string& source,
+                  const std::string& written, TConversionResult& result) {
     if (!IsNonEmptyFile(written)) return true;
+    // A Netpbm picture holds none, and Exiv2, which cannot read one, would only say so.
+    if (format == "PBM" || format == "PGM" || format == "PPM" || format == "PAM" || format == "PNM")
+        return true;
     const TMetadataOutcome carried = CarryMetadata(settings, source, written);
     if (!carried.ok) {
         result = TConversionResult(TFailure::ToolMessage, carried.note);
@@ -241,7 +245,7 @@ TConversionResult ConvertDirect(const ConvertSettings& settings, const std::stri
     const TJudging at{input, format, {input.file(), output.WorkingPath()}, {FolderOf(output.WorkingPath())}};
     TConversionResult judged = Judged(run, at, scratch);
     if (!judged) return judged;
-    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
+    if (!WithMetadata(settings, format, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), run.output);
 }
 
@@ -281,7 +285,7 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         !written)
         return written;
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
-    if (!WithMetadata(settings, input.source(), output.WorkingPath(), judged)) return judged;
+    if (!WithMetadata(settings, format, input.source(), output.WorkingPath(), judged)) return judged;
     return Committed(output, std::move(judged), jpegRun.output);
 }
 
@@ -314,12 +318,17 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath) {
+    // Inputs that take a route of their own: through another tool, or a picture a page.
+    if (percent == 0 && (sourcePath.empty() || sourcePath == namePath))
+        if (std::optional<TConversionResult> routed = ConvertByInput(settings, namePath, format))
+            return *routed;
     TOutputFile output(settings, AbsolutePath(namePath), OutputExtension(*settings.SaveFormat));
     return ConvertImageTo(output, settings, format, percent, sourcePath.empty() ? namePath : sourcePath);
 }
 
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
-                                 const std::string& format, int percent, const std::string& sourcePath) {
+                                 const std::string& format, int percent, const std::string& sourcePath,
+                                 TFrames frames) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
@@ -330,12 +339,16 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
     const TPictureSize size = ReadPictureSize(inputPath);
     const unsigned long long targetWidth =
         ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0;
-    if (auto refused = PictureRefusal(size, FramesTaken(settings),
-                                      LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
+    const TFrameUse use = frames.kind == TFrames::TKind::ByOutput ? FramesTaken(settings)
+                          : frames.kind == TFrames::TKind::Every  ? TFrameUse::All
+                                                                  : TFrameUse::First;
+    if (auto refused = PictureRefusal(size, use, LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
                                       JobMemory(), targetWidth))
         return *refused;
     TMagickContext context;
     context.memoryShare = CurrentJob().MemoryBytes;
+    if (frames.kind == TFrames::TKind::Every) context.frames = "";
+    if (frames.kind == TFrames::TKind::One) context.frames = "[" + std::to_string(frames.index) + "]";
     if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -352,6 +365,7 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
                                         const std::string& format) {
     if (format == "PDF" || format == "AI") return 0;
+    if (std::optional<unsigned long long> need = InputMemoryNeed(settings, path, format)) return *need;
     const TPictureSize size = ReadPictureSize(AbsolutePath(path));
     return PictureMemoryNeed(size, FramesTaken(settings),
                              ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0);

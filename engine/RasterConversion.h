@@ -62,6 +62,16 @@ TOutputNaming OutputNaming(const ConvertSettings& settings, const std::string& p
 // reserved: a conversion reserves its name itself (TOutputFile).
 std::string GetOutputName(const ConvertSettings& settings, const std::string& path, const std::string& ext);
 
+// Which frames of the input a conversion reads: as the output format takes them (the first, or
+// every one where it keeps them all), every one (a TIFF's pages into one TIFF), or one alone.
+struct TFrames {
+    enum class TKind { ByOutput, Every, One };
+    TKind kind = TKind::ByOutput;
+    int index = 0;  // One: from 0
+    static TFrames Every() { return {TKind::Every, 0}; }
+    static TFrames One(int index) { return {TKind::One, index}; }
+};
+
 // Converts sourcePath (namePath when empty) into the output named after namePath. ok when the
 // output file stands at the end, with a note when ImageMagick only remarked on metadata or some
 // metadata could not be carried; a failure, with nothing left at the output path or in the work
@@ -71,9 +81,11 @@ std::string GetOutputName(const ConvertSettings& settings, const std::string& pa
 // runs. The tools take their memory limits from the job's share (TJobContext::MemoryBytes).
 TConversionResult ConvertImage(const ConvertSettings& settings, const std::string& namePath,
                                const std::string& format, int percent, const std::string& sourcePath);
-// The same into an output reserved before (a document reserves a page's name before drawing it).
+// The same into an output reserved before (a document reserves a page's name before drawing it),
+// reading the frames given.
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
-                                 const std::string& format, int percent, const std::string& sourcePath);
+                                 const std::string& format, int percent, const std::string& sourcePath,
+                                 TFrames frames = {});
 
 // What converting the picture at path may take of memory at its peak, by its size and frames and
 // the frames the output keeps; 0 when that is not known (and for documents, whose pages count alone).

@@ -21,12 +21,12 @@ namespace {
 
 // What the first bytes can name, and what only an extension can.
 const std::set<std::string> kByContent{
-    "JPG",    "BMP",      "GIF", "WEBP", "TIFF", "PSD", "RAW", "PDF", "PNG",      "HEIC",
-    "HDR",    "UltraHDR", "EPS", "ICO",  "WMF",  "RAS", "JXR", "JP2", "JPEG2000", "FLIF",
-    "SPRITE", "VICAR",    "ORF", "FTV",  "AAI",  "ART", "CIN", "DCX", "DDS",      "IIQ",
-    "JBIG",   "JNG",      "PCX", "PICT", "VIFF", "XCF", "YUV", "AVIF"};
-const std::set<std::string> kByName{"AI",  "JPG", "PNG", "GIF",  "BMP",  "RAW",  "PSD",
-                                    "PDF", "SVG", "TGA", "JPEG", "WEBP", "HEIC", "AVIF"};
+    "JPG",      "BMP",  "GIF", "WEBP", "TIFF", "PSD", "RAW", "PDF",      "PNG",  "HEIC",   "HDR",
+    "UltraHDR", "EPS",  "ICO", "WMF",  "RAS",  "JXR", "JP2", "JPEG2000", "FLIF", "SPRITE", "VICAR",
+    "ORF",      "FTV",  "AAI", "ART",  "CIN",  "DCX", "DDS", "IIQ",      "JBIG", "JNG",    "PCX",
+    "PICT",     "VIFF", "XCF", "YUV",  "AVIF", "JXL", "PBM", "PGM",      "PPM",  "PAM"};
+const std::set<std::string> kByName{"AI",   "JPG",  "PNG",  "GIF",  "BMP", "RAW", "PSD", "PDF", "SVG", "TGA",
+                                    "JPEG", "WEBP", "HEIC", "AVIF", "PBM", "PGM", "PPM", "PAM", "PNM", "JXL"};
 
 // Bytes are only looked at in files longer than this.
 constexpr std::size_t kHead = 17;

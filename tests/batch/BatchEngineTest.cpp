@@ -368,5 +368,56 @@ TEST_F(BatchEngineTest, SameNamedOutputsAreNumberedInListOrderInEveryRun) {
     }
 }
 
+// A TIFF's pages and a PostScript file's pages reserve all their names in their row's turn: a slow
+// first row keeps the plain names however fast a same-named row after it converts.
+TEST_F(BatchEngineTest, PagesOfTiffsAndPostScriptAreNumberedInListOrder) {
+    for (const char* folder : {"big", "small"}) fs::create_directories(dir_.file(folder));
+    test::MakeImage(dir_.file("big/scan.tif"),
+                    {"-size", "1500x1000", "gradient:", "-size", "1500x1000", "gradient:red-blue", "-size",
+                     "1500x1000", "gradient:blue-red"});
+    test::MakeImage(dir_.file("small/scan.tif"),
+                    {"-size", "10x10", "xc:red", "-size", "10x10", "xc:red", "-size", "10x10", "xc:red"});
+    const auto pages = [](int points) {
+        const std::string size = std::to_string(points);
+        return "%!PS\n<< /PageSize [" + size + " " + size + "] >> setpagedevice\n" + "0 0 " + size + " " +
+               size + " rectfill showpage\n0 0 " + size + " " + size + " rectfill showpage\n";
+    };
+    test::WriteFile(dir_.file("big/print.ps"), pages(700));
+    test::WriteFile(dir_.file("small/print.ps"), pages(72));
+    const std::vector<std::string> names{"big/scan.tif", "small/scan.tif", "big/print.ps", "small/print.ps"};
+    std::map<std::string, int> expected;
+    for (const char* page : {"001", "002", "003"}) {
+        expected["scan-" + std::string(page) + ".png"] = 1500;
+        expected["scan-" + std::string(page) + " (1).png"] = 10;
+    }
+    for (const char* page : {"001", "002"}) {
+        expected["print-" + std::string(page) + ".png"] = 933;
+        expected["print-" + std::string(page) + " (1).png"] = 96;
+    }
+    ConvertSettings settings = test::Settings("PNG");
+    settings.SavePath = dir_.file("out");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_.file("out"));
+        fs::create_directory(dir_.file("out"));
+        Front each;
+        each.statuses.assign(names.size(), S::Ready);
+        each.failures.assign(names.size(), TFailure::None);
+        each.outputs.assign(names.size(), {});
+        std::vector<TBatchRow> rows;
+        for (const std::string& name : names)
+            rows.push_back(TFileInfo{dir_.file(name), name, DetectFileFormat(dir_.file(name))});
+        TBatchEngine engine(EngineConverters(), each, each);
+        engine.Start(rows, settings, 4);
+        ASSERT_TRUE(each.Pump());
+        EXPECT_EQ(each.statuses, std::vector<S>(names.size(), S::Success));
+        EXPECT_EQ(each.outputs[0].size(), 3u);
+        std::map<std::string, int> got;
+        for (const std::string& name : FolderEntries(dir_.file("out")))
+            got[name] = Probe(dir_.file("out/" + name)).width;
+        ASSERT_EQ(got, expected);
+    }
+}
+
 }  // namespace
 }  // namespace ornifex

@@ -487,6 +487,30 @@ TEST_F(ConvertCommandTest, NamePatternsNumberSourcesInListOrder) {
     EXPECT_EQ(Run({"-f", "gif", "--name", "x/{name}", "a.png"}).status, 2);
 }
 
+// A dry run names a TIFF's and a PostScript file's pages as the run writes them, and an animation's
+// line says it kept one frame.
+TEST_F(ConvertCommandTest, PagesOfTiffsAndPostScriptAreNamedAlikeInADryRun) {
+    test::MakeImage(dir_.file("scan.tif"), {"-size", "20x10", "xc:red", "-size", "20x10", "xc:blue"});
+    WriteFile(dir_.file("print.ps"), "%!PS\n0 0 72 72 rectfill showpage\n0 0 72 72 rectfill showpage\n");
+    test::MakeAnimatedGif(dir_.file("spin.gif"), 8, 8, 3);
+    const std::vector<std::string> args{"-f", "png", "scan.tif", "print.ps", "spin.gif"};
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const TCommandRun dry = Run(dryArgs);
+    EXPECT_EQ(dry.out, "dry  " + dir_.file("scan.tif") + " -> " + dir_.file("scan-001.png") + ", " +
+                           dir_.file("scan-002.png") + "\ndry  " + dir_.file("print.ps") + " -> " +
+                           dir_.file("print-001.png") + ", " + dir_.file("print-002.png") + "\ndry  " +
+                           dir_.file("spin.gif") + " -> " + dir_.file("spin.png") + "\n");
+    const TCommandRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string expected = dry.out;
+    for (std::size_t at = expected.find("dry  "); at != std::string::npos; at = expected.find("dry  ", at))
+        expected.replace(at, 5, "ok   ");
+    expected.insert(expected.size() - 1, " (Only the first of its 3 frames was kept)");
+    EXPECT_EQ(Lines(run.out), Lines(expected));
+    EXPECT_EQ(Probe(dir_.file("scan-002.png")).width, 20);
+}
+
 TEST_F(ConvertCommandTest, ATakenNameIsSkippedWhenAskedAndThatIsNoFailure) {
     test::MakePng(dir_.file("a.png"), 20, 10);
     test::MakePng(dir_.file("b.png"), 20, 10);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/DocumentConversion.h"
+#include "engine/FileFormat.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RasterConversion.h"
 #include "engine/RunFolder.h"
@@ -104,8 +105,11 @@ TEST_F(ConversionReasons, LibtiffsRemarksOnAWholePictureBecomeItsNote) {
         EXPECT_EQ(loop.note.find("TIFF directory 1 has IFD looping to directory 0"), 0u) << loop.note;
         const std::string ext = test::Extension(out);
         EXPECT_EQ(PixelsOf(apart.SavePath + "old-lzw." + ext), PixelsOf(apart.SavePath + "plain." + ext));
+        // A chain that loops is no count of pages: it converts as one picture, as it always did, while
+        // the sound TIFF gives a picture a page but to a format that holds them all.
+        const bool onePicture = out == "TIFF" || out == "GIF";
         EXPECT_EQ(PixelsOf(apart.SavePath + "loop." + ext + "[0]"),
-                  PixelsOf(apart.SavePath + "two." + ext + "[0]"));
+                  PixelsOf(apart.SavePath + (onePicture ? "two." : "two-001.") + ext + "[0]"));
     }
 }
 
@@ -207,15 +211,17 @@ TEST_F(ConversionReasons, AFullDiskIsSaidSoWhateverTheFormatAndWhereverItIsFull)
 }
 
 TEST_F(ConversionReasons, TheSystemsSecurityPolicySaysSoPlainly) {
-    // Debian's own policy forbids the PostScript coders.
+    // Debian's own policy forbids the PostScript coders. PostScript known by its bytes goes to
+    // Ghostscript; one behind a printer's Ctrl-D, which only ImageMagick's own sniffing finds in a
+    // file named as a TGA, still meets the policy.
     std::ifstream policy("/etc/ImageMagick-6/policy.xml");
     const std::string rules((std::istreambuf_iterator<char>(policy)), std::istreambuf_iterator<char>());
-    ASSERT_NE(rules.find(R"(rights="none" pattern="EPS")"), std::string::npos) << "this machine allows EPS";
-    test::WriteFile(dir_.file("figure.eps"),
-                    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto 10 10 lineto stroke\n");
-    const TConversionResult result = ConvertImage(Settings("PNG"), dir_.file("figure.eps"), "EPS", 0, "");
+    ASSERT_NE(rules.find(R"(rights="none" pattern="PS")"), std::string::npos) << "this machine allows PS";
+    test::WriteFile(dir_.file("figure.tga"), "\x04%!PS-Adobe-3.0\n0 0 moveto 10 10 lineto stroke showpage\n");
+    ASSERT_EQ(DetectFileFormat(dir_.file("figure.tga")), "TGA");
+    const TConversionResult result = ConvertImage(Settings("PNG"), dir_.file("figure.tga"), "TGA", 0, "");
     EXPECT_EQ(result.failure, TFailure::Policy);
-    EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"figure.eps"});
+    EXPECT_EQ(FolderEntries(dir_.str()), std::vector<std::string>{"figure.tga"});
 }
 
 TEST_F(ConversionReasons, DocumentsTellWhichPageAndWhenThereIsNoRoom) {

@@ -135,6 +135,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"AiWithoutSignature", "drawing.ai", Head("no signature"), "AI"}),
     [](const auto& test) { return test.param.label; });
 
+// Inputs known by content whatever they are named: wrong extensions on purpose.
+INSTANTIATE_TEST_SUITE_P(
+    FurtherInputs, DetectFileFormatTest,
+    ::testing::Values(
+        DetectCase{"JxlCodestream", "photo.png", Head("\xFF\x0A\xFA\x7F"), "JXL"},
+        DetectCase{"JxlContainerBeforeJpeg2000", "photo.jp2", Head("\0\0\0\x0CJXL \r\n\x87\n"s), "JXL"},
+        DetectCase{"Jpeg2000BoxStaysJpeg2000", "f.bin", Head("\0\0\0\x0CjP  \r\n\x87\n"s), "JPEG2000"},
+        DetectCase{"TinyJxlByExtension", "dot.JXL", "\xFF\x0A\x00", "JXL"},
+        DetectCase{"PostScriptWithoutPs", "print.txt", Head("%!\n/inch {72 mul} def"), "EPS"},
+        DetectCase{"BinaryEpsHeader", "logo.tif", Head("\xC5\xD0\xD3\xC6\x1E\0\0\0"s), "EPS"},
+        DetectCase{"PbmPlain", "a.jpg", Head("P1\n2 2\n1 0 0 1\n"), "PBM"},
+        DetectCase{"PgmPlain", "a.bin", Head("P2 2 2 255 0 1 2 3"), "PGM"},
+        DetectCase{"PpmPlain", "a.bin", Head("P3\r\n1 1 255 1 2 3"), "PPM"},
+        DetectCase{"PbmRaw", "a.bin", Head("P4\t8 1\n\xAA"), "PBM"},
+        DetectCase{"PgmRaw", "a.bin", Head("P5\n1 1\n255\n\x80"), "PGM"},
+        DetectCase{"PpmRaw", "a.bin", Head("P6\n1 1\n255\n\x01\x02\x03"), "PPM"},
+        DetectCase{"Pam", "a.bin", Head("P7\nWIDTH 1\nHEIGHT 1\n"), "PAM"},
+        DetectCase{"TextStartingP1IsNoPbm", "notes.bin", Head("P1nnacle report"), ""},
+        DetectCase{"P8IsNoNetpbm", "a.bin", Head("P8\n1 1\n"), ""},
+        DetectCase{"TinyPbmByExtension", "dot.pbm", "P1\n1 1\n1\n", "PBM"},
+        DetectCase{"PnmExtension", "dot.PNM", "P6\n1 1\n", "PNM"}),
+    [](const auto& test) { return test.param.label; });
+
 TEST(DetectFileFormatErrors, FilesThatCannotBeReadFallToTheExtension) {
     TempDir dir;
     EXPECT_EQ(DetectFileFormat(dir.file("missing.jpg")), "JPG");

@@ -1,0 +1,141 @@
+#include "engine/TiffPages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/ConversionPaths.h"
+#include "engine/NameOrder.h"
+#include "engine/OutputFile.h"
+#include "engine/OutputNames.h"
+#include "engine/ToolControl.h"
+
+namespace ornifex {
+
+namespace {
+
+constexpr std::uint32_t kImageWidth = 256;
+constexpr std::uint32_t kImageLength = 257;
+constexpr std::uint32_t kShort = 3;
+constexpr std::uint32_t kLong = 4;
+// More entries than any directory holds; a count beyond it is not believed.
+constexpr std::uint32_t kMostEntries = 4096;
+
+class TFile {
+public:
+    explicit TFile(const std::string& path)
+        : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
+    ~TFile() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    bool Read(std::uint64_t offset, unsigned char* out, std::size_t size) const {
+        return FFd >= 0 && ::pread(FFd, out, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+    }
+    std::uint32_t Number(const unsigned char* bytes, std::size_t size) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint32_t>(bytes[bigEndian ? size - 1 - i : i]) << (8 * i);
+        return value;
+    }
+    bool bigEndian = false;
+
+private:
+    int FFd;
+};
+
+}  // namespace
+
+TPictureSize ReadTiffPages(const std::string& path) {
+    TFile tiff(path);
+    unsigned char header[8];
+    if (!tiff.Read(0, header, sizeof header)) return {};
+    if (header[0] == 'M' && header[1] == 'M')
+        tiff.bigEndian = true;
+    else if (header[0] != 'I' || header[1] != 'I')
+        return {};
+    if (tiff.Number(header + 2, 2) != 42) return {};
+    TPictureSize size;
+    std::set<std::uint32_t> seen;
+    std::vector<unsigned char> entries;
+    for (std::uint32_t directory = tiff.Number(header + 4, 4); directory != 0;) {
+        if (!seen.insert(directory).second || size.frames >= kMostFramesCounted) return {};
+        unsigned char count[2];
+        if (!tiff.Read(directory, count, sizeof count)) return {};
+        const std::uint32_t n = tiff.Number(count, 2);
+        if (n == 0 || n > kMostEntries) return {};
+        // The entries and the next directory's offset after them.
+        entries.resize(std::size_t{n} * 12 + 4);
+        if (!tiff.Read(std::uint64_t{directory} + 2, entries.data(), entries.size())) return {};
+        unsigned long long width = 0, height = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const unsigned char* entry = entries.data() + std::size_t{i} * 12;
+            const std::uint32_t tag = tiff.Number(entry, 2);
+            if (tag != kImageWidth && tag != kImageLength) continue;
+            const std::uint32_t type = tiff.Number(entry + 2, 2);
+            if (tiff.Number(entry + 4, 4) != 1 || (type != kShort && type != kLong)) return {};
+            const unsigned long long value = tiff.Number(entry + 8, type == kShort ? 2 : 4);
+            (tag == kImageWidth ? width : height) = value;
+        }
+        if (width == 0 || height == 0) return {};
+        ++size.frames;
+        size.frameWidth = std::max(size.frameWidth, width);
+        size.frameHeight = std::max(size.frameHeight, height);
+        size.framePixels += width * height;
+        directory = tiff.Number(entries.data() + std::size_t{n} * 12, 4);
+    }
+    if (size.frames == 0) return {};
+    size.known = true;
+    size.width = size.frameWidth;
+    size.height = size.frameHeight;
+    return size;
+}
+
+bool ConvertsTiffPages(const ConvertSettings& settings, const TPictureSize& pages) {
+    return pages.known && pages.frames > 1 && settings.SaveFormat->Name != "GIF";
+}
+
+TConversionResult ConvertTiffPages(const ConvertSettings& settings, const std::string& path,
+                                   const TPictureSize& pages) {
+    const std::string sourcePath = AbsolutePath(path);
+    const std::string ext = OutputExtension(*settings.SaveFormat);
+    if (settings.SaveFormat->Name == "TIFF") {
+        TOutputFile output(settings, sourcePath, ext);
+        return ConvertImageTo(output, settings, "TIFF", 0, sourcePath, TFrames::Every());
+    }
+    const int count = static_cast<int>(pages.frames);
+    // Every page's name in the row's turn, before any page converts: reserved one by one as they
+    // convert, a later row's same-named pages could take them first.
+    std::vector<std::unique_ptr<TOutputFile>> outputs;
+    {
+        const TNameTurn turn;
+        TJobContext job = CurrentJob();
+        job.Names = nullptr;
+        const TJobScope untimed(job);
+        ConvertSettings naming = settings;
+        naming.NamePattern.clear();  // the page's name holds the pattern's already
+        for (int page = 1; page <= count; ++page)
+            outputs.push_back(
+                std::make_unique<TOutputFile>(naming, PageNamePath(settings, sourcePath, page), ext));
+    }
+    TConversionResult result(true);
+    for (int page = 1; page <= count; ++page) {
+        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested())
+            return TConversionResult(TFailure::Stopped);
+        TConversionResult pageResult = ConvertImageTo(*outputs[static_cast<std::size_t>(page - 1)], settings,
+                                                      "TIFF", 0, sourcePath, TFrames::One(page - 1));
+        if (!pageResult) return pageResult;
+        AddPageResult(result, pageResult, page == 1);
+        if (result.note.empty()) result.note = pageResult.note;
+    }
+    return result;
+}
+
+}  // namespace ornifex
