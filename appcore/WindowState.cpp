@@ -28,6 +28,7 @@ void TWindowState::Load(const std::string& defaultFolder) {
          {TWindowValue::Format, TWindowValue::ChosenFolder, TWindowValue::UseWidth, TWindowValue::Width,
           TWindowValue::Quality, TWindowValue::Jobs, TWindowValue::StripMetadata, TWindowValue::Place})
         Changed(value);
+    LoadOutputChoices();
 }
 
 void TWindowState::ChooseFormat(const TOutputFormat& format) {
@@ -98,6 +99,7 @@ TBatchRequest TWindowState::BatchRequest() const {
     request.Options.Width = FChoices.Width;
     request.Options.StripMetadata = FChoices.StripMetadata;
     request.Jobs = ResolveJobs(FChoices.Jobs);
+    AddOutputChoices(request);
     return request;
 }
 

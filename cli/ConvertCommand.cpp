@@ -55,16 +55,6 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-// The output folder a walked file keeps under DIR: DIR/<folder name>/<its sub-folders>/.
-std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
-    const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
-    std::string relative =
-        FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
-    std::string folder = WithTrailingDelimiter(output);
-    if (!rootName.empty() && rootName != "/") folder += rootName + "/";
-    return folder + relative;
-}
-
 class TRun : private IBatchObserver {
 public:
     TRun(const TConvertOptions& options, const std::vector<TSource>& sources, const TCommandStreams& streams)

@@ -73,6 +73,7 @@ public:
     void ShowProgress(int finished) override { positions.push_back(finished); }
     void SetSavePath(const std::string& path) override { savePath = path; }
     void ShowFolderError(const std::string& text) override { errors.push_back(text); }
+    void ShowStartRefused(const std::string& text) override { errors.push_back(text); }
     void CloseWindow() override { closed = true; }
     void Post(std::function<void()> step) override {
         std::lock_guard lock(mutex);
