@@ -131,6 +131,10 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
         FFormats->addButton(radio, static_cast<int>(row));
     }
     addCaptionedRow(TSettingsSection::Format, caption("Label1", "저장형식 :"), formatRow);
+    // The form does not ask a wrapping row for its height in a scrolling page: the row tells it
+    // as its least height whenever its width changes.
+    FFormatRow = formatRow;
+    formatRow->installEventFilter(this);
 
     buildSizeRows(optionBox);
 
@@ -280,6 +284,10 @@ void TSettingsPage::showTranslatedTexts() {
 }
 
 bool TSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FFormatRow && event->type() == QEvent::Resize) {
+        const int height = FFormatRow->layout()->heightForWidth(FFormatRow->width());
+        if (FFormatRow->minimumHeight() != height) FFormatRow->setMinimumHeight(height);
+    }
     // Clicking the version line leaves no caret in it: nothing keeps the focus.
     if (watched == FVersion && event->type() == QEvent::MouseButtonRelease) {
         if (QWidget* focused = QApplication::focusWidget(); focused && window()->isAncestorOf(focused))

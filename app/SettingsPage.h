@@ -96,6 +96,7 @@ private:
     QRadioButton* FBesideSources;
     QRadioButton* FInChosenFolder;
     QAbstractButton* FChooseFolder;
+    QWidget* FFormatRow = nullptr;
     QButtonGroup* FFormats;  // a radio button for each output format; its id is the format's row
     QCheckBox* FUseWidth;
     TNumberBox* FWidth;

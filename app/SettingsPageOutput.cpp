@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/FlowLayout.h"
 #include "app/NumberBox.h"
 #include "app/SettingsPage.h"
 #include "app/SettingsPageParts.h"
@@ -33,8 +32,6 @@ constexpr const char* kNameClashTips[] = {
     "같은 이름이 있으면 그 파일은 변환하지 않습니다",
     "있던 파일은 휴지통(%s, 다른 파일 시스템에서는 그 맨 위의 .Trash-UID)으로 옮기고 새 파일이 그 이름을 "
     "씁니다"};
-// Between the size's switch with its mode and its numbers, when they take two rows.
-constexpr int kSizeRowSpacing = 6;
 constexpr int kNumberSpacing = 5;
 
 QString Translated(const char* key) { return TranslateText(QString::fromUtf8(key)); }
@@ -65,41 +62,35 @@ void TSettingsPage::buildKeepFoldersRow(QWidget* box) {
 }
 
 void TSettingsPage::buildSizeRows(QWidget* box) {
-    // The switch with its mode, then the mode's numbers: a row of their own where one cannot hold them.
-    auto* sizeRow = Named(new QWidget(box), "PnlSize");
-    auto* flow = new TFlowLayout(kFieldSpacing, kSizeRowSpacing, sizeRow);
-    auto* modePanel = Named(new QWidget(sizeRow), "PnlSizeMode");
-    auto* mode = new QHBoxLayout(modePanel);
-    mode->setContentsMargins(0, 0, 0, 0);
-    mode->setSpacing(kFieldSpacing);
+    // The switch with its mode, then the mode's numbers on a row of their own: the fit box's two
+    // do not fit beside a long mode name in every language.
+    auto* modeRow = new QHBoxLayout;
+    modeRow->setSpacing(kFieldSpacing);
     // The row's caption and the mode beside it say what it switches.
-    FUseWidth = Named(new QCheckBox(modePanel), "ChkWidth");
-    FSizeMode = Named(new QComboBox(modePanel), "CmbSize");
+    FUseWidth = Named(new QCheckBox(box), "ChkWidth");
+    FSizeMode = Named(new QComboBox(box), "CmbSize");
     for (const char* name : kSizeModes) FSizeMode->addItem(QString::fromUtf8(name));
-    mode->addWidget(FUseWidth);
-    mode->addWidget(FSizeMode);
+    // As wide as its longest entry in the language shown.
+    FSizeMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    modeRow->addWidget(FUseWidth);
+    modeRow->addWidget(FSizeMode);
+    QLabel* sizeCaption = Caption(box, "LblResize", "크기조정 :");
+    addCaptionedRow(TSettingsSection::Size, sizeCaption, modeRow);
 
-    auto* numbersPanel = Named(new QWidget(sizeRow), "PnlSizeNumbers");
-    auto* numbers = new QHBoxLayout(numbersPanel);
-    numbers->setContentsMargins(0, 0, 0, 0);
+    auto* numbers = new QHBoxLayout;
     numbers->setSpacing(kNumberSpacing);
-    FWidth = NumberBox(numbersPanel, "EditWidth", 0, 0, 65);
-    FBy = Named(new QLabel(QStringLiteral("×"), numbersPanel), "LblBy");
+    FWidth = NumberBox(box, "EditWidth", 0, 0, 65);
+    FBy = Named(new QLabel(QStringLiteral("×"), box), "LblBy");
     const TSettingRange pixels = *SettingSpec(TSetting::Height).Range;
-    FHeight = NumberBox(numbersPanel, "EditHeight", pixels.Least, pixels.Most, 65);
-    FLongEdge = NumberBox(numbersPanel, "EditLongEdge", pixels.Least, pixels.Most, 65);
+    FHeight = NumberBox(box, "EditHeight", pixels.Least, pixels.Most, 65);
+    FLongEdge = NumberBox(box, "EditLongEdge", pixels.Least, pixels.Most, 65);
     const TSettingRange scale = *SettingSpec(TSetting::Scale).Range;
-    FScale = NumberBox(numbersPanel, "EditScale", scale.Least, scale.Most, 54);
+    FScale = NumberBox(box, "EditScale", scale.Least, scale.Most, 54);
     for (QWidget* field : {static_cast<QWidget*>(FWidth), static_cast<QWidget*>(FBy),
                            static_cast<QWidget*>(FHeight), static_cast<QWidget*>(FLongEdge),
                            static_cast<QWidget*>(FScale)})
         numbers->addWidget(field);
-    flow->addWidget(modePanel);
-    flow->addWidget(numbersPanel);
-    // Each box is named by its row's caption, or by its mode; the switch and the check boxes by their own.
-    QLabel* sizeCaption = Caption(box, "LblResize", "크기조정 :");
-    sizeCaption->setBuddy(FWidth);
-    addCaptionedRow(TSettingsSection::Size, sizeCaption, sizeRow);
+    addRow(TSettingsSection::Size, numbers);
 
     FNoEnlarge = Named(new QCheckBox(QStringLiteral("작은 그림은 키우지 않기"), box), "ChkNoEnlarge");
     addRow(TSettingsSection::Size, FNoEnlarge);
@@ -109,10 +100,11 @@ void TSettingsPage::buildSizeRows(QWidget* box) {
     const TSettingRange dpi = *SettingSpec(TSetting::Dpi).Range;
     FDpi = NumberBox(box, "EditDpi", dpi.Least, dpi.Most, 54);
     dpiRow->addWidget(FDpi);
-    dpiRow->addWidget(Named(new QLabel(QStringLiteral("dpi"), box), "LblDpi"));
-    QLabel* dpiCaption = Caption(box, "LblDocuments", "문서 :");
-    dpiCaption->setBuddy(FDpi);
-    addCaptionedRow(TSettingsSection::Size, dpiCaption, dpiRow);
+    // Beside its box, not in the captions' column, which would narrow every row's fields.
+    auto* dpiLabel = Named(new QLabel(QStringLiteral("문서 dpi"), box), "LblDpi");
+    dpiLabel->setBuddy(FDpi);
+    dpiRow->addWidget(dpiLabel);
+    addRow(TSettingsSection::Size, dpiRow);
 }
 
 QGroupBox* TSettingsPage::buildNameRows(QWidget* sections) {
@@ -136,6 +128,7 @@ QGroupBox* TSettingsPage::buildNameRows(QWidget* sections) {
 
     FIfExists = Named(new QComboBox(namesBox), "CmbIfExists");
     for (const char* rule : kNameClashes) FIfExists->addItem(QString::fromUtf8(rule));
+    FIfExists->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     QLabel* clashCaption = Caption(namesBox, "LblIfExists", "같은 이름 :");
     clashCaption->setBuddy(FIfExists);
     addCaptionedRow(TSettingsSection::Names, clashCaption, FIfExists);
@@ -246,6 +239,12 @@ void TSettingsPage::showNamePatternProblem(const std::string& pattern) {
 }
 
 void TSettingsPage::showOutputTexts() {
+    // The width box stands on a row below its caption, which names the switch's row.
+    if (const auto* sizeCaption = findChild<QLabel*>(QStringLiteral("LblResize"))) {
+        QString name = sizeCaption->text();
+        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' '))) name.chop(1);
+        FWidth->setAccessibleName(name);
+    }
     FUseWidth->setAccessibleName(Translated("크기 바꾸기"));
     FUseWidth->setToolTip(Translated("크기 바꾸기"));
     FSizeMode->setAccessibleName(Translated("크기 방식"));
