@@ -115,9 +115,6 @@ QGroupBox* TSettingsPage::buildNameRows(QWidget* sections) {
     FSections[static_cast<std::size_t>(TSettingsSection::Names)] = {form, 0};
 
     FNamePattern = Named(new QLineEdit(namesBox), "EditName");
-    // The pattern that gives each output its source's name, which an empty one does.
-    FNamePattern->setPlaceholderText(QStringLiteral("{name}"));
-    FNamePattern->setClearButtonEnabled(true);
     QLabel* patternCaption = Caption(namesBox, "LblName", "이름 규칙 :");
     patternCaption->setBuddy(FNamePattern);
     addCaptionedRow(TSettingsSection::Names, patternCaption, FNamePattern);

@@ -341,9 +341,11 @@ TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
     EXPECT_GT(InWindow(last).top(), InWindow(p.strip).bottom());
     EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom())
         << "the version line stays below";
-    scroll->ensureWidgetVisible(last);
-    QApplication::processEvents();
-    EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(last))) << "every row can be scrolled to";
+    // Once the scroll range has followed the new rows.
+    EXPECT_TRUE(WaitFor([&] {
+        scroll->ensureWidgetVisible(last);
+        return InWindow(scroll->viewport()).contains(InWindow(last));
+    })) << "every row can be scrolled to";
 }
 
 // The columns of the button, as the window shows it, where something differs from its fill.
