@@ -276,16 +276,20 @@ void TMainWindow::connectOutputChoices() {
     connect(FSettings, &TSettingsPage::sizeModeChosen, this,
             [&state](TSizeChoice mode) { state.SetSizeMode(mode); });
     connect(FSettings, &TSettingsPage::heightTyped, this, [&state](int height) { state.SetHeight(height); });
-    connect(FSettings, &TSettingsPage::longEdgeTyped, this, [&state](int pixels) { state.SetLongEdge(pixels); });
+    connect(FSettings, &TSettingsPage::longEdgeTyped, this,
+            [&state](int pixels) { state.SetLongEdge(pixels); });
     connect(FSettings, &TSettingsPage::scaleTyped, this, [&state](int percent) { state.SetScale(percent); });
-    connect(FSettings, &TSettingsPage::noEnlargeChosen, this, [&state](bool keep) { state.SetNoEnlarge(keep); });
+    connect(FSettings, &TSettingsPage::noEnlargeChosen, this,
+            [&state](bool keep) { state.SetNoEnlarge(keep); });
     connect(FSettings, &TSettingsPage::dpiTyped, this, [&state](int dpi) { state.SetDpi(dpi); });
     connect(FSettings, &TSettingsPage::namePatternTyped, this,
             [&state](const std::string& pattern) { state.SetNamePattern(pattern); });
-    connect(FSettings, &TSettingsPage::ifExistsChosen, this, [&state](TNameClash rule) { state.SetIfExists(rule); });
+    connect(FSettings, &TSettingsPage::ifExistsChosen, this,
+            [&state](TNameClash rule) { state.SetIfExists(rule); });
     connect(FSettings, &TSettingsPage::replaceOriginalsChosen, this,
             [&state](bool replace) { state.SetReplaceOriginals(replace); });
-    connect(FSettings, &TSettingsPage::keepDateChosen, this, [&state](bool keep) { state.SetKeepDate(keep); });
+    connect(FSettings, &TSettingsPage::keepDateChosen, this,
+            [&state](bool keep) { state.SetKeepDate(keep); });
     connect(FSettings, &TSettingsPage::keepFoldersChosen, this,
             [&state](bool keep) { state.SetKeepFolders(keep); });
 }

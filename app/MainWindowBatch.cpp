@@ -93,7 +93,8 @@ void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
     // A row its taken name kept from converting says so beside its success, as a note would.
     const std::string note =
         result.skipped ? FillPlaceholder(TranslateKey(kSkipped), FileNameOf(result.detail)) : result.note;
-    FHome->fileModel()->SetResult(row, result.status, result.failure, result.skipped ? "" : result.detail, note);
+    FHome->fileModel()->SetResult(row, result.status, result.failure, result.skipped ? "" : result.detail,
+                                  note);
 }
 
 void TMainWindow::ShowSummary(int converted, int failed, int stopped) {

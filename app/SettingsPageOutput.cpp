@@ -28,8 +28,7 @@ constexpr const char* kSizeModes[] = {"너비(px)", "높이(px)", "상자에 맞
 // What a taken name does, in TNameClash order.
 constexpr const char* kNameClashes[] = {"번호 붙이기", "건너뛰기", "바꾸기"};
 constexpr const char* kNameClashTips[] = {
-    "같은 이름이 있으면 \"이름 (1)\"처럼 번호를 붙입니다",
-    "같은 이름이 있으면 그 파일은 변환하지 않습니다",
+    "같은 이름이 있으면 \"이름 (1)\"처럼 번호를 붙입니다", "같은 이름이 있으면 그 파일은 변환하지 않습니다",
     "있던 파일은 휴지통(%s, 다른 파일 시스템에서는 그 맨 위의 .Trash-UID)으로 옮기고 새 파일이 그 이름을 "
     "씁니다"};
 constexpr int kNumberSpacing = 5;
@@ -86,9 +85,9 @@ void TSettingsPage::buildSizeRows(QWidget* box) {
     FLongEdge = NumberBox(box, "EditLongEdge", pixels.Least, pixels.Most, 65);
     const TSettingRange scale = *SettingSpec(TSetting::Scale).Range;
     FScale = NumberBox(box, "EditScale", scale.Least, scale.Most, 54);
-    for (QWidget* field : {static_cast<QWidget*>(FWidth), static_cast<QWidget*>(FBy),
-                           static_cast<QWidget*>(FHeight), static_cast<QWidget*>(FLongEdge),
-                           static_cast<QWidget*>(FScale)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(FWidth), static_cast<QWidget*>(FBy), static_cast<QWidget*>(FHeight),
+          static_cast<QWidget*>(FLongEdge), static_cast<QWidget*>(FScale)})
         numbers->addWidget(field);
     addRow(TSettingsSection::Size, numbers);
 
@@ -218,10 +217,10 @@ void TSettingsPage::showSizeFields(const TWindowChoices& choices) {
     FLongEdge->setVisible(mode == TSizeChoice::LongEdge);
     FScale->setVisible(mode == TSizeChoice::Scale);
     // Sizing is off until the switch is on, as the width always was.
-    for (QWidget* field : {static_cast<QWidget*>(FSizeMode), static_cast<QWidget*>(FWidth),
-                           static_cast<QWidget*>(FBy), static_cast<QWidget*>(FHeight),
-                           static_cast<QWidget*>(FLongEdge), static_cast<QWidget*>(FScale),
-                           static_cast<QWidget*>(FNoEnlarge)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(FSizeMode), static_cast<QWidget*>(FWidth), static_cast<QWidget*>(FBy),
+          static_cast<QWidget*>(FHeight), static_cast<QWidget*>(FLongEdge), static_cast<QWidget*>(FScale),
+          static_cast<QWidget*>(FNoEnlarge)})
         field->setEnabled(choices.UseWidth);
 }
 
@@ -230,7 +229,7 @@ void TSettingsPage::showNamePatternProblem(const std::string& pattern) {
         NamePatternProblem(pattern, [](const std::string& key) { return TranslateText(key, std::string()); });
     FNameProblem->setText(QString::fromStdString(problem));
     FSections[static_cast<std::size_t>(TSettingsSection::Names)].Form->setRowVisible(FNameProblem,
-                                                                                      !problem.empty());
+                                                                                     !problem.empty());
     // A screen reader hears it with the box.
     FNamePattern->setAccessibleDescription(FNameProblem->text());
 }
@@ -245,27 +244,33 @@ void TSettingsPage::showOutputTexts() {
     FUseWidth->setAccessibleName(Translated("크기 바꾸기"));
     FUseWidth->setToolTip(Translated("크기 바꾸기"));
     FSizeMode->setAccessibleName(Translated("크기 방식"));
-    FSizeMode->setToolTip(Translated("너비, 높이, 긴 변: 비율을 지켜 그 길이에 맞춥니다. 상자에 맞춤: 너비×높이 "
-                                     "안에 들어가게 합니다. 비율: 백분율로"));
+    FSizeMode->setToolTip(
+        Translated("너비, 높이, 긴 변: 비율을 지켜 그 길이에 맞춥니다. 상자에 맞춤: 너비×높이 "
+                   "안에 들어가게 합니다. 비율: 백분율로"));
     FHeight->setAccessibleName(Translated(kSizeModes[static_cast<int>(TSizeChoice::Height)]));
     FLongEdge->setAccessibleName(Translated(kSizeModes[static_cast<int>(TSizeChoice::LongEdge)]));
     FScale->setAccessibleName(Translated(kSizeModes[static_cast<int>(TSizeChoice::Scale)]));
     FNoEnlarge->setToolTip(Translated("정한 크기보다 작은 그림은 제 크기를 지킵니다 (모든 방식)"));
     FDpi->setAccessibleName(Translated("문서 해상도 (dpi)"));
-    FDpi->setToolTip(Translated("PDF와 일러스트레이터 문서의 쪽을 이 해상도로 그립니다 (기본 96). 크기 "
-                                "조정은 그 쪽에 적용됩니다"));
-    FNamePattern->setToolTip(Translated("{name} 원본 이름, {n} 목록의 순번, {date} 찍은 날(EXIF, 없으면 "
-                                        "수정한 날), {folder} 원본 폴더 이름. 비우면 원본 이름"));
+    FDpi->setToolTip(
+        Translated("PDF와 일러스트레이터 문서의 쪽을 이 해상도로 그립니다 (기본 96). 크기 "
+                   "조정은 그 쪽에 적용됩니다"));
+    FNamePattern->setToolTip(
+        Translated("{name} 원본 이름, {n} 목록의 순번, {date} 찍은 날(EXIF, 없으면 "
+                   "수정한 날), {folder} 원본 폴더 이름. 비우면 원본 이름"));
     const QStringList clashTips = {Translated(kNameClashTips[0]), Translated(kNameClashTips[1]),
                                    WithTrash(kNameClashTips[2])};
-    for (int rule = 0; rule < clashTips.size(); ++rule) FIfExists->setItemData(rule, clashTips[rule], Qt::ToolTipRole);
+    for (int rule = 0; rule < clashTips.size(); ++rule)
+        FIfExists->setItemData(rule, clashTips[rule], Qt::ToolTipRole);
     FIfExists->setToolTip(clashTips.join(QLatin1Char('\n')));
     FReplaceOriginals->setToolTip(
         WithTrash("원본 옆에 변환된 파일이 생기면 원본은 휴지통(%s, 다른 파일 시스템에서는 그 맨 위의 "
                   ".Trash-UID)으로 갑니다. 실패하면 원본은 남습니다. 원본 파일 폴더에 저장할 때만"));
-    FKeepDate->setToolTip(Translated("결과 파일마다 원본의 수정 시각을 줍니다 (사진 앱은 이것으로 정렬합니다)"));
-    FKeepFolders->setToolTip(Translated("끌어다 놓은 폴더의 하위 폴더를 저장 폴더 안에 다시 만들어, 같은 이름의 "
-                                        "파일도 제 이름을 지킵니다. 한 폴더에 저장할 때만"));
+    FKeepDate->setToolTip(
+        Translated("결과 파일마다 원본의 수정 시각을 줍니다 (사진 앱은 이것으로 정렬합니다)"));
+    FKeepFolders->setToolTip(
+        Translated("끌어다 놓은 폴더의 하위 폴더를 저장 폴더 안에 다시 만들어, 같은 이름의 "
+                   "파일도 제 이름을 지킵니다. 한 폴더에 저장할 때만"));
 }
 
 }  // namespace ornifex

@@ -33,8 +33,8 @@ std::string SizeText(const ConvertSettings& options, const TranslateFunction& tr
         case TSizeMode::Height:
             return FillPlaceholder(translate(kHeight), std::to_string(options.BoxHeight));
         case TSizeMode::Fit:
-            return FillPlaceholder(translate(kWithin),
-                                   std::to_string(options.BoxWidth) + "×" + std::to_string(options.BoxHeight));
+            return FillPlaceholder(translate(kWithin), std::to_string(options.BoxWidth) + "×" +
+                                                           std::to_string(options.BoxHeight));
         case TSizeMode::LongEdge:
             return FillPlaceholder(translate(kLongEdge), std::to_string(options.LongEdge));
         case TSizeMode::Scale:

@@ -61,7 +61,8 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     // Before anything is made: no output could be named.
     if (const std::string problem = NamePatternProblem(request.Options.NamePattern, FTranslate);
         !problem.empty()) {
-        FView.ShowStartRefused(FTranslate(kPatternAgain) + "\n" + request.Options.NamePattern + ": " + problem);
+        FView.ShowStartRefused(FTranslate(kPatternAgain) + "\n" + request.Options.NamePattern + ": " +
+                               problem);
         return;
     }
 

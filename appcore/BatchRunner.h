@@ -101,7 +101,8 @@ private:
     void Start(const TBatchRequest& request);
     // Each row's own output folder under savePath, its dropped folder's sub-folders kept, made
     // now; "" for a row offered by itself.
-    static std::vector<std::string> KeptFolders(const std::vector<TBatchRow>& batch, const std::string& savePath);
+    static std::vector<std::string> KeptFolders(const std::vector<TBatchRow>& batch,
+                                                const std::string& savePath);
 
     // IBatchObserver, through the executor on the window thread.
     void RowStarted(int row) override;

@@ -16,7 +16,8 @@ constexpr const char* kTokens[] = {"{name}", "{n}", "{date}", "{folder}"};
 std::string UnknownToken(const std::string& pattern) {
     for (std::size_t at = pattern.find('{'); at != std::string::npos; at = pattern.find('{', at + 1)) {
         bool known = false;
-        for (const std::string token : kTokens) known = known || pattern.compare(at, token.size(), token) == 0;
+        for (const std::string token : kTokens)
+            known = known || pattern.compare(at, token.size(), token) == 0;
         if (known) continue;
         const std::size_t close = pattern.find('}', at);
         return pattern.substr(at, close == std::string::npos ? std::string::npos : close - at + 1);

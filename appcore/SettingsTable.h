@@ -121,7 +121,11 @@ inline constexpr TSettingSpec kSettingTable[] = {
      .Range = TSettingRange{1, 1000}},
     {.Key = TSetting::NoEnlarge, .Name = "no_enlarge", .Type = TSettingType::Boolean, .NumberDefault = 0},
     // Documents' pages, in dots per inch; 96 is the size they always had.
-    {.Key = TSetting::Dpi, .Name = "dpi", .Type = TSettingType::Integer, .NumberDefault = 96, .Range = TSettingRange{10, 384}},
+    {.Key = TSetting::Dpi,
+     .Name = "dpi",
+     .Type = TSettingType::Integer,
+     .NumberDefault = 96,
+     .Range = TSettingRange{10, 384}},
     // "" names each output after its source.
     {.Key = TSetting::NamePattern, .Name = "name_pattern", .Type = TSettingType::String, .TextDefault = ""},
     // kNameClashNames; a name not among them reads as "number".

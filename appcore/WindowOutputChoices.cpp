@@ -38,7 +38,8 @@ void TWindowState::LoadOutputChoices() {
     FChoices.NoEnlarge = FStore.ReadBoolean(TSetting::NoEnlarge);
     FChoices.Dpi = FStore.ReadInteger(TSetting::Dpi);
     FChoices.NamePattern = FStore.ReadText(TSetting::NamePattern, "");
-    FChoices.IfExists = FromName(FStore.ReadText(TSetting::IfExists, ""), kNameClashNames, TNameClash::Number);
+    FChoices.IfExists =
+        FromName(FStore.ReadText(TSetting::IfExists, ""), kNameClashNames, TNameClash::Number);
     FChoices.ReplaceOriginals = FStore.ReadBoolean(TSetting::ReplaceOriginals);
     FChoices.KeepDate = FStore.ReadBoolean(TSetting::KeepDate);
     FChoices.KeepFolders = FStore.ReadBoolean(TSetting::KeepFolders);

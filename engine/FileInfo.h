@@ -9,7 +9,8 @@ struct TFileInfo {
     std::string FileName;  // full path as offered to the list
     std::string Title;     // name without its folder
     std::string Format;    // format name, never empty for a listed file
-    std::string Root = {};  // the folder offered whose walk found it, as offered; "" for a file offered itself
+    // The folder offered whose walk found it, as offered; "" for a file offered by itself.
+    std::string Root = {};
 };
 
 }  // namespace ornifex

@@ -103,9 +103,9 @@ std::optional<CaptionRoom> CaptionOf(const QWidget* control) {
     QStyleOptionButton button;
     button.initFrom(control);
     // A box without words of its own is named by its row.
-    if (auto* box = qobject_cast<const QAbstractButton*>(control); box && box->text().isEmpty() &&
-                                                                   (qobject_cast<const QCheckBox*>(box) ||
-                                                                    qobject_cast<const QRadioButton*>(box)))
+    if (auto* box = qobject_cast<const QAbstractButton*>(control);
+        box && box->text().isEmpty() &&
+        (qobject_cast<const QCheckBox*>(box) || qobject_cast<const QRadioButton*>(box)))
         return std::nullopt;
     if (auto* radio = qobject_cast<const QRadioButton*>(control)) {
         button.text = radio->text();

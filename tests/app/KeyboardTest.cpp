@@ -89,10 +89,11 @@ QRect InWindow(const QWidget* widget) {
 // scrolls the page to each control it reaches.
 QRect OnPage(const QWidget* widget) {
     for (const QWidget* up = widget; up; up = up->parentWidget()) {
-        const auto* scroll = qobject_cast<const QScrollArea*>(up->parentWidget() ? up->parentWidget()->parentWidget()
-                                                                                 : nullptr);
+        const auto* scroll = qobject_cast<const QScrollArea*>(
+            up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
         if (scroll && scroll->widget() == up)
-            return QRect(widget->mapTo(up, QPoint(0, 0)) + InWindow(scroll->viewport()).topLeft(), widget->size());
+            return QRect(widget->mapTo(up, QPoint(0, 0)) + InWindow(scroll->viewport()).topLeft(),
+                         widget->size());
     }
     return InWindow(widget);
 }

@@ -60,7 +60,8 @@ TEST_F(OutputChoicesWindowTest, EachChoiceIsStoredAtOnceAndShownAfterARestart) {
     EXPECT_FALSE(p.keepFolders->isEnabled()) << "only with the one folder";
     EXPECT_TRUE(p.replaceOriginals->isEnabled());
     // Where the trash is, said where the user decides.
-    EXPECT_NE(p.replaceOriginals->toolTip().indexOf("/Trash"), -1) << p.replaceOriginals->toolTip().toStdString();
+    EXPECT_NE(p.replaceOriginals->toolTip().indexOf("/Trash"), -1)
+        << p.replaceOriginals->toolTip().toStdString();
     EXPECT_NE(p.ifExists->itemData(2, Qt::ToolTipRole).toString().indexOf("/Trash"), -1);
 
     p.useWidth->click();
@@ -172,9 +173,9 @@ TEST_F(OutputChoicesWindowTest, ABatchSizesNamesKeepsSubFoldersAndSkipsTakenName
         const char* path;
         int width, height;
     };
-    for (const Expected& e : {Expected{"out/trip/trip-wide.png", 100, 50},
-                              Expected{"out/trip/day2/day2-tall.png", 33, 100},
-                              Expected{"out/trip/trip-small.png", 40, 20}}) {
+    for (const Expected& e :
+         {Expected{"out/trip/trip-wide.png", 100, 50}, Expected{"out/trip/day2/day2-tall.png", 33, 100},
+          Expected{"out/trip/trip-small.png", 40, 20}}) {
         SCOPED_TRACE(e.path);
         const ImageProbe probe = Probe(files.file(e.path));
         EXPECT_EQ(probe.format, "PNG");
@@ -193,7 +194,8 @@ TEST_F(OutputChoicesWindowTest, ABatchSizesNamesKeepsSubFoldersAndSkipsTakenName
     EXPECT_EQ(outputs, 3u);
     EXPECT_EQ(fs::last_write_time(files.file("out/trip/trip-wide.png")), written);
     for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(w.fileModel()->ReasonLine(row).contains("Skipped: ")) << w.fileModel()->ReasonLine(row).toStdString();
+        EXPECT_TRUE(w.fileModel()->ReasonLine(row).contains("Skipped: "))
+            << w.fileModel()->ReasonLine(row).toStdString();
 }
 
 }  // namespace

@@ -69,11 +69,14 @@ TEST(AppliedOutputChoices, NameTheSizeModeAndWhatDiffersFromTheUsual) {
     const OutputCase cases[] = {
         {[](ConvertSettings& o) { o.SizeMode = TSizeMode::Height, o.BoxHeight = 480; },
          "PNG, height 480 px, metadata kept"},
-        {[](ConvertSettings& o) { o.SizeMode = TSizeMode::Fit, o.BoxWidth = 800, o.BoxHeight = 600, o.NoEnlarge = true; },
+        {[](ConvertSettings& o) {
+             o.SizeMode = TSizeMode::Fit, o.BoxWidth = 800, o.BoxHeight = 600, o.NoEnlarge = true;
+         },
          "PNG, within 800×600 px, not enlarged, metadata kept"},
         {[](ConvertSettings& o) { o.SizeMode = TSizeMode::LongEdge, o.LongEdge = 1600; },
          "PNG, long edge 1600 px, metadata kept"},
-        {[](ConvertSettings& o) { o.SizeMode = TSizeMode::Scale, o.Scale = 50; }, "PNG, scale 50%, metadata kept"},
+        {[](ConvertSettings& o) { o.SizeMode = TSizeMode::Scale, o.Scale = 50; },
+         "PNG, scale 50%, metadata kept"},
         // Not enlarging an original size changes nothing, so it is not said.
         {[](ConvertSettings& o) { o.NoEnlarge = true, o.Dpi = 150; },
          "PNG, original size, metadata kept, documents 150 dpi"},

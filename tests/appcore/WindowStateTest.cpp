@@ -203,12 +203,13 @@ TEST_F(WindowStateTest, TheOutputChoicesAreStoredAsOrnifexConvertNamesThemAndBad
     const Case cases[] = {
         {[](TWindowState& s) { s.SetSizeMode(TSizeChoice::LongEdge); }, TSetting::SizeMode,
          std::string("long-edge"), TWindowValue::SizeMode},
-        {[](TWindowState& s) { s.SetIfExists(TNameClash::Replace); }, TSetting::IfExists, std::string("replace"),
-         TWindowValue::IfExists},
+        {[](TWindowState& s) { s.SetIfExists(TNameClash::Replace); }, TSetting::IfExists,
+         std::string("replace"), TWindowValue::IfExists},
         {[](TWindowState& s) { s.SetNamePattern("{n} {name}"); }, TSetting::NamePattern,
          std::string("{n} {name}"), TWindowValue::NamePattern},
         {[](TWindowState& s) { s.SetHeight(0); }, TSetting::Height, 0, TWindowValue::Height},
-        {[](TWindowState& s) { s.SetKeepFolders(true); }, TSetting::KeepFolders, true, TWindowValue::KeepFolders},
+        {[](TWindowState& s) { s.SetKeepFolders(true); }, TSetting::KeepFolders, true,
+         TWindowValue::KeepFolders},
     };
     for (const Case& one : cases) {
         store.writes.clear();
