@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -430,6 +431,44 @@ TEST_P(CaptionFitTest, MenuMarkIsASmallArrowInTheCaptionsColour) {
     // Pointing down: the widest row on top.
     EXPECT_EQ(image.pixelColor(mark.topLeft()), font);
     EXPECT_NE(image.pixelColor(mark.bottomLeft()), font);
+}
+
+bool HasHangul(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// The output choices' captions, entries, names and tooltips, in the window's language.
+TEST_P(CaptionFitTest, TheOutputChoicesSpeakTheWindowsLanguage) {
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
+    QStringList texts{p.keepFolders->text(),
+                      p.noEnlarge->text(),
+                      p.replaceOriginals->text(),
+                      p.keepDate->text(),
+                      p.useWidth->accessibleName(),
+                      p.sizeMode->accessibleName(),
+                      p.height->accessibleName(),
+                      p.dpi->accessibleName(),
+                      p.sizeMode->toolTip(),
+                      p.noEnlarge->toolTip(),
+                      p.dpi->toolTip(),
+                      p.namePattern->toolTip(),
+                      p.ifExists->toolTip(),
+                      p.replaceOriginals->toolTip(),
+                      p.keepDate->toolTip(),
+                      p.keepFolders->toolTip()};
+    for (const QComboBox* box : {p.sizeMode, p.ifExists})
+        for (int item = 0; item < box->count(); ++item) texts << box->itemText(item);
+    p.namePattern->setText(QStringLiteral("{nom}"));
+    texts << p.nameProblem->text();
+    const bool korean = std::string(GetParam()) == "ko";
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(HasHangul(text), korean) << text.toStdString();
+    }
+    // The trash is named where it is, in every language.
+    EXPECT_TRUE(p.replaceOriginals->toolTip().contains(QStringLiteral("/Trash")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, testing::Values("ko", "en", "ja", "zh", "ru", "it", "fr"),
