@@ -198,5 +198,32 @@ TEST_F(OutputChoicesWindowTest, ABatchSizesNamesKeepsSubFoldersAndSkipsTakenName
             << w.fileModel()->ReasonLine(row).toStdString();
 }
 
+// A file manager's entry runs the automatic mode: the stored choices apply, and it says which.
+TEST_F(OutputChoicesWindowTest, TheAutomaticModeAppliesTheStoredChoicesAndNamesThem) {
+    fs::create_directories(files.path() / "album");
+    MakePng(files.file("album/sea.png"), 100, 300);
+    Store("resize_w", 1);
+    Store("size_mode", "long-edge");
+    Store("long_edge", 150);
+    Store("no_enlarge", 1);
+    Store("name_pattern", "{folder} {name}");
+    Store("keep_date", 1);
+    // Kept for the one folder, which the automatic mode never writes to.
+    Store("keep_folders", 1);
+    TMainWindow& w =
+        MakeWindow({"ornifex", "/auto", "png", QString::fromStdString(files.file("album/sea.png"))});
+    const WindowParts p(w);
+    const QString applied =
+        "PNG, long edge 150 px, not enlarged, metadata kept, names {folder} {name}, dates kept";
+    EXPECT_EQ(p.status->text(), applied);
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }));
+    EXPECT_EQ(Column(w, 2), QStringList{"Success"});
+    const ImageProbe probe = Probe(files.file("album/album sea.png"));
+    EXPECT_EQ(probe.width, 50);
+    EXPECT_EQ(probe.height, 150);
+    EXPECT_EQ(fs::last_write_time(files.file("album/album sea.png")),
+              fs::last_write_time(files.file("album/sea.png")));
+}
+
 }  // namespace
 }  // namespace ornifex::test
