@@ -244,6 +244,7 @@ void TMainWindow::connectControls() {
     connect(FSettings, &TSettingsPage::jobsChosen, this, [this](int jobs) { FState.SetJobs(jobs); });
     connect(FSettings, &TSettingsPage::stripMetadataChosen, this,
             [this](bool strip) { FState.SetStripMetadata(strip); });
+    connectOutputChoices();
 
     TFileListView* list = FHome->fileList();
     connect(FAddFiles, &QAction::triggered, this, &TMainWindow::addFiles);
@@ -270,6 +271,29 @@ void TMainWindow::connectControls() {
     FAddFiles->setShortcut(QKeySequence::Open);
     FAddFiles->setShortcutContext(Qt::WindowShortcut);
     addAction(FAddFiles);
+}
+
+void TMainWindow::connectOutputChoices() {
+    TWindowState& state = FState;
+    connect(FSettings, &TSettingsPage::sizeModeChosen, this,
+            [&state](TSizeChoice mode) { state.SetSizeMode(mode); });
+    connect(FSettings, &TSettingsPage::heightTyped, this, [&state](int height) { state.SetHeight(height); });
+    connect(FSettings, &TSettingsPage::longEdgeTyped, this,
+            [&state](int pixels) { state.SetLongEdge(pixels); });
+    connect(FSettings, &TSettingsPage::scaleTyped, this, [&state](int percent) { state.SetScale(percent); });
+    connect(FSettings, &TSettingsPage::noEnlargeChosen, this,
+            [&state](bool keep) { state.SetNoEnlarge(keep); });
+    connect(FSettings, &TSettingsPage::dpiTyped, this, [&state](int dpi) { state.SetDpi(dpi); });
+    connect(FSettings, &TSettingsPage::namePatternTyped, this,
+            [&state](const std::string& pattern) { state.SetNamePattern(pattern); });
+    connect(FSettings, &TSettingsPage::ifExistsChosen, this,
+            [&state](TNameClash rule) { state.SetIfExists(rule); });
+    connect(FSettings, &TSettingsPage::replaceOriginalsChosen, this,
+            [&state](bool replace) { state.SetReplaceOriginals(replace); });
+    connect(FSettings, &TSettingsPage::keepDateChosen, this,
+            [&state](bool keep) { state.SetKeepDate(keep); });
+    connect(FSettings, &TSettingsPage::keepFoldersChosen, this,
+            [&state](bool keep) { state.SetKeepFolders(keep); });
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {

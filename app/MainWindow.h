@@ -88,6 +88,7 @@ private:
     QWidget* buildHeader();
     void buildMenus();
     void connectControls();
+    void connectOutputChoices();
     // The start-up steps after building: translation, settings, the command line, the service.
     void startUp(const std::vector<std::string>& arguments);
     void showTranslatedTexts();
@@ -144,6 +145,7 @@ private:
     void ShowProgress(int finished) override;
     void SetSavePath(const std::string& path) override;
     void ShowFolderError(const std::string& text) override;
+    void ShowStartRefused(const std::string& text) override;
     void CloseWindow() override;
     // IStepExecutor: any thread; the step runs on the window thread, and never once the window is gone.
     void Post(std::function<void()> step) override;

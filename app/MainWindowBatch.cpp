@@ -11,6 +11,7 @@
 #include "app/StartButton.h"
 #include "app/StatusLine.h"
 #include "batch/FailureText.h"
+#include "engine/ConversionPaths.h"
 #include "engine/FileInfo.h"
 #include "engine/OutputFormats.h"
 #include "engine/Text.h"
@@ -23,6 +24,7 @@ namespace ornifex {
 namespace {
 
 const char* const kNothingToConvert = "변환할 파일이 없습니다";
+const char* const kSkipped = "건너뜀: %s 이(가) 이미 있습니다";
 
 std::string TranslateKey(const std::string& key) { return TranslateText(key, std::string()); }
 
@@ -88,8 +90,11 @@ void TMainWindow::ShowPhase(TBatchPhase phase, int rows) {
 void TMainWindow::ShowRowStatus(int row, TRowStatus status) { FHome->fileModel()->SetStatus(row, status); }
 
 void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
-    FHome->fileModel()->SetResult(row, result.status, result.failure, result.detail,
-                                  RowNote(result.note, result.firstFrameOf, CatalogueWords(TranslateKey)));
+    // A row its taken name kept from converting says so beside its success, as a note would.
+    const std::string note =
+        result.skipped ? FillPlaceholder(TranslateKey(kSkipped), FileNameOf(result.detail)) : RowNote(result.note, result.firstFrameOf, CatalogueWords(TranslateKey));
+    FHome->fileModel()->SetResult(row, result.status, result.failure, result.skipped ? "" : result.detail,
+                                  note);
 }
 
 void TMainWindow::ShowSummary(int converted, int failed, int stopped) {
@@ -112,6 +117,8 @@ void TMainWindow::ShowProgress(int finished) { FProgress->setValue(finished); }
 void TMainWindow::SetSavePath(const std::string& path) { FSavePath = QString::fromStdString(path); }
 
 void TMainWindow::CloseWindow() { close(); }
+
+void TMainWindow::ShowStartRefused(const std::string& text) { ShowFolderError(text); }
 
 void TMainWindow::ShowFolderError(const std::string& text) {
     const QString message = QString::fromStdString(text);

@@ -48,8 +48,13 @@ TPresetBar::TPresetBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(caption);
     row->addWidget(FChoice, 1);
     row->addWidget(FChanged);
-    row->addWidget(FSave);
-    row->addWidget(FDelete);
+    // The buttons on a row of their own: beside them the choice had too little room for its
+    // longest words at the window's least width.
+    auto* buttons = new QHBoxLayout;
+    rows->addLayout(buttons);
+    buttons->addStretch(1);
+    buttons->addWidget(FSave);
+    buttons->addWidget(FDelete);
     FChoice->addItem(TranslateText(QString::fromUtf8(kNoPreset)));
     showButtons();
 

@@ -19,10 +19,13 @@
 #include "app/FlowLayout.h"
 #include "app/NumberBox.h"
 #include "app/PresetBar.h"
+#include "app/SettingsPageParts.h"
 #include "engine/OutputFormats.h"
 #include "i18n/Translate.h"
 
 namespace ornifex {
+
+using namespace settings_page;
 
 namespace {
 
@@ -34,11 +37,9 @@ constexpr int kOutputRowSpacing = 3;
 constexpr int kFolderToButton = 15;
 constexpr QMargins kOptionMargins(13, 15, 13, 11);
 constexpr int kOptionRowSpacing = 11;
-// The captions' column is at least this wide, and this far from the fields.
-constexpr int kCaptionColumn = 50;
+// The captions' column is this far from the fields.
 constexpr int kCaptionToField = 14;
-// Between two format radio buttons (or the width switch and its box) in a row, and between two rows.
-constexpr int kFieldSpacing = 9;
+// Between two rows of format radio buttons.
 constexpr int kFormatRowSpacing = 11;
 
 // Sections without a caption: their rows take the whole width.
@@ -48,24 +49,23 @@ bool Spans(TSettingsSection section) {
 
 std::size_t Index(TSettingsSection section) { return static_cast<std::size_t>(section); }
 
-template <typename T>
-T* Named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
 QString OutputFormatName(const TOutputFormat& format) {
     return QString::fromLatin1(format.Name.data(), static_cast<qsizetype>(format.Name.size()));
 }
 
-void ShowNumber(TNumberBox* box, int value) {
-    // A box being typed in already shows what it reads; setting it again would move the caret.
-    if (box->Value() == value) return;
-    const QSignalBlocker block(box);
-    box->SetValue(value);
-}
-
 }  // namespace
+
+QFormLayout* settings_page::CaptionedForm(QWidget* box) {
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(kOptionMargins);
+    form->setHorizontalSpacing(kCaptionToField);
+    form->setVerticalSpacing(kOptionRowSpacing);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    return form;
+}
 
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PnlSetting"));
@@ -111,23 +111,13 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     folderRow->addWidget(FChooseFolder);
     addRow(TSettingsSection::OutputPlace, FBesideSources);
     addRow(TSettingsSection::OutputPlace, folderRow);
+    buildKeepFoldersRow(outputBox);
     groups->addWidget(outputBox);
 
     // The conversion's options.
     auto* optionBox = Named(new QGroupBox(QStringLiteral("변환옵션"), sections), "GrpOption");
-    auto* options = new QFormLayout(optionBox);
-    options->setContentsMargins(kOptionMargins);
-    options->setHorizontalSpacing(kCaptionToField);
-    options->setVerticalSpacing(kOptionRowSpacing);
-    options->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    options->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
-    options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    options->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    const auto caption = [&](const char* name, const char* key) {
-        auto* label = Named(new QLabel(QString::fromUtf8(key), optionBox), name);
-        label->setMinimumWidth(kCaptionColumn);
-        return label;
-    };
+    QFormLayout* options = CaptionedForm(optionBox);
+    const auto caption = [&](const char* name, const char* key) { return Caption(optionBox, name, key); };
     for (TSettingsSection section :
          {TSettingsSection::Format, TSettingsSection::Size, TSettingsSection::Quality,
           TSettingsSection::Parallel, TSettingsSection::Metadata})
@@ -145,19 +135,12 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
         FFormats->addButton(radio, static_cast<int>(row));
     }
     addCaptionedRow(TSettingsSection::Format, caption("Label1", "저장형식 :"), formatRow);
+    // The form does not ask a wrapping row for its height in a scrolling page: the row tells it
+    // as its least height whenever its width changes.
+    FFormatRow = formatRow;
+    formatRow->installEventFilter(this);
 
-    auto* size = new QHBoxLayout;
-    size->setSpacing(kFieldSpacing);
-    FUseWidth = Named(new QCheckBox(QStringLiteral("너비(px)"), optionBox), "ChkWidth");
-    FWidth = Named(new TNumberBox(0, 0, optionBox), "EditWidth");
-    FWidth->setMinimumWidth(65);
-    FWidth->setEnabled(false);
-    size->addWidget(FUseWidth);
-    size->addWidget(FWidth);
-    // Each box is named by its row's caption; the switch and the check boxes by their own.
-    QLabel* sizeCaption = caption("LblResize", "크기조정 :");
-    sizeCaption->setBuddy(FWidth);
-    addCaptionedRow(TSettingsSection::Size, sizeCaption, size);
+    buildSizeRows(optionBox);
 
     constexpr TSettingRange kQualityRange = *SettingSpec(TSetting::Quality).Range;
     FQuality = Named(new TNumberBox(kQualityRange.Least, kQualityRange.Most, optionBox), "EditQuality");
@@ -178,6 +161,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
         Named(new QCheckBox(QStringLiteral("메타데이터 지우기 (EXIF, GPS)"), optionBox), "ChkStrip");
     addRow(TSettingsSection::Metadata, FStripMetadata);
     groups->addWidget(optionBox);
+    groups->addWidget(buildNameRows(sections));
     groups->addStretch(1);
     scroll->setWidget(sections);
 
@@ -211,6 +195,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     connect(FQuality, &TNumberBox::Changed, this, [this] { emit qualityTyped(FQuality->Value()); });
     connect(FJobs, &QSpinBox::valueChanged, this, &TSettingsPage::jobsChosen);
     connect(FStripMetadata, &QCheckBox::clicked, this, &TSettingsPage::stripMetadataChosen);
+    connectOutputChoices();
 }
 
 int TSettingsPage::takeRow(TSettingsSection section) {
@@ -253,13 +238,14 @@ void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value)
         case TWindowValue::Place:
             (choices.Place == TOutputPlace::ChosenFolder ? FInChosenFolder : FBesideSources)
                 ->setChecked(true);
+            showOutputValue(choices, value);
             break;
         case TWindowValue::ChosenFolder:
             FInChosenFolder->setText(QString::fromStdString(choices.ChosenFolder));
             break;
         case TWindowValue::UseWidth:
             FUseWidth->setChecked(choices.UseWidth);
-            FWidth->setEnabled(choices.UseWidth);
+            showSizeFields(choices);
             break;
         case TWindowValue::Width:
             ShowNumber(FWidth, choices.Width);
@@ -277,6 +263,9 @@ void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value)
             FStripMetadata->setChecked(choices.StripMetadata);
             break;
         case TWindowValue::AutoMode:
+            break;
+        default:
+            showOutputValue(choices, value);
             break;
     }
 }
@@ -296,9 +285,14 @@ void TSettingsPage::showTranslatedTexts() {
     FStripMetadata->setToolTip(
         TranslateText(QStringLiteral("사진에는 찍은 곳(GPS)이 담겨 있을 수 있습니다. 켜면 EXIF, XMP, IPTC를 "
                                      "지우고 색 프로필만 남깁니다")));
+    showOutputTexts();
 }
 
 bool TSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FFormatRow && event->type() == QEvent::Resize) {
+        const int height = FFormatRow->layout()->heightForWidth(FFormatRow->width());
+        if (FFormatRow->minimumHeight() != height) FFormatRow->setMinimumHeight(height);
+    }
     // Clicking the version line leaves no caret in it: nothing keeps the focus.
     if (watched == FVersion && event->type() == QEvent::MouseButtonRelease) {
         if (QWidget* focused = QApplication::focusWidget(); focused && window()->isAncestorOf(focused))

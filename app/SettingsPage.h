@@ -1,17 +1,20 @@
 #pragma once
-// The settings page: the preset choice, its sections (where the outputs go, then the conversion's format,
-// size, quality, conversions at once and metadata) above the version line. It shows the window's state and
-// tells of each change the user makes; it stores nothing itself. When its sections hold more than the window
-// shows, they scroll. Window thread only.
+// The settings page: the preset choice, its sections (where the outputs go, then the conversion's format, size,
+// quality, conversions at once and metadata, then the outputs' names) above the version line. It shows the
+// window's state and tells of each change the user makes; it stores nothing itself. When its sections hold
+// more than the window shows, they scroll. Window thread only.
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "appcore/WindowState.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -22,7 +25,7 @@ namespace ornifex {
 class TNumberBox;
 class TPresetBar;
 
-enum class TSettingsSection { OutputPlace, Format, Size, Quality, Parallel, Metadata };
+enum class TSettingsSection { OutputPlace, Format, Size, Quality, Parallel, Metadata, Names };
 
 class TSettingsPage : public QWidget {
     Q_OBJECT
@@ -51,6 +54,17 @@ signals:
     void qualityTyped(int quality);
     void jobsChosen(int jobs);
     void stripMetadataChosen(bool strip);
+    void sizeModeChosen(TSizeChoice mode);
+    void heightTyped(int height);
+    void longEdgeTyped(int pixels);
+    void scaleTyped(int percent);
+    void noEnlargeChosen(bool keep);
+    void dpiTyped(int dpi);
+    void namePatternTyped(const std::string& pattern);
+    void ifExistsChosen(TNameClash rule);
+    void replaceOriginalsChosen(bool replace);
+    void keepDateChosen(bool keep);
+    void keepFoldersChosen(bool keep);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,17 +83,42 @@ private:
     void addCaptionedRow(TSettingsSection section, QLabel* caption, QWidget* field);
     void addCaptionedRow(TSettingsSection section, QLabel* caption, QLayout* field);
 
-    std::array<TSection, 6> FSections;
+    // The output choices' rows, each built where it stands on the page (so in the Tab order), shown,
+    // and translated.
+    void buildKeepFoldersRow(QWidget* box);
+    void buildSizeRows(QWidget* box);
+    QGroupBox* buildNameRows(QWidget* sections);
+    void connectOutputChoices();
+    void showOutputValue(const TWindowChoices& choices, TWindowValue value);
+    void showSizeFields(const TWindowChoices& choices);
+    void showNamePatternProblem(const std::string& pattern);
+    void showOutputTexts();
+
+    std::array<TSection, 7> FSections;
     TPresetBar* FPresetBar;
     QRadioButton* FBesideSources;
     QRadioButton* FInChosenFolder;
     QAbstractButton* FChooseFolder;
+    QWidget* FFormatRow = nullptr;
     QButtonGroup* FFormats;  // a radio button for each output format; its id is the format's row
     QCheckBox* FUseWidth;
     TNumberBox* FWidth;
     TNumberBox* FQuality;
     QSpinBox* FJobs;
     QCheckBox* FStripMetadata;
+    QCheckBox* FKeepFolders = nullptr;
+    QComboBox* FSizeMode = nullptr;  // its index is the TSizeChoice
+    QLabel* FBy = nullptr;           // between the fit box's width and height
+    TNumberBox* FHeight = nullptr;
+    TNumberBox* FLongEdge = nullptr;
+    TNumberBox* FScale = nullptr;
+    QCheckBox* FNoEnlarge = nullptr;
+    TNumberBox* FDpi = nullptr;
+    QLineEdit* FNamePattern = nullptr;
+    QLabel* FNameProblem = nullptr;  // why the pattern names no file; its row hidden while it does
+    QComboBox* FIfExists = nullptr;  // its index is the TNameClash
+    QCheckBox* FReplaceOriginals = nullptr;
+    QCheckBox* FKeepDate = nullptr;
     QLineEdit* FVersion;
 };
 

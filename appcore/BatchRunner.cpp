@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
+#include "appcore/NamePatternText.h"
 #include "engine/ConversionPaths.h"
 
 namespace ornifex {
@@ -12,6 +14,7 @@ namespace ornifex {
 namespace {
 
 const char* const kFolderAgain = "저장될 폴더를 다시 입력해주세요.";
+const char* const kPatternAgain = "이름 규칙을 고쳐주세요.";
 
 }  // namespace
 
@@ -52,6 +55,14 @@ void TBatchRunner::Start(const TBatchRequest& request) {
             FView.ShowPhase(FPhase, 0);
             FView.ShowNothingToConvert();
         }
+        return;
+    }
+
+    // Before anything is made: no output could be named.
+    if (const std::string problem = NamePatternProblem(request.Options.NamePattern, FTranslate);
+        !problem.empty()) {
+        FView.ShowStartRefused(FTranslate(kPatternAgain) + "\n" + request.Options.NamePattern + ": " +
+                               problem);
         return;
     }
 
@@ -100,7 +111,25 @@ void TBatchRunner::Start(const TBatchRequest& request) {
     ConvertSettings settings = request.Options;
     settings.SaveFormat = request.Format;
     settings.SavePath = savePath;
-    FEngine.Start(std::move(batch), settings, request.Jobs);
+    // Originals give way only to outputs beside them, as ornifex-convert refuses them with a folder.
+    settings.ReplaceOriginals = request.Options.ReplaceOriginals && savePath.empty();
+    std::vector<std::string> folders;
+    if (request.KeepFolders && !savePath.empty()) folders = KeptFolders(batch, savePath);
+    FEngine.Start(std::move(batch), settings, request.Jobs, std::move(folders));
+}
+
+std::vector<std::string> TBatchRunner::KeptFolders(const std::vector<TBatchRow>& batch,
+                                                   const std::string& savePath) {
+    std::vector<std::string> folders(batch.size());
+    std::set<std::string> made;
+    for (std::size_t row = 0; row < batch.size(); ++row) {
+        if (!batch[row] || batch[row]->Root.empty()) continue;
+        folders[row] = KeptFolder(savePath, batch[row]->Root, batch[row]->FileName);
+        // Made once each before anything converts; one that cannot be made fails its rows with
+        // the system's reason, as a chosen folder gone missing would.
+        if (made.insert(folders[row]).second) MakeFolder(folders[row]);
+    }
+    return folders;
 }
 
 void TBatchRunner::Stop() {

@@ -52,6 +52,8 @@ public:
     virtual void ShowProgress(int finished) = 0;
     virtual void SetSavePath(const std::string& path) = 0;  // the running batch's output folder
     virtual void ShowFolderError(const std::string& text) = 0;
+    // A start refused by a choice no batch can run with (a name pattern that names no file).
+    virtual void ShowStartRefused(const std::string& text) = 0;
     virtual void CloseWindow() = 0;
 };
 
@@ -61,8 +63,11 @@ struct TBatchRequest {
     bool AutoMode = false;
     bool ToChosenFolder = false;  // the outputs go to the chosen folder, not beside the sources
     std::string ChosenFolder;
-    ConvertSettings Options;        // Quality, UseWidth, Width and StripMetadata as the window holds them
-    int Jobs = 1;                   // conversions at once, already resolved
+    // Quality, size, metadata, names and dates as the window holds them; ReplaceOriginals applies
+    // only beside the sources.
+    ConvertSettings Options;
+    int Jobs = 1;              // conversions at once, already resolved
+    bool KeepFolders = false;  // in the chosen folder, each dropped folder's sub-folders made again
     bool FolderInAutoMode = false;  // an automatic batch goes to the chosen folder too (a preset's)
 };
 
@@ -95,6 +100,10 @@ public:
 
 private:
     void Start(const TBatchRequest& request);
+    // Each row's own output folder under savePath, its dropped folder's sub-folders kept, made
+    // now; "" for a row offered by itself.
+    static std::vector<std::string> KeptFolders(const std::vector<TBatchRow>& batch,
+                                                const std::string& savePath);
 
     // IBatchObserver, through the executor on the window thread.
     void RowStarted(int row) override;

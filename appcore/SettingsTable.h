@@ -25,6 +25,17 @@ enum class TSetting {
     Geometry,
     Save,
     InstallId,
+    SizeMode,
+    Height,
+    LongEdge,
+    Scale,
+    NoEnlarge,
+    Dpi,
+    NamePattern,
+    IfExists,
+    ReplaceOriginals,
+    KeepDate,
+    KeepFolders,
 };
 
 // Integers and Booleans are stored as numbers (Booleans as 0 and 1), strings as strings.
@@ -51,6 +62,9 @@ struct TSettingSpec {
     std::optional<TSettingRange> Range =
         std::nullopt;  // Integer; a stored value outside reads as the nearer end
 };
+
+// The most pixels a side may be sized to, as ornifex-convert takes it.
+inline constexpr int kMostPixels = 100000;
 
 // The stored values of "save": only kSaveChosenFolder puts the outputs in the chosen folder.
 inline constexpr int kSaveBesideSource = 1;
@@ -86,6 +100,43 @@ inline constexpr TSettingSpec kSettingTable[] = {
     {.Key = TSetting::Save, .Name = "save", .Type = TSettingType::Integer, .NumberDefault = -1},
     // Made and stored on first use, then sent with every service request.
     {.Key = TSetting::InstallId, .Name = "VUID", .Type = TSettingType::String, .Place = TSettingPlace::Maker},
+    // How "resize_w" sizes: kSizeModeNames; a name not among them reads as the width.
+    {.Key = TSetting::SizeMode, .Name = "size_mode", .Type = TSettingType::String, .TextDefault = "width"},
+    // The height, also the box's with "width" (the fit mode's box is width by height).
+    {.Key = TSetting::Height,
+     .Name = "height",
+     .Type = TSettingType::Integer,
+     .NumberDefault = 540,
+     .Range = TSettingRange{1, kMostPixels}},
+    {.Key = TSetting::LongEdge,
+     .Name = "long_edge",
+     .Type = TSettingType::Integer,
+     .NumberDefault = 1200,
+     .Range = TSettingRange{1, kMostPixels}},
+    // Percent.
+    {.Key = TSetting::Scale,
+     .Name = "scale",
+     .Type = TSettingType::Integer,
+     .NumberDefault = 50,
+     .Range = TSettingRange{1, 1000}},
+    {.Key = TSetting::NoEnlarge, .Name = "no_enlarge", .Type = TSettingType::Boolean, .NumberDefault = 0},
+    // Documents' pages, in dots per inch; 96 is the size they always had.
+    {.Key = TSetting::Dpi,
+     .Name = "dpi",
+     .Type = TSettingType::Integer,
+     .NumberDefault = 96,
+     .Range = TSettingRange{10, 384}},
+    // "" names each output after its source.
+    {.Key = TSetting::NamePattern, .Name = "name_pattern", .Type = TSettingType::String, .TextDefault = ""},
+    // kNameClashNames; a name not among them reads as "number".
+    {.Key = TSetting::IfExists, .Name = "if_exists", .Type = TSettingType::String, .TextDefault = "number"},
+    {.Key = TSetting::ReplaceOriginals,
+     .Name = "replace_originals",
+     .Type = TSettingType::Boolean,
+     .NumberDefault = 0},
+    {.Key = TSetting::KeepDate, .Name = "keep_date", .Type = TSettingType::Boolean, .NumberDefault = 0},
+    // With the chosen folder: a dropped folder's sub-folders are made again under it.
+    {.Key = TSetting::KeepFolders, .Name = "keep_folders", .Type = TSettingType::Boolean, .NumberDefault = 0},
 };
 
 constexpr const TSettingSpec& SettingSpec(TSetting key) {

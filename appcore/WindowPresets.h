@@ -1,6 +1,6 @@
 #pragma once
 // Presets as the window holds them: which of a preset's choices the window's values show, and the
-// preset the values make. Each mapping is one function, to grow as the window shows more choices.
+// preset the values make.
 // No toolkit here.
 #include "appcore/WindowState.h"
 #include "presets/Preset.h"

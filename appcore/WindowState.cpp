@@ -29,6 +29,7 @@ void TWindowState::Load(const std::string& defaultFolder) {
          {TWindowValue::Format, TWindowValue::ChosenFolder, TWindowValue::UseWidth, TWindowValue::Width,
           TWindowValue::Quality, TWindowValue::Jobs, TWindowValue::StripMetadata, TWindowValue::Place})
         Changed(value);
+    LoadOutputChoices();
 }
 
 void TWindowState::ChooseFormat(const TOutputFormat& format) {
@@ -92,6 +93,17 @@ void TWindowState::ChoosePreset(const TPreset& preset) {
     SetWidth(choices.Width);
     SetQuality(choices.Quality);
     SetStripMetadata(choices.StripMetadata);
+    SetSizeMode(choices.Size);
+    SetHeight(choices.Height);
+    SetLongEdge(choices.LongEdge);
+    SetScale(choices.Scale);
+    SetNoEnlarge(choices.NoEnlarge);
+    SetDpi(choices.Dpi);
+    SetNamePattern(choices.NamePattern);
+    SetIfExists(choices.IfExists);
+    SetReplaceOriginals(choices.ReplaceOriginals);
+    SetKeepDate(choices.KeepDate);
+    SetKeepFolders(choices.KeepFolders);
 }
 
 void TWindowState::StartAutomatic(const TPreset& preset) {
@@ -117,11 +129,13 @@ TBatchRequest TWindowState::BatchRequest() const {
     request.Options.Width = FChoices.Width;
     request.Options.StripMetadata = FChoices.StripMetadata;
     request.Jobs = ResolveJobs(FChoices.Jobs);
+    AddOutputChoices(request);
     if (FAutoPreset) {
         request.Options = FAutoPreset->Settings;
         request.ToChosenFolder = !FAutoPreset->Output.empty();
         request.ChosenFolder = FAutoPreset->Output;
         request.FolderInAutoMode = true;
+        request.KeepFolders = FAutoPreset->KeepFolders;
     }
     return request;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The values the window holds, apart from its widgets: the output format, where the outputs go
-// (beside the sources or in the chosen folder), the width and its switch, the quality, the
-// conversions at once, metadata removal and the automatic mode. The window's handlers change them
+// (beside the sources or in the chosen folder, sub-folders kept or not), the size (its switch, its
+// mode and their numbers, enlarging or not, documents' resolution), the quality, the conversions at
+// once, metadata removal, the outputs' names (a pattern, what a taken name does, originals replaced,
+// dates kept) and the automatic mode. The window's handlers change them
 // here, each change the user makes is stored at once, and the widgets show what is here. No toolkit
 // here. Window thread only.
 #include <functional>
@@ -35,6 +37,13 @@ enum class TOutputPlace {
     ChosenFolder,   // every output in the chosen folder
 };
 
+// How the outputs are sized while the size switch is on.
+enum class TSizeChoice { Width, Height, Fit, LongEdge, Scale };
+// As stored, in TSizeChoice order: the words of ornifex-convert's options.
+inline constexpr const char* kSizeModeNames[] = {"width", "height", "fit", "long-edge", "scale"};
+// As stored, in TNameClash order.
+inline constexpr const char* kNameClashNames[] = {"number", "skip", "replace"};
+
 struct TWindowChoices {
     const TOutputFormat* Format = kDefaultOutputFormat;  // never null
     TOutputPlace Place = TOutputPlace::BesideSources;
@@ -44,6 +53,17 @@ struct TWindowChoices {
     int Quality = SettingSpec(TSetting::Quality).NumberDefault;  // as typed, until its box corrects it
     int Jobs = 0;                                                // conversions at once; 0 is automatic
     bool StripMetadata = false;
+    TSizeChoice Size = TSizeChoice::Width;
+    int Height = SettingSpec(TSetting::Height).NumberDefault;  // also the fit box's; as typed
+    int LongEdge = SettingSpec(TSetting::LongEdge).NumberDefault;
+    int Scale = SettingSpec(TSetting::Scale).NumberDefault;
+    bool NoEnlarge = false;
+    int Dpi = SettingSpec(TSetting::Dpi).NumberDefault;
+    std::string NamePattern;  // as typed: a refused one stops the start (NamePatternProblem)
+    TNameClash IfExists = TNameClash::Number;
+    bool ReplaceOriginals = false;  // only while the outputs go beside the sources
+    bool KeepFolders = false;       // only while they go to the chosen folder
+    bool KeepDate = false;
 };
 
 // Which value a change touched.
@@ -56,7 +76,18 @@ enum class TWindowValue {
     Quality,
     Jobs,
     StripMetadata,
-    AutoMode
+    AutoMode,
+    SizeMode,
+    Height,
+    LongEdge,
+    Scale,
+    NoEnlarge,
+    Dpi,
+    NamePattern,
+    IfExists,
+    ReplaceOriginals,
+    KeepDate,
+    KeepFolders,
 };
 
 class TWindowState {
@@ -86,6 +117,17 @@ public:
     void SetQuality(int quality);
     void SetJobs(int jobs);
     void SetStripMetadata(bool strip);
+    void SetSizeMode(TSizeChoice mode);
+    void SetHeight(int height);
+    void SetLongEdge(int pixels);
+    void SetScale(int percent);
+    void SetNoEnlarge(bool keep);
+    void SetDpi(int dpi);
+    void SetNamePattern(const std::string& pattern);
+    void SetIfExists(TNameClash rule);
+    void SetReplaceOriginals(bool replace);
+    void SetKeepDate(bool keep);
+    void SetKeepFolders(bool keep);
 
     // Every value the preset holds that the window shows (WindowPresets.h), each stored.
     void ChoosePreset(const TPreset& preset);
@@ -100,6 +142,9 @@ public:
 
 private:
     void Changed(TWindowValue value);
+    // The size's mode and numbers, the names and the folders: read, told of, and handed to a batch.
+    void LoadOutputChoices();
+    void AddOutputChoices(TBatchRequest& request) const;
 
     ISettingsStore& FStore;
     TChanged FChanged;

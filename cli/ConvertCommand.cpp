@@ -303,15 +303,6 @@ int DryRun(const TConvertOptions& options, const std::vector<TSource>& sources,
 
 }  // namespace
 
-std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
-    const std::string rootName = FileNameOf(WithoutTrailingDelimiters(root));
-    std::string relative =
-        FolderOf(file).substr(WithTrailingDelimiter(WithoutTrailingDelimiters(root)).size());
-    std::string folder = WithTrailingDelimiter(output);
-    if (!rootName.empty() && rootName != "/") folder += rootName + "/";
-    return folder + relative;
-}
-
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder) {
     std::vector<TSource> sources;
     TFileList listed;

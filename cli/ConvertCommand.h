@@ -22,8 +22,6 @@ struct TSource {
 // under DIR/<folder name>/. Relative paths are made absolute against currentFolder.
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder);
 
-// The output folder a file walked from root keeps under output: output/<root's name>/<its sub-folders>/.
-std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file);
 
 struct TCommandStreams {
     std::FILE* out = stdout;

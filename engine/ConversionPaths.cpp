@@ -18,6 +18,19 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file) {
+    std::string plainRoot = root;
+    while (plainRoot.size() > 1 && plainRoot.back() == '/') plainRoot.pop_back();
+    const std::string rootFolder = WithTrailingDelimiter(plainRoot);
+    const std::string fileFolder = FolderOf(file);
+    std::string folder = WithTrailingDelimiter(output);
+    const std::string rootName = FileNameOf(plainRoot);
+    if (!rootName.empty()) folder += rootName + "/";
+    // A file from elsewhere keeps no folders rather than some other path's.
+    if (fileFolder.compare(0, rootFolder.size(), rootFolder) != 0) return folder;
+    return folder + fileFolder.substr(rootFolder.size());
+}
+
 std::string BaseNameOf(const std::string& path) {
     std::string name = FileNameOf(path);
     const auto dot = name.find_last_of('.');

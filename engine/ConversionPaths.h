@@ -33,6 +33,10 @@ bool FileStands(const std::string& path);
 // Anything stands at path: a file, a folder or a link, dangling or not.
 bool EntryStands(const std::string& path);
 
+// Where an output of file, found in the folder root, goes to keep root's sub-folders under output:
+// output/<root's name>/<file's folders below root>/ (output/<its folders>/ for the root folder "/").
+std::string KeptFolder(const std::string& output, const std::string& root, const std::string& file);
+
 // Makes folder with its missing parents unless it exists (links followed); 0, or the system's
 // reason (errno) when it cannot be made.
 int MakeFolder(const std::string& folder);

@@ -28,10 +28,10 @@ void TFileIntake::AddPath(const std::string& path) {
         AddListItem(path);
         return;
     }
-    Walk(path, RealPath(path));
+    Walk(path, RealPath(path), path);
 }
 
-void TFileIntake::Walk(const std::string& folder, const std::string& root) {
+void TFileIntake::Walk(const std::string& folder, const std::string& root, const std::string& offered) {
     const std::string dir = WithTrailingDelimiter(folder);
     auto id = FolderIdentity(dir);
     if (!id || !FVisited.insert(*id).second) return;
@@ -41,9 +41,9 @@ void TFileIntake::Walk(const std::string& folder, const std::string& root) {
         if (PathTooLong(isFolder ? path + "/" : path)) {
             LeaveOutTooLong(path);
         } else if (!isFolder) {
-            AddListItem(path);
+            AddListItem(path, offered);
         } else if (!isLink || Within(RealPath(path), root)) {
-            Walk(path, root);
+            Walk(path, root, offered);
         }
     });
 }
@@ -59,7 +59,7 @@ std::vector<std::string> TFileIntake::TakeTooLong() {
     return taken;
 }
 
-void TFileIntake::AddListItem(const std::string& path) {
+void TFileIntake::AddListItem(const std::string& path, const std::string& offered) {
     if (FList.Contains(path) || FNewPaths.count(path)) return;
     std::string format = FDetect(path);
     if (format.empty()) {
@@ -70,6 +70,7 @@ void TFileIntake::AddListItem(const std::string& path) {
     info->FileName = path;
     info->Title = FileNameOf(path);
     info->Format = std::move(format);
+    info->Root = offered;
     FNewPaths.insert(info->FileName);
     FNew.push_back(std::move(info));
 }

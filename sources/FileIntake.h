@@ -34,8 +34,9 @@ public:
     std::vector<std::string> TakeTooLong();
 
 private:
-    void Walk(const std::string& folder, const std::string& root);
-    void AddListItem(const std::string& path);
+    // root: where links may lead (the offered folder, resolved); offered: the folder as offered.
+    void Walk(const std::string& folder, const std::string& root, const std::string& offered);
+    void AddListItem(const std::string& path, const std::string& offered = {});
     void LeaveOutTooLong(const std::string& path);
 
     const TFileList& FList;

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -101,6 +103,11 @@ std::optional<CaptionRoom> CaptionOf(const QWidget* control) {
     const QStyle* style = control->style();
     QStyleOptionButton button;
     button.initFrom(control);
+    // A box without words of its own is named by its row.
+    if (auto* box = qobject_cast<const QAbstractButton*>(control);
+        box && box->text().isEmpty() &&
+        (qobject_cast<const QCheckBox*>(box) || qobject_cast<const QRadioButton*>(box)))
+        return std::nullopt;
     if (auto* radio = qobject_cast<const QRadioButton*>(control)) {
         button.text = radio->text();
         return CaptionRoom{radio->text(),
@@ -144,6 +151,23 @@ std::string Named(const QWidget* widget) {
                                           : widget->objectName().toStdString();
 }
 
+// What a scrolling area scrolls, when widget is in one: there a control is placed within it, and
+// the area shows any part of it.
+const QWidget* ScrolledIn(const QWidget* widget) {
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        const QWidget* viewport = up->parentWidget();
+        const auto* scroll = qobject_cast<const QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+        if (scroll && scroll->widget() == up) return up;
+    }
+    return nullptr;
+}
+
+// A control's place: in what scrolls it, else in the window.
+QRect Placed(const QWidget* widget) {
+    const QWidget* contents = ScrolledIn(widget);
+    return contents ? QRect(widget->mapTo(contents, QPoint(0, 0)), widget->size()) : InWindow(widget);
+}
+
 // Every control shown: its caption whole in the room its style gives it, inside the window and
 // every box it is in, and clear of every other control.
 void ExpectNothingCutOrOverlapping(TMainWindow& w) {
@@ -153,17 +177,38 @@ void ExpectNothingCutOrOverlapping(TMainWindow& w) {
     ASSERT_FALSE(controls.empty());
     for (QWidget* control : controls) {
         SCOPED_TRACE(Named(control));
-        if (const std::optional<CaptionRoom> caption = CaptionOf(control)) {
+        const auto* wrapping = qobject_cast<const QLabel*>(control);
+        if (wrapping && wrapping->wordWrap()) {
+            // Lines of its own: all of them in its height.
+            EXPECT_LE(wrapping->heightForWidth(wrapping->width()), wrapping->height())
+                << "\"" << wrapping->text().toStdString() << "\" is cut";
+        } else if (const std::optional<CaptionRoom> caption = CaptionOf(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(caption->text), caption->room.width())
                 << "\"" << caption->text.toStdString() << "\" is cut";
             EXPECT_LE(control->fontMetrics().height(), caption->room.height() + 2)
                 << caption->text.toStdString();
         }
-        for (const QWidget* box = control->parentWidget(); box; box = box->parentWidget())
-            EXPECT_TRUE(InWindow(box).contains(InWindow(control))) << "outside " << Named(box);
+        // Within each box up to what scrolls it, which is as wide as its area and as tall as it needs.
+        const QWidget* contents = ScrolledIn(control);
+        for (const QWidget* box = control->parentWidget(); box; box = box->parentWidget()) {
+            if (contents && !contents->isAncestorOf(box) && box != contents) break;
+            const QRect room = box == contents ? QRect(QPoint(0, 0), box->size()) : Placed(box);
+            EXPECT_TRUE(room.contains(Placed(control))) << "outside " << Named(box);
+        }
+        if (contents) {
+            EXPECT_LE(contents->width(), contents->parentWidget()->width()) << "scrolls sideways";
+        }
         for (QWidget* other : controls) {
-            if (other < control && !control->isAncestorOf(other) && !other->isAncestorOf(control)) {
-                EXPECT_FALSE(InWindow(control).intersects(InWindow(other))) << "overlaps " << Named(other);
+            if (other < control && !control->isAncestorOf(other) && !other->isAncestorOf(control) &&
+                ScrolledIn(other) == contents) {
+                EXPECT_FALSE(Placed(control).intersects(Placed(other))) << "overlaps " << Named(other);
+            }
+        }
+        // Clear of a scrolling area that does not hold it.
+        for (const QScrollArea* scroll : w.findChildren<QScrollArea*>()) {
+            if (!contents && scroll->isVisible() && !scroll->isAncestorOf(control) &&
+                !control->isAncestorOf(scroll)) {
+                EXPECT_FALSE(InWindow(control).intersects(InWindow(scroll))) << "over " << Named(scroll);
             }
         }
     }
@@ -178,6 +223,17 @@ void ExpectNothingCutOrOverlapping(TMainWindow& w) {
             box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
         EXPECT_TRUE(box->rect().contains(label)) << Named(box);
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()), label.width()) << Named(box);
+    }
+    // Every entry of a list box, whichever is chosen.
+    for (const QComboBox* box : w.findChildren<QComboBox*>()) {
+        if (!box->isVisible()) continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int item = 0; item < box->count(); ++item)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(item)), field.width())
+                << Named(box) << " \"" << box->itemText(item).toStdString() << "\"";
     }
     for (const QTreeView* list : w.findChildren<QTreeView*>()) {
         if (!list->isVisible()) continue;
@@ -219,9 +275,25 @@ TEST_P(CaptionFitTest, NothingIsCutOrOverlappingAtTheLeastSizeAndMaximised) {
         ShowPage(w, page);
         ExpectNothingCutOrOverlapping(w);
     }
-    // At the least size the settings page shows whole, with the version line along its bottom.
+    // Each size mode's boxes, and a name pattern's refusal, fit as well.
+    ShowPage(w, "PnlSetting");
+    p.useWidth->click();
+    for (int mode = 0; mode < p.sizeMode->count(); ++mode) {
+        SCOPED_TRACE(p.sizeMode->itemText(mode).toStdString());
+        p.sizeMode->setCurrentIndex(mode);
+        emit p.sizeMode->activated(mode);
+        QApplication::processEvents();
+        ExpectNothingCutOrOverlapping(w);
+    }
+    p.namePattern->setText(QStringLiteral("{nom}"));
+    QApplication::processEvents();
+    ASSERT_TRUE(p.nameProblem->isVisible());
+    ExpectNothingCutOrOverlapping(w);
+    // At the least size the settings page scrolls to its last row, the version line along its bottom.
     auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    scroll->ensureWidgetVisible(p.keepDate);
+    QApplication::processEvents();
+    EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(p.keepDate)));
     EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom());
 
     w.showMaximized();
@@ -257,7 +329,6 @@ TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
     EXPECT_EQ(InWindow(sizeRow).left(), InWindow(p.useWidth).left());
     EXPECT_GT(InWindow(placeRow).top(), InWindow(p.chosenFolder).bottom());
     EXPECT_TRUE(InWindow(p.outputBox).contains(InWindow(placeRow)));
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "still room for them";
 
     QCheckBox* last = nullptr;
     for (int i = 0; i < 8; ++i) {
@@ -265,17 +336,17 @@ TEST_F(SettingsPageTest, ARowAddedToASectionStandsInItAndAFullPageScrolls) {
         p.settingsPage->addRow(TSettingsSection::Metadata, last);
     }
     // The page's layouts settle one after the other, each on its own event.
-    WaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 2000);
+    WaitFor([&] { return InWindow(last).top() > InWindow(p.strip).bottom(); }, 2000);
     EXPECT_EQ(w.size(), w.minimumSize()) << "the window keeps its size";
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "more than the window shows";
     EXPECT_GT(InWindow(last).top(), InWindow(p.strip).bottom());
     EXPECT_EQ(InWindow(p.infoStrip).bottom(), InWindow(p.settingsPage).bottom())
         << "the version line stays below";
-    // Scrolled to once the rows stand where they settle, not where the first layout put them.
-    QApplication::processEvents();
-    scroll->ensureWidgetVisible(last);
-    QApplication::processEvents();
-    EXPECT_TRUE(InWindow(scroll->viewport()).contains(InWindow(last))) << "every row can be scrolled to";
+    // Once the scroll range has followed the new rows.
+    EXPECT_TRUE(WaitFor([&] {
+        scroll->ensureWidgetVisible(last);
+        return InWindow(scroll->viewport()).contains(InWindow(last));
+    })) << "every row can be scrolled to";
 }
 
 // The columns of the button, as the window shows it, where something differs from its fill.
@@ -360,6 +431,44 @@ TEST_P(CaptionFitTest, MenuMarkIsASmallArrowInTheCaptionsColour) {
     // Pointing down: the widest row on top.
     EXPECT_EQ(image.pixelColor(mark.topLeft()), font);
     EXPECT_NE(image.pixelColor(mark.bottomLeft()), font);
+}
+
+bool HasHangul(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// The output choices' captions, entries, names and tooltips, in the window's language.
+TEST_P(CaptionFitTest, TheOutputChoicesSpeakTheWindowsLanguage) {
+    TMainWindow& w = MakeTranslatedWindow();
+    const WindowParts p(w);
+    QStringList texts{p.keepFolders->text(),
+                      p.noEnlarge->text(),
+                      p.replaceOriginals->text(),
+                      p.keepDate->text(),
+                      p.useWidth->accessibleName(),
+                      p.sizeMode->accessibleName(),
+                      p.height->accessibleName(),
+                      p.dpi->accessibleName(),
+                      p.sizeMode->toolTip(),
+                      p.noEnlarge->toolTip(),
+                      p.dpi->toolTip(),
+                      p.namePattern->toolTip(),
+                      p.ifExists->toolTip(),
+                      p.replaceOriginals->toolTip(),
+                      p.keepDate->toolTip(),
+                      p.keepFolders->toolTip()};
+    for (const QComboBox* box : {p.sizeMode, p.ifExists})
+        for (int item = 0; item < box->count(); ++item) texts << box->itemText(item);
+    p.namePattern->setText(QStringLiteral("{nom}"));
+    texts << p.nameProblem->text();
+    const bool korean = std::string(GetParam()) == "ko";
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(HasHangul(text), korean) << text.toStdString();
+    }
+    // The trash is named where it is, in every language.
+    EXPECT_TRUE(p.replaceOriginals->toolTip().contains(QStringLiteral("/Trash")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, testing::Values("ko", "en", "ja", "zh", "ru", "it", "fr"),

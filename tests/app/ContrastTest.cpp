@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -151,7 +152,16 @@ TEST_P(ContrastTest, EveryTextReadsOnWhatItIsDrawnOn) {
     p.list->selectionModel()->clear();
     p.useWidth->click();  // the width box shows its number enabled
     ASSERT_TRUE(p.width->isEnabled());
+    p.namePattern->setText(QStringLiteral("{date} {name}"));  // an empty line shows no text to measure
 
+    // The settings page scrolls: each of its texts is measured where it is scrolled into view.
+    auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+    const auto inView = [&](QWidget* control) {
+        if (control && scroll->widget()->isAncestorOf(control)) {
+            scroll->ensureWidgetVisible(control, 0, 0);
+            QApplication::processEvents();
+        }
+    };
     for (QWidget* page : {p.homePage, static_cast<QWidget*>(p.settingsPage)}) {
         p.pages->setCurrentWidget(page);
         QApplication::processEvents();
@@ -159,19 +169,25 @@ TEST_P(ContrastTest, EveryTextReadsOnWhatItIsDrawnOn) {
             if (!control->isVisible() || !control->isEnabled() || qobject_cast<TStyledButton*>(control) ||
                 control == p.folderButton || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
                 continue;
+            inView(control);
             const QRect area = TextArea(control);
             if (!area.isEmpty()) Expect(w, area, control->objectName().toStdString());
         }
         // The folder button's "…" is three dots, too small to show its colour whole: a letter in its
         // place shows the colour the button writes in.
         if (auto* folder = qobject_cast<QToolButton*>(p.folderButton); folder && folder->isVisible()) {
+            inView(folder);
             folder->setText(QStringLiteral("W"));
             Expect(w, TextArea(folder), "BtnSaveDir");
             folder->setText(QStringLiteral("…"));
         }
-        for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>())
+        for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>()) {
+            if (!box->isVisible()) continue;
+            inView(box);
             Expect(w, TextArea(box->findChild<QLineEdit*>()), box->objectName().toStdString());
+        }
         for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+            inView(box);
             QStyleOptionGroupBox option;
             option.initFrom(box);
             option.text = box->title();

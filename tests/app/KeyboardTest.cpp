@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -84,6 +85,19 @@ QRect InWindow(const QWidget* widget) {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
+// Where a control stands on its page as read, however far its page has scrolled: the Tab key
+// scrolls the page to each control it reaches.
+QRect OnPage(const QWidget* widget) {
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        const auto* scroll = qobject_cast<const QScrollArea*>(
+            up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+        if (scroll && scroll->widget() == up)
+            return QRect(widget->mapTo(up, QPoint(0, 0)) + InWindow(scroll->viewport()).topLeft(),
+                         widget->size());
+    }
+    return InWindow(widget);
+}
+
 TEST_F(KeyboardTest, EachPagesTabOrderReachesEveryControlInReadingOrderWithDistinctNames) {
     TMainWindow& w = ActiveWindow();
     const WindowParts p(w);
@@ -113,8 +127,8 @@ TEST_F(KeyboardTest, EachPagesTabOrderReachesEveryControlInReadingOrderWithDisti
             EXPECT_TRUE(names.insert(Name(stop)).second) << "a second " << Name(stop).toStdString();
             if (i == 0) continue;
             // Down the page, and along a row from left to right.
-            const QRect before = InWindow(stops[i - 1]);
-            const QRect at = InWindow(stop);
+            const QRect before = OnPage(stops[i - 1]);
+            const QRect at = OnPage(stop);
             EXPECT_TRUE(at.top() > before.center().y() ||
                         (at.center().y() > before.top() && at.left() > before.left()))
                 << "after " << stops[i - 1]->objectName().toStdString();

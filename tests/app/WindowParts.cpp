@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,18 @@ WindowParts::WindowParts(TMainWindow& w)
       quality(Find<TNumberBox>(w, "EditQuality")),
       jobs(Find<QSpinBox>(w, "EditJobs")),
       strip(Find<QCheckBox>(w, "ChkStrip")),
+      keepFolders(Find<QCheckBox>(w, "ChkKeepFolders")),
+      sizeMode(Find<QComboBox>(w, "CmbSize")),
+      height(Find<TNumberBox>(w, "EditHeight")),
+      longEdge(Find<TNumberBox>(w, "EditLongEdge")),
+      scale(Find<TNumberBox>(w, "EditScale")),
+      noEnlarge(Find<QCheckBox>(w, "ChkNoEnlarge")),
+      dpi(Find<TNumberBox>(w, "EditDpi")),
+      namePattern(Find<QLineEdit>(w, "EditName")),
+      nameProblem(Find<QLabel>(w, "LblNameProblem")),
+      ifExists(Find<QComboBox>(w, "CmbIfExists")),
+      replaceOriginals(Find<QCheckBox>(w, "ChkReplaceOriginals")),
+      keepDate(Find<QCheckBox>(w, "ChkKeepDate")),
       infoStrip(Find<QWidget>(w, "PnlInfo")),
       version(Find<QLineEdit>(w, "EditInfo")),
       progress(Find<QProgressBar>(w, "ProgressBar")),

@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -63,6 +64,18 @@ struct WindowParts {
     TNumberBox* quality;
     QSpinBox* jobs;
     QCheckBox* strip;
+    QCheckBox* keepFolders;
+    QComboBox* sizeMode;
+    TNumberBox* height;
+    TNumberBox* longEdge;
+    TNumberBox* scale;
+    QCheckBox* noEnlarge;
+    TNumberBox* dpi;
+    QLineEdit* namePattern;
+    QLabel* nameProblem;
+    QComboBox* ifExists;
+    QCheckBox* replaceOriginals;
+    QCheckBox* keepDate;
     QWidget* infoStrip;
     QLineEdit* version;
     QProgressBar* progress;

@@ -73,6 +73,7 @@ public:
     void ShowProgress(int finished) override { positions.push_back(finished); }
     void SetSavePath(const std::string& path) override { savePath = path; }
     void ShowFolderError(const std::string& text) override { errors.push_back(text); }
+    void ShowStartRefused(const std::string& text) override { errors.push_back(text); }
     void CloseWindow() override { closed = true; }
     void Post(std::function<void()> step) override {
         std::lock_guard lock(mutex);
@@ -281,6 +282,35 @@ TEST(BatchRunner, ChosenFolderIsCreatedWithItsParents) {
     runner.StartStopOrClose(w.request);
     ASSERT_TRUE(w.Pump());
     EXPECT_EQ(seen.SavePath, dir.file("one") + "/");
+}
+
+// Originals give way only to outputs beside them; sub-folders are kept only in the one folder.
+TEST(BatchRunner, OriginalsAreReplacedOnlyBesideTheSourcesAndSubFoldersKeptOnlyInTheChosenFolder) {
+    test::TempDir dir;
+    FakeWindow w;
+    w.rows.push_back(FakeWindow::Row{TFileInfo{"/in/trip/day2/x.png", "x.png", "PNG", "/in/trip"}, S::Ready});
+    w.request.Options.ReplaceOriginals = true;
+    w.request.KeepFolders = true;
+    Calls calls;
+    ConvertSettings seen;
+    TBatchRunner runner(w, w, w, Recording(calls, &seen), English);
+    runner.StartStopOrClose(w.request);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_TRUE(seen.ReplaceOriginals);
+    EXPECT_EQ(seen.SavePath, "") << "beside the sources, no folders to keep";
+
+    w.request.ToChosenFolder = true;
+    w.request.ChosenFolder = dir.file("out");
+    runner.StartStopOrClose(w.request);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_FALSE(seen.ReplaceOriginals);
+    EXPECT_EQ(seen.SavePath, dir.file("out/trip/day2/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/trip/day2")));
+
+    w.request.KeepFolders = false;
+    runner.StartStopOrClose(w.request);
+    ASSERT_TRUE(w.Pump());
+    EXPECT_EQ(seen.SavePath, dir.file("out") + "/");
 }
 
 TEST(BatchRunner, UncreatableFolderShowsTheMessageAndStaysIdle) {

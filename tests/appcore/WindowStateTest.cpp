@@ -2,6 +2,7 @@
 // automatic mode and the batch they make.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <variant>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "appcore/WindowPresets.h"
 #include "appcore/WindowState.h"
 #include "batch/Jobs.h"
+#include "engine/SizeMode.h"
 
 namespace ornifex {
 namespace {
@@ -186,6 +188,93 @@ TEST_F(WindowStateTest, TheBatchTakesEveryValueAndTheJobsAsANumber) {
     EXPECT_EQ(state.BatchRequest().Jobs, AutomaticJobs()) << "0 is automatic";
 }
 
+TEST_F(WindowStateTest, TheOutputChoicesAreStoredAsOrnifexConvertNamesThemAndBadWordsReadAsTheDefault) {
+    state.Load("/d");
+    const TWindowChoices& c = state.Choices();
+    EXPECT_EQ(c.Size, TSizeChoice::Width);
+    EXPECT_EQ(c.Dpi, 96);
+    EXPECT_EQ(c.IfExists, TNameClash::Number);
+    EXPECT_TRUE(store.writes.empty());
+    struct Case {
+        std::function<void(TWindowState&)> handle;
+        TSetting stored;
+        TValue value;
+        TWindowValue changed;
+    };
+    const Case cases[] = {
+        {[](TWindowState& s) { s.SetSizeMode(TSizeChoice::LongEdge); }, TSetting::SizeMode,
+         std::string("long-edge"), TWindowValue::SizeMode},
+        {[](TWindowState& s) { s.SetIfExists(TNameClash::Replace); }, TSetting::IfExists,
+         std::string("replace"), TWindowValue::IfExists},
+        {[](TWindowState& s) { s.SetNamePattern("{n} {name}"); }, TSetting::NamePattern,
+         std::string("{n} {name}"), TWindowValue::NamePattern},
+        {[](TWindowState& s) { s.SetHeight(0); }, TSetting::Height, 0, TWindowValue::Height},
+        {[](TWindowState& s) { s.SetKeepFolders(true); }, TSetting::KeepFolders, true,
+         TWindowValue::KeepFolders},
+    };
+    for (const Case& one : cases) {
+        store.writes.clear();
+        changes.clear();
+        one.handle(state);
+        ASSERT_EQ(store.writes.size(), 1u);
+        EXPECT_EQ(store.writes[0], std::make_pair(one.stored, one.value));
+        EXPECT_EQ(changes, std::vector<TWindowValue>{one.changed});
+    }
+    // A word the table does not know, from a hand-edited file, is the usual behaviour.
+    store.stored[TSetting::SizeMode] = std::string("huge");
+    store.stored[TSetting::IfExists] = std::string("overwrite");
+    state.Load("/d");
+    EXPECT_EQ(state.Choices().Size, TSizeChoice::Width);
+    EXPECT_EQ(state.Choices().IfExists, TNameClash::Number);
+}
+
+TEST_F(WindowStateTest, EachSizeModeSizesOnlyWhileTheSwitchIsOnAndPartlyTypedNumbersStayInRange) {
+    state.Load("/d");
+    state.SetWidth(800);
+    state.SetHeight(600);
+    state.SetLongEdge(0);  // a box emptied while typing
+    state.SetScale(5000);
+    struct Case {
+        TSizeChoice mode;
+        bool useWidth;
+        TSizeMode sizeMode;
+        int boxWidth, boxHeight, longEdge, scale;
+    };
+    for (const Case& c : {Case{TSizeChoice::Width, true, TSizeMode::None, 0, 0, 0, 0},
+                          Case{TSizeChoice::Height, false, TSizeMode::Height, 0, 600, 0, 0},
+                          Case{TSizeChoice::Fit, false, TSizeMode::Fit, 800, 600, 0, 0},
+                          Case{TSizeChoice::LongEdge, false, TSizeMode::LongEdge, 0, 0, 1, 0},
+                          Case{TSizeChoice::Scale, false, TSizeMode::Scale, 0, 0, 0, 1000}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        state.SetSizeMode(c.mode);
+        state.SetUseWidth(false);
+        EXPECT_FALSE(ResizesOutput(state.BatchRequest().Options)) << "the switch is off";
+        state.SetUseWidth(true);
+        const ConvertSettings o = state.BatchRequest().Options;
+        EXPECT_EQ(o.UseWidth, c.useWidth);
+        EXPECT_EQ(o.SizeMode, c.sizeMode);
+        EXPECT_EQ(o.BoxWidth, c.boxWidth);
+        EXPECT_EQ(o.BoxHeight, c.boxHeight);
+        EXPECT_EQ(o.LongEdge, c.longEdge);
+        EXPECT_EQ(o.Scale, c.scale);
+    }
+    state.SetNoEnlarge(true);
+    state.SetDpi(3);
+    state.SetNamePattern("{date}");
+    state.SetIfExists(TNameClash::Skip);
+    state.SetReplaceOriginals(true);
+    state.SetKeepDate(true);
+    state.SetKeepFolders(true);
+    const TBatchRequest request = state.BatchRequest();
+    EXPECT_TRUE(request.Options.NoEnlarge);
+    EXPECT_EQ(request.Options.Dpi, 10);
+    EXPECT_EQ(request.Options.NamePattern, "{date}");
+    EXPECT_EQ(request.Options.IfExists, TNameClash::Skip);
+    EXPECT_TRUE(request.Options.ReplaceOriginals);
+    EXPECT_TRUE(request.Options.KeepDate);
+    EXPECT_TRUE(request.KeepFolders);
+}
+
 TEST_F(WindowStateTest, TheAutomaticModesFormatIsForThisRunOnly) {
     store.stored[TSetting::Format] = std::string("PNG");
     state.Load("/d");
@@ -200,8 +289,7 @@ TEST_F(WindowStateTest, TheAutomaticModesFormatIsForThisRunOnly) {
     EXPECT_EQ(request.Format, FindOutputFormat("GIF"));
 }
 
-// A preset fills what the window shows and keeps aside what it cannot, and the window's values
-// make the same preset back.
+// A preset fills what the window shows, and the window's values make the same preset back.
 TEST_F(WindowStateTest, APresetFillsTheValuesAndStoresThem) {
     state.Load("/d");
     TPreset preset;
@@ -211,7 +299,7 @@ TEST_F(WindowStateTest, APresetFillsTheValuesAndStoresThem) {
     preset.Settings.UseWidth = true;
     preset.Settings.Width = 800;
     preset.Settings.StripMetadata = true;
-    preset.Settings.KeepDate = true;  // not on the page
+    preset.Settings.KeepDate = true;
     preset.Output = "/out";
     store.writes.clear();
     state.ChoosePreset(preset);
@@ -234,6 +322,45 @@ TEST_F(WindowStateTest, APresetFillsTheValuesAndStoresThem) {
     EXPECT_EQ(state.Choices().ChosenFolder, "/out");
     state.SetQuality(56);
     EXPECT_FALSE(SameChoices(PresetOfWindow(state.Choices(), preset), preset));
+}
+
+// Every size mode and every name choice a preset holds comes back from the page unchanged.
+TEST_F(WindowStateTest, EachSizeModeAndNameChoiceOfAPresetComesBackFromThePage) {
+    state.Load("/d");
+    struct TCase {
+        TSizeMode mode;
+        int boxWidth, boxHeight, longEdge, scale;
+        bool useWidth;
+    };
+    const TCase cases[] = {
+        {TSizeMode::None, 0, 0, 0, 0, true},      {TSizeMode::Height, 0, 480, 0, 0, false},
+        {TSizeMode::Fit, 640, 480, 0, 0, false},  {TSizeMode::LongEdge, 0, 0, 1600, 0, false},
+        {TSizeMode::Scale, 0, 0, 0, 25, false},   {TSizeMode::None, 0, 0, 0, 0, false},
+    };
+    for (const TCase& c : cases) {
+        TPreset preset;
+        preset.Settings.UseWidth = c.useWidth;
+        preset.Settings.Width = 700;
+        preset.Settings.SizeMode = c.mode;
+        preset.Settings.BoxWidth = c.boxWidth;
+        preset.Settings.BoxHeight = c.boxHeight;
+        preset.Settings.LongEdge = c.longEdge;
+        preset.Settings.Scale = c.scale;
+        preset.Settings.NoEnlarge = true;
+        preset.Settings.Dpi = 150;
+        preset.Settings.NamePattern = "{n}-{name}";
+        preset.Settings.IfExists = TNameClash::Skip;
+        preset.Settings.ReplaceOriginals = true;
+        state.ChoosePreset(preset);
+        EXPECT_TRUE(SameChoices(PresetOfWindow(state.Choices(), preset), preset))
+            << "size mode " << static_cast<int>(c.mode) << ", width " << c.useWidth;
+    }
+    TPreset toFolder;
+    toFolder.Output = "/out";
+    toFolder.KeepFolders = true;
+    state.ChoosePreset(toFolder);
+    EXPECT_TRUE(state.Choices().KeepFolders);
+    EXPECT_TRUE(SameChoices(PresetOfWindow(state.Choices(), toFolder), toFolder));
 }
 
 TEST_F(WindowStateTest, TheAutomaticModesPresetIsForThisRunOnlyWithItsFolder) {
