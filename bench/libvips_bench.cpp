@@ -124,7 +124,8 @@ struct TJob {
 
 void Keep(TMeasure& best, const TMeasure& now) {
     if (best.seconds == 0 || now.seconds < best.seconds) {
-        const long largest = std::max(best.largestKiB, now.largestKiB), whole = std::max(best.wholeKiB, now.wholeKiB);
+        const long largest = std::max(best.largestKiB, now.largestKiB),
+                   whole = std::max(best.wholeKiB, now.wholeKiB);
         best = now;
         best.largestKiB = largest;
         best.wholeKiB = whole;
@@ -135,8 +136,10 @@ void Keep(TMeasure& best, const TMeasure& now) {
     best.ok = best.ok && now.ok;
 }
 
-std::vector<std::string> Parallel(const std::vector<std::string>& command, const std::vector<std::string>& inputs) {
-    std::vector<std::string> argv{"parallel", "--will-cite", "-j", std::to_string(std::thread::hardware_concurrency())};
+std::vector<std::string> Parallel(const std::vector<std::string>& command,
+                                  const std::vector<std::string>& inputs) {
+    std::vector<std::string> argv{"parallel", "--will-cite", "-j",
+                                  std::to_string(std::thread::hardware_concurrency())};
     argv.insert(argv.end(), command.begin(), command.end());
     argv.push_back(":::");
     argv.insert(argv.end(), inputs.begin(), inputs.end());
@@ -146,12 +149,13 @@ std::vector<std::string> Parallel(const std::vector<std::string>& command, const
 // A document of pages of text and drawing, as a report prints.
 void MakeDocument(const std::string& path, int pages) {
     std::string ps = "/Times-Roman findfont 10 scalefont setfont\n";
-    ps += "1 1 " + std::to_string(pages) +
-          " {\n  /n exch def\n  0 0.3 0.6 setrgbcolor 72 700 moveto 300 0 rlineto 2 setlinewidth stroke\n"
-          "  0 1 50 { /r exch def 0 setgray 72 680 r 12 mul sub moveto\n"
-          "    (The quarterly figures of the year rose in every region, as the tables below show.) show } for\n"
-          "  0.8 0.2 0.2 setrgbcolor 100 60 200 { 100 exch 50 50 rectfill } for\n"
-          "  showpage\n} for\n";
+    ps +=
+        "1 1 " + std::to_string(pages) +
+        " {\n  /n exch def\n  0 0.3 0.6 setrgbcolor 72 700 moveto 300 0 rlineto 2 setlinewidth stroke\n"
+        "  0 1 50 { /r exch def 0 setgray 72 680 r 12 mul sub moveto\n"
+        "    (The quarterly figures of the year rose in every region, as the tables below show.) show } for\n"
+        "  0.8 0.2 0.2 setrgbcolor 100 60 200 { 100 exch 50 50 rectfill } for\n"
+        "  showpage\n} for\n";
     MakeSampleDocument(path, ps);
 }
 
@@ -174,21 +178,25 @@ int main(int argc, char** argv) {
 
     const std::string convert = ToolPath("ornifex-convert");
     std::vector<TJob> jobs;
-    jobs.push_back({"photos to JPG 1200 px", 1.0,
-                    {convert, "-f", "jpg", "-w", "1200", "-q", "75", "--quiet", "-o", root + "/o1", corpus.folder},
-                    Parallel({"vipsthumbnail", "--size", "1200x", "-o", root + "/v1/%s.jpg[Q=75]"}, corpus.files),
-                    root + "/o1",
-                    root + "/v1",
-                    {},
-                    {}});
-    jobs.push_back({"photos to WEBP", 1.15,
+    jobs.push_back(
+        {"photos to JPG 1200 px",
+         1.0,
+         {convert, "-f", "jpg", "-w", "1200", "-q", "75", "--quiet", "-o", root + "/o1", corpus.folder},
+         Parallel({"vipsthumbnail", "--size", "1200x", "-o", root + "/v1/%s.jpg[Q=75]"}, corpus.files),
+         root + "/o1",
+         root + "/v1",
+         {},
+         {}});
+    jobs.push_back({"photos to WEBP",
+                    1.15,
                     {convert, "-f", "webp", "-q", "75", "--quiet", "-o", root + "/o2", corpus.folder},
                     Parallel({"vips", "copy", "{}", root + "/v2/{/.}.webp[Q=75]"}, corpus.files),
                     root + "/o2",
                     root + "/v2",
                     {},
                     {}});
-    jobs.push_back({"PDF pages to PNG 96 dpi", 1.5,
+    jobs.push_back({"PDF pages to PNG 96 dpi",
+                    1.5,
                     {convert, "-f", "png", "--quiet", "-o", root + "/o3", pdf},
                     Parallel({"vips", "pdfload", pdf, root + "/v3/page{}.png", "--page", "{}", "--dpi", "96"},
                              pageIndexes),
@@ -197,8 +205,8 @@ int main(int argc, char** argv) {
                     {},
                     {}});
     for (TJob& job : jobs) job.bestOurs.ok = job.bestTheirs.ok = true;
-    std::printf("%d photos %dx%d, a PDF of %d pages; best of %d rounds, ours and libvips' interleaved\n", photos,
-                width, height, pages, rounds);
+    std::printf("%d photos %dx%d, a PDF of %d pages; best of %d rounds, ours and libvips' interleaved\n",
+                photos, width, height, pages, rounds);
     for (int round = 0; round < rounds; ++round) {
         for (TJob& job : jobs) {
             Clear(job.oursOut);
@@ -212,10 +220,11 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const TJob& job : jobs) {
         const double ratio = job.bestOurs.seconds / job.bestTheirs.seconds;
-        std::printf("  %-26s %8.2fs %8.2fs %6.2fx %6.2fx  %8.0f / %-11.0f %8.0f / %-11.0f %s\n", job.label.c_str(),
-                    job.bestOurs.seconds, job.bestTheirs.seconds, ratio, job.target, job.bestOurs.largestKiB / 1024.0,
-                    job.bestTheirs.largestKiB / 1024.0, job.bestOurs.wholeKiB / 1024.0,
-                    job.bestTheirs.wholeKiB / 1024.0, ratio <= job.target ? "ok" : "ABOVE TARGET");
+        std::printf("  %-26s %8.2fs %8.2fs %6.2fx %6.2fx  %8.0f / %-11.0f %8.0f / %-11.0f %s\n",
+                    job.label.c_str(), job.bestOurs.seconds, job.bestTheirs.seconds, ratio, job.target,
+                    job.bestOurs.largestKiB / 1024.0, job.bestTheirs.largestKiB / 1024.0,
+                    job.bestOurs.wholeKiB / 1024.0, job.bestTheirs.wholeKiB / 1024.0,
+                    ratio <= job.target ? "ok" : "ABOVE TARGET");
         if (!job.bestOurs.ok || !job.bestTheirs.ok) {
             std::printf("    a run failed (ornifex %s, libvips %s)\n", job.bestOurs.ok ? "ok" : "failed",
                         job.bestTheirs.ok ? "ok" : "failed");

@@ -321,8 +321,9 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 
 namespace {
 
-TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& settings, const std::string& format,
-                                 int percent, const std::string& sourcePath, bool renderedPage) {
+TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& settings,
+                                 const std::string& format, int percent, const std::string& sourcePath,
+                                 bool renderedPage) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);

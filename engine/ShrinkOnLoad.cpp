@@ -10,7 +10,8 @@ namespace ornifex {
 namespace {
 
 unsigned long long Side(double scale, unsigned long long side) {
-    return std::max(1ull, static_cast<unsigned long long>(std::floor(scale * static_cast<double>(side) + 0.5)));
+    return std::max(1ull,
+                    static_cast<unsigned long long>(std::floor(scale * static_cast<double>(side) + 0.5)));
 }
 
 // A percentage's side, in ImageMagick's order of operations, which decides a side at one half.

@@ -34,11 +34,11 @@ double Psnr(const std::string& a, const std::string& b) {
 // above 1.
 void MakePhoto(const std::string& path, int width, int height, int orientation = 1) {
     test::MakeImage(path, {"-seed", "7", "-size", std::to_string(width) + "x" + std::to_string(height),
-                           "plasma:#806040-#4080c0", "-blur", "0x2", "-attenuate", "0.4", "+noise", "Gaussian",
-                           "-quality", "92"});
+                           "plasma:#806040-#4080c0", "-blur", "0x2", "-attenuate", "0.4", "+noise",
+                           "Gaussian", "-quality", "92"});
     if (orientation > 1)
-        test::RunProgram(
-            {"/usr/bin/exiv2", "-M", "set Exif.Image.Orientation Short " + std::to_string(orientation), path});
+        test::RunProgram({"/usr/bin/exiv2", "-M",
+                          "set Exif.Image.Orientation Short " + std::to_string(orientation), path});
 }
 
 void RunMagick(const std::string& params) {
@@ -161,14 +161,14 @@ TEST_F(FastRoutes, PagesThroughTheDownscalerKeepThePlainRoutesSizeAndPicture) {
     const std::vector<std::string> boxes{"[0 0 612 792]", "[0 0 595.28 841.89]", "[0 0 300.3 200.7]",
                                          "[0 0 203 77]"};
     const std::string document = dir_.file("pages.pdf");
-    test::MakePdfFromPostScript(
-        document, "/Helvetica findfont 14 scalefont setfont\n"
-                  "[ [612 792] [595.28 841.89] [300.3 200.7] [203 77] ] {\n"
-                  "  << /PageSize 3 -1 roll >> setpagedevice\n"
-                  "  1 0 0 setrgbcolor 5 5 moveto 90 60 lineto 4 setlinewidth stroke\n"
-                  "  0 0 1 setrgbcolor 10 30 moveto (Quarterly figures 2024) show\n"
-                  "  0.2 setgray 20 20 40 30 rectfill showpage\n"
-                  "} forall\n");
+    test::MakePdfFromPostScript(document,
+                                "/Helvetica findfont 14 scalefont setfont\n"
+                                "[ [612 792] [595.28 841.89] [300.3 200.7] [203 77] ] {\n"
+                                "  << /PageSize 3 -1 roll >> setpagedevice\n"
+                                "  1 0 0 setrgbcolor 5 5 moveto 90 60 lineto 4 setlinewidth stroke\n"
+                                "  0 0 1 setrgbcolor 10 30 moveto (Quarterly figures 2024) show\n"
+                                "  0.2 setgray 20 20 40 30 rectfill showpage\n"
+                                "} forall\n");
     const TPdfPages pages = ReadPdfPages(document);
     ASSERT_EQ(pages.pages.size(), boxes.size());
     EXPECT_EQ(PageDownscaleFactor(pages.pages[0], 96), 4);
