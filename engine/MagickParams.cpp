@@ -65,6 +65,12 @@ std::string RenderedPageOptions(const TMagickContext& context) {
     return context.renderedPage ? "+profile icc " : "";
 }
 
+// A JPEG is one frame that fills its canvas, which "-coalesce" would only copy (a second full
+// picture in memory, and its time) to the same result.
+std::string CoalesceOption(const std::string& format) {
+    return format == "JPG" || format == "JPEG" ? "" : "-coalesce ";
+}
+
 }  // namespace
 
 std::string MagickLimitOptions(unsigned long long memoryShare) {
@@ -112,7 +118,7 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
     options.output += RenderedPageOptions(context);
     const std::string quality = std::to_string(settings.Quality);
     if (CoalescesFrames(settings)) {
-        options.output += "-coalesce ";
+        options.output += CoalesceOption(format);
         options.output +=
             settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
     } else if (format == "GIF" || format == "JPG" || format == "RAW") {

@@ -46,6 +46,14 @@ void RunMagick(const std::string& params) {
     ASSERT_FALSE(run.Unfinished()) << run.output;
 }
 
+// The direct route's plain line for a JPEG, which merges the frames onto the canvas for a WEBP.
+std::string PlainDirectParams(const ConvertSettings& settings, const std::string& in,
+                              const std::string& out) {
+    std::string params = DirectMagickParams(settings, "JPG", 0, in, out);
+    if (CoalescesFrames(settings)) params.insert(params.rfind(" -quality ") + 1, "-coalesce ");
+    return params;
+}
+
 class FastRoutes : public test::ConversionSandbox {
 protected:
     // The photo converted by the engine, and by the plain command line of its route.
@@ -62,13 +70,14 @@ protected:
             RunMagick(BitmapMagickParams(settings, "JPG", 0, photo, bitmap));
             RunTool(test::VendorTool("cjpeg"), CjpegParams(settings, plain, bitmap));
         } else {
-            RunMagick(DirectMagickParams(settings, "JPG", 0, photo, plain));
+            RunMagick(PlainDirectParams(settings, photo, plain));
         }
         const test::ImageProbe a = Probe(fast), b = Probe(plain);
         ASSERT_GT(b.width, 0) << label;
         EXPECT_EQ(a.width, b.width) << label;
         EXPECT_EQ(a.height, b.height) << label;
-        EXPECT_GE(Psnr(fast, plain), 38) << label;
+        // Decoded in full, the picture is the plain route's own.
+        EXPECT_GE(Psnr(fast, plain), expectShrink ? 38 : 1000) << label;
     }
 };
 
@@ -108,6 +117,7 @@ TEST_F(FastRoutes, JpegShrunkOnLoadKeepsThePlainRoutesSizeAndPicture) {
         {"width, kept from enlarging", noEnlarge, true},
         {"less than half: decoded in full", Sized("PNG", TSizeMode::None, 900), false},
         {"enlarged: decoded in full", Sized("PNG", TSizeMode::Scale, 150), false},
+        {"WEBP at its own size, not merged onto a canvas first", Settings("WEBP"), false},
     };
     for (const TCase& c : cases) ExpectLikePlainRoute(c.settings, photo, c.shrinks, c.label);
 }
