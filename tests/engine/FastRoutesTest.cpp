@@ -11,6 +11,7 @@
 #include "engine/GhostscriptParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
+#include "engine/PictureLimits.h"
 #include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/ShrinkOnLoad.h"
@@ -164,6 +165,21 @@ TEST_F(FastRoutes, ShrinkFollowsImageMagicksSizes) {
     photo.orientation = 1;
     EXPECT_FALSE(JpegShrinkOnLoad(Sized("JPG", TSizeMode::None, 1200), "PNG", 0, photo).active());
     EXPECT_FALSE(JpegShrinkOnLoad(Sized("JPG", TSizeMode::None, 1200), "JPG", 25, photo).active());
+}
+
+// A batch admits a conversion by what it holds: a JPEG made smaller by the size it is decoded at.
+TEST_F(FastRoutes, AShrunkJpegNeedsTheMemoryOfItsDecodedSize) {
+    const std::string photo = dir_.file("big.jpg");
+    test::MakeJpg(photo, 2400, 1600);
+    const unsigned long long full = ConversionMemoryNeed(Settings("PNG"), photo, "JPG");
+    const unsigned long long shrunk = ConversionMemoryNeed(Sized("PNG", TSizeMode::None, 600), photo, "JPG");
+    EXPECT_GE(full, 2400ull * 1600 * kBytesPerPixel);
+    // A quarter on each side.
+    EXPECT_EQ(shrunk, PictureMemoryNeed(DecodedSize(ReadPictureSize(photo),
+                                                    JpegShrinkOnLoad(Sized("PNG", TSizeMode::None, 600),
+                                                                     "JPG", 0, ReadPictureSize(photo))),
+                                        TFrameUse::First));
+    EXPECT_LT(shrunk, full / 10);
 }
 
 // Pages whose 384 dots-per-inch sides leave 0 to 3 over four, so both downscaler factors are taken.
