@@ -62,6 +62,21 @@ TConversionResult NothingDrawn(const ToolRun& run, int page) {
     return TConversionResult(TFailure::NoPage);
 }
 
+// The page drawn at 384 dots per inch and shrunk as Ghostscript draws it, then taken the rest of
+// the way by ImageMagick: no full bitmap goes through the disk, and the page's size stays the one
+// the full bitmap's quarter has.
+TConversionResult RenderDownscaled(const ConvertSettings& settings, const std::string& documentPath, int page,
+                                   int factor, TOutputFile& output, const TScratchFolder& scratch) {
+    const std::string pngPath = scratch.path() + "page.png";
+    const ToolRun run = RunTool(
+        ToolPath(kGhostscriptTool),
+        PdfDownscaledGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pngPath, documentPath, page, factor),
+        ToolOptions{scratch.path()});
+    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
+    if (!FileStands(pngPath)) return NothingDrawn(run, page);
+    return ConvertRenderedPageTo(output, settings, 25 * factor, pngPath);
+}
+
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
                                    const TPageBox& box) {
     // A page ImageMagick would refuse is not drawn: at 384 dots per inch a 200-inch page is a
@@ -77,6 +92,8 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
+    if (const int factor = PageDownscaleFactor(box, settings.Dpi); factor > 0 && page > 0)
+        return RenderDownscaled(settings, documentPath, page, factor, output, scratch);
     const TDiskPromise room(scratch.path(), PageBitmapBytes(box));
     if (!room.ok()) return TConversionResult(TFailure::DiskFull);
     // A plain prefix of our own: the document's name never reaches Ghostscript's output template.

@@ -31,6 +31,23 @@ std::string PdfGhostscriptParams(const std::string& fontFolder, const std::strin
            QuoteArg(EscapePercent(pagePrefix) + "-%03d" + kPageSuffix) + " " + QuoteArg(documentPath);
 }
 
+std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& pngPath,
+                                           const std::string& documentPath, int page, int factor) {
+    const std::string number = std::to_string(page);
+    return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dFirstPage=" + number + " -dLastPage=" + number +
+           " -sFONTPATH=" + QuoteArg(fontFolder) +
+           " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=png16m -r384 -dDownScaleFactor=" +
+           std::to_string(factor) + " -sOutputFile=" + QuoteArg(EscapePercent(pngPath)) + " " +
+           QuoteArg(documentPath);
+}
+
+int PageDownscaleFactor(const TPageBox& box, int dpi) {
+    if (dpi != 96) return 0;
+    const TPageDots dots = PageDots(box);
+    const bool quarters = box.known && dots.width % 4 <= 1 && dots.height % 4 <= 1;
+    return quarters ? 4 : 2;
+}
+
 std::string PdfInfoGhostscriptParams(const std::string& documentPath) {
     return "-dNODISPLAY -dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dPDFINFO " + QuoteArg(documentPath);
 }

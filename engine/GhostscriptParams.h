@@ -16,6 +16,12 @@ std::string AiGhostscriptParams(const std::string& pngPath, const std::string& d
 std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,
                                  const std::string& documentPath, int page = 0);
 
+// Renders one page (above 0) as a PNG named pngPath, drawn at 384 dots per inch and shrunk by
+// factor in Ghostscript's own downscaler, so that no full bitmap is written out; otherwise as
+// PdfGhostscriptParams draws it.
+std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& pngPath,
+                                           const std::string& documentPath, int page, int factor);
+
 // Asks Ghostscript for a PDF's page count and page sizes, without rendering.
 std::string PdfInfoGhostscriptParams(const std::string& documentPath);
 
@@ -43,6 +49,13 @@ TPageDots PageDots(const TPageBox& box);
 
 // The bytes of a page's 384 dots-per-inch 24-bit bitmap; 0 for an unknown size.
 unsigned long long PageBitmapBytes(const TPageBox& box);
+
+// The downscaler's factor for a page taken to 96 dots per inch: Ghostscript drops the columns and
+// rows that do not fill a whole factor, where ImageMagick's quarter rounds a half up, so a page
+// whose 384 dots-per-inch sides both leave 0 or 1 over four shrinks by 4 to the same size, any
+// other (or one of unknown size) by 2 with the half that ImageMagick then takes giving it. 0 for
+// any other resolution, drawn at 384 in full.
+int PageDownscaleFactor(const TPageBox& box, int dpi);
 
 // A page number as the page files carry it: at least three digits ("007", "1000").
 std::string PageNumberName(int page);

@@ -11,12 +11,12 @@
 namespace ornifex {
 
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
-                                double svgWidth) {
-    MagickOptions options{"", "-auto-orient "};
+                                double svgWidth, const TShrinkOnLoad& shrink) {
+    MagickOptions options{ShrinkHintOption(shrink), "-auto-orient "};
     if (format == "SVG") options.input += "-background none ";
     // A document's page comes at 384 dots per inch with percent taking it to 96; other densities
     // scale that. A size then applies to the page as drawn, so at 96 it alone is enough.
-    const std::string geometry = ResizeGeometry(settings);
+    const std::string geometry = shrink.active() ? ShrinkGeometry(shrink) : ResizeGeometry(settings);
     if (percent > 0 && (geometry.empty() || settings.Dpi != 96))
         options.output += " -resize " + PercentText(percent * settings.Dpi / 96.0) + "% ";
     if (settings.UseWidth && format == "SVG" && !settings.NoEnlarge) {
@@ -58,6 +58,18 @@ TShareLimits ShareLimits(unsigned long long memoryShare) {
 
 // The lower of two limits, where 0 is none.
 unsigned long long Lower(unsigned long long a, unsigned long long b) { return a == 0 ? b : std::min(a, b); }
+
+// Ghostscript's PNG carries an sRGB profile that its bitmap does not: dropped, so that the page
+// comes out as from the bitmap (and a grey page's PNG draws no remark for an RGB profile).
+std::string RenderedPageOptions(const TMagickContext& context) {
+    return context.renderedPage ? "+profile icc " : "";
+}
+
+// A JPEG is one frame that fills its canvas, which "-coalesce" would only copy (a second full
+// picture in memory, and its time) to the same result.
+std::string CoalesceOption(const std::string& format) {
+    return format == "JPG" || format == "JPEG" ? "" : "-coalesce ";
+}
 
 }  // namespace
 
@@ -102,10 +114,11 @@ std::string MagickOutputArg(const std::string& path) { return QuoteArg(EscapePer
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& outputPath,
                                const TMagickContext& context) {
-    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth, context.shrink);
+    options.output += RenderedPageOptions(context);
     const std::string quality = std::to_string(settings.Quality);
     if (CoalescesFrames(settings)) {
-        options.output += "-coalesce ";
+        options.output += CoalesceOption(format);
         options.output +=
             settings.Quality == 100 ? "-define webp:lossless=true " : "-quality " + quality + " ";
     } else if (format == "GIF" || format == "JPG" || format == "RAW") {
@@ -120,7 +133,8 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& bitmapPath, bool trueColour,
                                const TMagickContext& context) {
-    const MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth, context.shrink);
+    options.output += RenderedPageOptions(context);
     // A bitmap keeps no transparency: what was transparent becomes white, as in every photo and
     // office program, not black or whatever colour the transparent pixels hid.
     return MagickLimitOptions(context.memoryShare) + options.input +

@@ -6,6 +6,7 @@
 
 #include "engine/PictureLimits.h"
 #include "engine/RasterConversion.h"
+#include "engine/ShrinkOnLoad.h"
 
 namespace ornifex {
 
@@ -14,6 +15,8 @@ namespace ornifex {
 struct TMagickContext {
     double svgWidth = 0;                 // an SVG's own width in pixels at 96 dpi (SvgSize.h); 0: not read
     unsigned long long memoryShare = 0;  // the job's share of memory, in bytes; 0 sets no limits
+    TShrinkOnLoad shrink;                // a JPEG decoded smaller (ShrinkOnLoad.h); inactive: in full
+    bool renderedPage = false;           // a page Ghostscript drew as a PNG, its profile dropped
     // The frames read instead of the output format's (FrameSelector): "" every one, "[2]" the third.
     std::optional<std::string> frames;
 };
@@ -27,8 +30,9 @@ struct MagickOptions {
 // Input and output options shared by both routes: SVG background and density, width or percentage.
 // With a width, an SVG is rendered at the density that makes its own width (when known) come out
 // at least that wide, and the resize takes it to the width exactly; else at the width as density.
+// An active shrink puts its hint before the input and resizes to its exact size.
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
-                                double svgWidth = 0);
+                                double svgWidth = 0, const TShrinkOnLoad& shrink = {});
 
 // The density, as text, at which an SVG svgWidth pixels wide at 96 dpi renders at least width
 // pixels wide, and about that wide.

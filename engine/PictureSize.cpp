@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/TiffPages.h"
 
@@ -180,8 +181,34 @@ TPictureSize WebpSize(TReader& in) {
     return size;
 }
 
-// A JPEG's size is in its frame header, which comes before the first scan.
+// The orientation tag of IFD0 in an EXIF segment's body ("Exif\0\0" and a TIFF structure), as
+// ImageMagick reads it; 1 when there is none, 0 when the structure is broken.
+int ExifOrientation(const unsigned char* data, std::size_t size) {
+    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 1;
+    const unsigned char* tiff = data + 6;
+    const std::size_t length = size - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
+    const auto u16 = [&](std::size_t at) { return little ? Le16(tiff + at) : Be16(tiff + at); };
+    const auto u32 = [&](std::size_t at) { return little ? Le32(tiff + at) : Be32(tiff + at); };
+    const unsigned long long ifd = u32(4);
+    if (ifd + 2 > length) return 0;
+    const unsigned long long entries = u16(ifd);
+    for (unsigned long long i = 0; i < entries; ++i) {
+        const unsigned long long entry = ifd + 2 + 12 * i;
+        if (entry + 12 > length) return 0;
+        if (u16(entry) != 0x0112) continue;
+        const unsigned long long value = u16(entry + 2) == 3 ? u16(entry + 8) : 0;
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+    }
+    return 1;
+}
+
+// A JPEG's size is in its frame header, which comes before the first scan; its orientation in the
+// first EXIF segment before that.
 TPictureSize JpegSize(TReader& in) {
+    int orientation = 1;
+    bool exifSeen = false;
     for (int segments = 0; segments < 10000; ++segments) {
         int marker = in.Byte();
         if (marker != 0xFF) return {};
@@ -196,7 +223,18 @@ TPictureSize JpegSize(TReader& in) {
         if (frame) {
             unsigned char header[5];
             if (Be16(length) < 7 || !in.Read(header, sizeof header)) return {};
-            return Single(Be16(header + 3), Be16(header + 1));
+            TPictureSize size = Single(Be16(header + 3), Be16(header + 1));
+            size.orientation = orientation;
+            return size;
+        }
+        if (marker == 0xE1 && !exifSeen) {
+            std::vector<unsigned char> body(Be16(length) - 2);
+            if (!in.Read(body.data(), body.size())) return {};
+            if (body.size() >= 6 && std::memcmp(body.data(), "Exif\0\0", 6) == 0) {
+                exifSeen = true;
+                orientation = ExifOrientation(body.data(), body.size());
+            }
+            continue;
         }
         if (!in.Skip(Be16(length) - 2)) return {};
     }

@@ -13,6 +13,9 @@ struct TPictureSize {
     unsigned long long frameWidth = 0;   // the widest frame as stored
     unsigned long long frameHeight = 0;  // the tallest frame as stored
     unsigned long long framePixels = 0;  // the pixels of every frame as stored, added up
+    // A JPEG's EXIF orientation (1 to 8; 5 to 8 stand on their side); 0 when its EXIF could not be
+    // read. 1 for any other format, and for a JPEG without EXIF.
+    int orientation = 1;
 };
 
 // Beyond this many frames a picture is refused whatever its size, so the walk stops there.

@@ -23,6 +23,7 @@
 #include "engine/PictureSize.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
+#include "engine/ShrinkOnLoad.h"
 #include "engine/SizeMode.h"
 #include "engine/SpecialFolders.h"
 #include "engine/SvgSize.h"
@@ -326,9 +327,11 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
     return ConvertImageTo(output, settings, format, percent, sourcePath.empty() ? namePath : sourcePath);
 }
 
-TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
+namespace {
+
+TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames) {
+                                 TFrames frames, bool renderedPage) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
@@ -349,6 +352,8 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
     context.memoryShare = CurrentJob().MemoryBytes;
     if (frames.kind == TFrames::TKind::Every) context.frames = "";
     if (frames.kind == TFrames::TKind::One) context.frames = "[" + std::to_string(frames.index) + "]";
+    context.shrink = JpegShrinkOnLoad(settings, format, percent, size);
+    context.renderedPage = renderedPage;
     if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -362,13 +367,28 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
     return result;
 }
 
+}  // namespace
+
+TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
+                                 const std::string& format, int percent, const std::string& sourcePath,
+                                 TFrames frames) {
+    return ConvertPicture(output, settings, format, percent, sourcePath, frames, false);
+}
+
+TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
+                                        const std::string& pngPath) {
+    return ConvertPicture(output, settings, "PNG", percent, pngPath, {}, true);
+}
+
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,
                                         const std::string& format) {
     if (format == "PDF" || format == "AI") return 0;
     if (std::optional<unsigned long long> need = InputMemoryNeed(settings, path, format)) return *need;
     const TPictureSize size = ReadPictureSize(AbsolutePath(path));
-    return PictureMemoryNeed(size, FramesTaken(settings),
-                             ResizesOutput(settings) ? ResizedWidth(settings, size.width, size.height) : 0);
+    // A JPEG made smaller is held at the size it is decoded at.
+    const TPictureSize held = DecodedSize(size, JpegShrinkOnLoad(settings, format, 0, size));
+    return PictureMemoryNeed(held, FramesTaken(settings),
+                             ResizesOutput(settings) ? ResizedWidth(settings, held.width, held.height) : 0);
 }
 
 TFailure WhyUnfinished(const ToolRun& run) {
