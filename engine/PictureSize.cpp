@@ -182,8 +182,7 @@ TPictureSize WebpSize(TReader& in) {
 
 unsigned long long Get(const unsigned char* p, int bytes, bool little) {
     unsigned long long value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[little ? bytes - 1 - i : i];
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[little ? bytes - 1 - i : i];
     return value;
 }
 
@@ -194,7 +193,8 @@ struct TTiffFacts {
 };
 
 // count entries of one IFD, 12 bytes each (20 in a BigTIFF), all in memory.
-void ReadTiffEntries(const unsigned char* entries, std::size_t count, bool little, bool big, TTiffFacts& facts) {
+void ReadTiffEntries(const unsigned char* entries, std::size_t count, bool little, bool big,
+                     TTiffFacts& facts) {
     const std::size_t length = big ? 20 : 12;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* entry = entries + i * length;
@@ -223,8 +223,8 @@ TTiffFacts TiffFactsInMemory(const unsigned char* data, std::size_t size) {
     const unsigned long long offset = Get(data + 4, 4, little);
     if (Get(data + 2, 2, little) != 42 || offset > size - 2) return facts;
     const std::size_t room = (size - offset - 2) / 12;
-    ReadTiffEntries(data + offset + 2, std::min<unsigned long long>(Get(data + offset, 2, little), room), little,
-                    false, facts);
+    ReadTiffEntries(data + offset + 2, std::min<unsigned long long>(Get(data + offset, 2, little), room),
+                    little, false, facts);
     return facts;
 }
 
@@ -311,18 +311,21 @@ TPixelSize MetaPixelSize(const unsigned char* meta, std::size_t size) {
     std::vector<TBox> properties;  // the ipco children, numbered from 1
     std::vector<TBox> maps;        // ipma
     const auto each = [](const TBox& box, auto&& what) { ForEachBox(box.body, box.body + box.length, what); };
-    ForEachBox(meta + 4, meta + size, [&](const unsigned char* type, const unsigned char* body, std::size_t length) {
-        if (IsBox(type, "pitm") && length >= 6)
-            primary = body[0] == 0 ? Be16(body + 4) : length >= 8 ? Be32(body + 4) : 0;
-        if (!IsBox(type, "iprp")) return;
-        each({type, body, length}, [&](const unsigned char* inner, const unsigned char* data, std::size_t bytes) {
-            if (IsBox(inner, "ipma")) maps.push_back({inner, data, bytes});
-            if (!IsBox(inner, "ipco")) return;
-            each({inner, data, bytes}, [&](const unsigned char* property, const unsigned char* at, std::size_t n) {
-                properties.push_back({property, at, n});
-            });
-        });
-    });
+    ForEachBox(meta + 4, meta + size,
+               [&](const unsigned char* type, const unsigned char* body, std::size_t length) {
+                   if (IsBox(type, "pitm") && length >= 6)
+                       primary = body[0] == 0 ? Be16(body + 4) : length >= 8 ? Be32(body + 4) : 0;
+                   if (!IsBox(type, "iprp")) return;
+                   each({type, body, length},
+                        [&](const unsigned char* inner, const unsigned char* data, std::size_t bytes) {
+                            if (IsBox(inner, "ipma")) maps.push_back({inner, data, bytes});
+                            if (!IsBox(inner, "ipco")) return;
+                            each({inner, data, bytes},
+                                 [&](const unsigned char* property, const unsigned char* at, std::size_t n) {
+                                     properties.push_back({property, at, n});
+                                 });
+                        });
+               });
     TPixelSize largest, shown;
     bool rotated = false;
     for (const TBox& box : properties)
@@ -411,8 +414,8 @@ TPixelSize ReadPixelSize(const std::string& path) {
         }
         if (!in.Read(head + 4, 8)) return {};
         if (IsBox(head + 4, "ftyp")) {
-            static const char* const brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx",
-                                                 "mif1", "msf1", "avif", "avis"};
+            static const char* const brands[] = {"heic", "heix", "heim", "heis", "hevc",
+                                                 "hevx", "mif1", "msf1", "avif", "avis"};
             if (std::any_of(std::begin(brands), std::end(brands),
                             [&](const char* brand) { return IsBox(head + 8, brand); }))
                 return HeifPixelSize(in, Be32(head));

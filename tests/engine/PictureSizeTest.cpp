@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"Gif", "p.gif", {"-size", "40x30", "xc:red", "xc:blue"}, 40, 30},
         PixelCase{"Webp", "p.webp", {"-size", "77x33", "xc:red"}, 77, 33},
         PixelCase{"TiffLittleEndian", "p.tif", {"-size", "61x17", "xc:red", "-endian", "LSB"}, 61, 17},
-        PixelCase{"TiffBigEndianPages", "p.tif", {"-size", "62x18", "xc:red", "xc:blue", "-endian", "MSB"}, 62, 18},
+        PixelCase{
+            "TiffBigEndianPages", "p.tif", {"-size", "62x18", "xc:red", "xc:blue", "-endian", "MSB"}, 62, 18},
         PixelCase{"TiffTurned", "p.tif", {"-size", "63x19", "xc:red", "-orient", "LeftBottom"}, 19, 63},
         PixelCase{"BigTiff", "p.tif", {"-size", "64x20", "xc:red", "-define", "tiff:format=BigTIFF"}, 64, 20},
         PixelCase{"Heic", "p.heic", {"-size", "130x66", "xc:red"}, 130, 66}),
