@@ -25,6 +25,26 @@ constexpr int kThumbnailsKept = 512;
 // batch their cores.
 int LoaderThreads() { return std::clamp(QThread::idealThreadCount() / 2, 2, 6); }
 
+// Numbers in a name as numbers: each run of digits padded to one width, so that "img2" comes
+// before "img10" whatever the collation can do.
+QString NaturalKey(const QString& text) {
+    constexpr int kDigits = 20;
+    QString key;
+    key.reserve(text.size() + 8);
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text[at].isDigit()) {
+            key += text[at++];
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && text[end].isDigit()) ++end;
+        if (end - at < kDigits) key += QString(kDigits - (end - at), QLatin1Char('0'));
+        key += text.mid(at, end - at);
+        at = end;
+    }
+    return key;
+}
+
 QString Folder(const TFileInfo& info) {
     const std::string& name = info.FileName;
     const std::size_t slash = name.find_last_of('/');
@@ -220,15 +240,15 @@ void TFileListModel::sort(int column, Qt::SortOrder order) {
     if (column == kPixelsColumn || column == kBytesColumn) ReadMissingFacts();
     const int count = FList.Count();
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> names;
     std::vector<QCollatorSortKey> folders;
     names.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
         const TFileInfo* info = FList.Row(row).Info.get();
-        names.push_back(collator.sortKey(info ? QString::fromStdString(info->Title) : QString()));
-        if (column == kFolderColumn) folders.push_back(collator.sortKey(info ? Folder(*info) : QString()));
+        names.push_back(collator.sortKey(NaturalKey(info ? QString::fromStdString(info->Title) : QString())));
+        if (column == kFolderColumn)
+            folders.push_back(collator.sortKey(NaturalKey(info ? Folder(*info) : QString())));
     }
     const auto byName = [&](int a, int b) {
         return names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)]) < 0;

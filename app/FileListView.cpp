@@ -40,7 +40,7 @@ void TFileListView::SetUpColumns() {
     top->setSectionResizeMode(QHeaderView::Interactive);
     top->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     top->setSectionResizeMode(kThumbnailColumn, QHeaderView::Fixed);
-    top->resizeSection(kThumbnailColumn, kListThumbnailEdge + 8);
+    top->resizeSection(kThumbnailColumn, kListThumbnailEdge + 4);
     top->resizeSection(kFolderColumn, 160);
     top->resizeSection(kPixelsColumn, 100);
     top->resizeSection(kBytesColumn, 80);
@@ -49,6 +49,14 @@ void TFileListView::SetUpColumns() {
     top->setSortIndicatorShown(true);
     top->setSortIndicator(-1, Qt::AscendingOrder);
     connect(top, &QHeaderView::sectionClicked, this, &TFileListView::HeaderClicked);
+    // A column made wider (the status column for a language's words, or by hand) may leave the
+    // names too little.
+    for (int column = 0; column < kListColumns; ++column) FWidths[column] = top->sectionSize(column);
+    connect(top, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column == kNameColumn || column >= kListColumns || size <= 0 || FFitting) return;
+        FWidths[column] = size;
+        FitColumns();
+    });
     top->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(top, &QWidget::customContextMenuRequested, this, &TFileListView::OpenColumnMenu);
     FitColumns();
@@ -94,16 +102,38 @@ void TFileListView::ChooseColumn(int column, bool shown) {
 }
 
 void TFileListView::FitColumns() {
-    if (!model() || header()->count() < kListColumns) return;
+    if (!model() || header()->count() < kListColumns || FFitting) return;
+    FFitting = true;
     const bool thumbnails = !isColumnHidden(kThumbnailColumn);
-    int left = viewport()->width() - kLeastNameWidth - columnWidth(kTypeColumn) - columnWidth(kStatusColumn);
+    // The viewport may not have its new size yet: the room inside the frame and the scroll bar.
+    const int room =
+        width() - 2 * frameWidth() - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    int left = room - kLeastNameWidth - columnWidth(kTypeColumn) - columnWidth(kStatusColumn);
     for (int column : kOptionalColumns) {
-        const bool fits = ColumnChosen(column) && header()->sectionSize(column) <= left;
-        if (fits) left -= header()->sectionSize(column);
+        const int wanted = FWidths[column];
+        const bool fits = ColumnChosen(column) && wanted <= left;
+        if (fits) left -= wanted;
         if (isColumnHidden(column) == fits) setColumnHidden(column, !fits);
+        // Shown again at its own width, not at what hiding left it.
+        if (fits && header()->sectionSize(column) != wanted) header()->resizeSection(column, wanted);
     }
+    FFitting = false;
     if (thumbnails != !isColumnHidden(kThumbnailColumn))
         emit ThumbnailsShown(!isColumnHidden(kThumbnailColumn));
+}
+
+void TFileListView::FitCaptions() {
+    // Room for the style's margins and the sort mark beside the caption.
+    constexpr int kCaptionRoom = 24;
+    for (int column : {kFolderColumn, kPixelsColumn, kBytesColumn}) {
+        const int need = header()->fontMetrics().horizontalAdvance(
+                             model()->headerData(column, Qt::Horizontal).toString()) +
+                         kCaptionRoom;
+        if (FWidths[column] >= need) continue;
+        FWidths[column] = need;
+        if (!isColumnHidden(column)) header()->resizeSection(column, need);
+    }
+    FitColumns();
 }
 
 QString TFileListView::ColumnsState() const {
@@ -127,7 +157,8 @@ void TFileListView::RestoreColumns(const QString& state) {
         const int width = widths[column].toInt(&number);
         // The names take what is left, and the thumbnails' room is theirs.
         if (!number || column == kNameColumn || column == kThumbnailColumn) continue;
-        header()->resizeSection(column, std::clamp(width, header()->minimumSectionSize(), 1000));
+        FWidths[column] = std::clamp(width, header()->minimumSectionSize(), 1000);
+        if (!isColumnHidden(column)) header()->resizeSection(column, FWidths[column]);
     }
     FitColumns();
 }

@@ -20,6 +20,8 @@ public:
     // Whether a column that may be left out is chosen to show (the window's room permitting).
     void ChooseColumn(int column, bool shown);
     bool ColumnChosen(int column) const;
+    // Widens the columns whose captions (in the window's language now) would be cut.
+    void FitCaptions();
     // The chosen columns and their widths, as stored, and back.
     QString ColumnsState() const;
     void RestoreColumns(const QString& state);
@@ -59,6 +61,8 @@ private:
 
     QString FHint;
     unsigned FChosen = 0;  // bit per model column that may be left out
+    bool FFitting = false;
+    int FWidths[8] = {};  // each column's own width, kept while it is left out
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

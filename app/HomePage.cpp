@@ -39,7 +39,7 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     // column for its longest word.
     QHeaderView* header = FList->header();
     header->setStretchLastSection(false);
-    header->setMinimumSectionSize(kListThumbnailEdge + 8);
+    header->setMinimumSectionSize(kListThumbnailEdge + 4);
     header->setSectionsMovable(false);
     FList->setColumnWidth(kTypeColumn, 60);
     FList->setColumnWidth(kStatusColumn, 60);
@@ -108,6 +108,7 @@ void THomePage::fitStatusColumn() {
                                     TranslateText(QString::fromUtf8(RowStatusKey(status)))) +
                                     2 * kCaptionMargin);
     FList->setColumnWidth(2, width);
+    FList->FitCaptions();
 }
 
 }  // namespace ornifex

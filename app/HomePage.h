@@ -27,7 +27,7 @@ public:
     // Beside the list once the page is wide enough for both.
     TRowPreview* preview() const { return FPreview; }
     // The page's least width with the preview shown.
-    static constexpr int kPreviewShownWidth = 700;
+    static constexpr int kPreviewShownWidth = 900;
 
     // Once the statuses' words are in the window's language.
     void fitStatusColumn();

@@ -147,8 +147,9 @@ TEST_F(FileListTest, PreviewTellsTheNameAndSizeTheBatchWrites) {
     w.resize(1200, 700);
     w.show();
     const WindowParts p(w);
-    p.useWidth->setChecked(true);
-    p.width->setValue(100);
+    p.useWidth->click();
+    p.width->SetValue(100);
+    ASSERT_TRUE(w.state().Choices().UseWidth);
     DropPaths(p.list->viewport(), {QString::fromStdString(files.file("wide.png")),
                                    QString::fromStdString(files.file("turned.jpg"))});
     auto* preview = w.findChild<TRowPreview*>();
