@@ -136,25 +136,24 @@ void TFileListView::FitCaptions() {
     FitColumns();
 }
 
+// "chosen w0 w1 ...": the chosen columns' bits, then each model column's width; spaces alone, which
+// the settings file keeps as they are.
 QString TFileListView::ColumnsState() const {
-    QStringList widths;
-    for (int column = 0; column < kListColumns; ++column)
-        widths << QString::number(header()->sectionSize(column));
-    return QString::number(FChosen) + QLatin1Char(';') + widths.join(QLatin1Char(','));
+    QStringList parts{QString::number(FChosen)};
+    for (int column = 0; column < kListColumns; ++column) parts << QString::number(FWidths[column]);
+    return parts.join(QLatin1Char(' '));
 }
 
 void TFileListView::RestoreColumns(const QString& state) {
-    const QStringList parts = state.split(QLatin1Char(';'));
-    if (parts.size() != 2) return;
+    const QStringList parts = state.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty()) return;
     bool number = false;
     const unsigned chosen = parts[0].toUInt(&number);
-    if (number) {
-        FChosen = 0;
-        for (int column : kOptionalColumns) FChosen |= chosen & Bit(column);
-    }
-    const QStringList widths = parts[1].split(QLatin1Char(','));
-    for (int column = 0; column < kListColumns && column < widths.size(); ++column) {
-        const int width = widths[column].toInt(&number);
+    if (!number) return;
+    FChosen = 0;
+    for (int column : kOptionalColumns) FChosen |= chosen & Bit(column);
+    for (int column = 0; column < kListColumns && column + 1 < parts.size(); ++column) {
+        const int width = parts[column + 1].toInt(&number);
         // The names take what is left, and the thumbnails' room is theirs.
         if (!number || column == kNameColumn || column == kThumbnailColumn) continue;
         FWidths[column] = std::clamp(width, header()->minimumSectionSize(), 1000);

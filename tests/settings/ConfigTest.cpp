@@ -356,6 +356,12 @@ const RowCase kRows[] = {
      "lastfolder=/srv/in",
      {}},
     {TSetting::Geometry, "Morvane/Ornifex.conf", QString(), QStringLiteral("AdnQyw"), "geometry=AdnQyw", {}},
+    {TSetting::ListColumns,
+     "Morvane/Ornifex.conf",
+     QString(),
+     QStringLiteral("120 36 60 68"),
+     "list_columns=120 36 60 68",
+     {}},
     {TSetting::Save, "Morvane/Ornifex.conf", -1, 2, "save=2", {}},
     {TSetting::InstallId, "Morvane.conf", QString(), QStringLiteral("0123ABCD"), "VUID=0123ABCD", {}},
 };
