@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,15 +103,24 @@ void BenchList(const std::string& root, int count, int pages) {
     double bare = 1e9;
     for (int i = 0; i < 3; ++i) bare = std::min(bare, Seconds([&] { walked = BareWalk(tree); }));
 
-    TMainWindow window(std::vector<std::string>{"ornifex"});
-    window.resize(1400, 900);
-    window.show();
+    // Best of 3, each into a window of its own; the last one is scrolled.
+    double add = 1e9;
+    long rssBefore = 0, rssAdded = 0;
+    std::unique_ptr<TMainWindow> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.reset();
+        kept = std::make_unique<TMainWindow>(std::vector<std::string>{"ornifex"});
+        kept->resize(1400, 900);
+        kept->show();
+        QCoreApplication::processEvents();
+        rssBefore = RssKib();
+        add = std::min(add, Seconds([&] { kept->addPaths({QString::fromStdString(tree)}); }));
+        rssAdded = RssKib();
+    }
+    TMainWindow& window = *kept;
     QCoreApplication::processEvents();
-    const long rssBefore = RssKib();
-    const double add = Seconds([&] { window.addPaths({QString::fromStdString(tree)}); });
     auto* list = window.findChild<QTreeView*>(QStringLiteral("ListFile"));
     auto& model = *const_cast<TFileListModel*>(window.fileModel());
-    const long rssAdded = RssKib();
     std::printf("\nAdding a tree of %d image files\n", count);
     std::printf("%-30s %9.3f s  (%zu files)\n", "bare walk-and-read loop", bare, walked);
     std::printf("%-30s %9.3f s  (%d rows)  ratio %.3f\n", "adding to the list", add, model.rowCount(),
@@ -118,6 +128,7 @@ void BenchList(const std::string& root, int count, int pages) {
 
     // Page by page: each page's repaint is timed while the page before it still loads.
     std::vector<double> paints;
+    QCoreApplication::processEvents();
     QScrollBar* scroll = list->verticalScrollBar();
     const int step = std::max(1, scroll->pageStep());
     int made = 0;
@@ -140,7 +151,7 @@ void BenchList(const std::string& root, int count, int pages) {
     loading += Drain(model);
     const double scrolled = static_cast<double>(all.nsecsElapsed()) / 1e9;
     std::sort(paints.begin(), paints.end());
-    std::printf("\nScrolling %d pages of %d rows while thumbnails load (%d threads)\n", pages, step,
+    std::printf("\nScrolling %d pages of %d rows while thumbnails load (%d cores)\n", pages, step,
                 QThread::idealThreadCount());
     std::printf("repaint: median %.2f ms, 95th %.2f ms, worst %.2f ms\n", paints[paints.size() / 2],
                 paints[paints.size() * 95 / 100], paints.back());
