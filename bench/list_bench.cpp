@@ -159,6 +159,13 @@ void BenchList(const std::string& root, int count, int pages) {
                 made / std::max(loading, 1e-9), scrolled);
     std::printf("memory: %ld MiB before adding, %ld MiB after, %ld MiB after scrolling\n", rssBefore / 1024,
                 rssAdded / 1024, RssKib() / 1024);
+    // Sorting: by name (collation keys for every row), then by pixel size, which first reads the
+    // headers of the rows never shown.
+    const double byName = Seconds([&] { model.sort(kNameColumn, Qt::AscendingOrder); });
+    const double byPixels = Seconds([&] { model.sort(kPixelsColumn, Qt::DescendingOrder); });
+    const double again = Seconds([&] { model.sort(kPixelsColumn, Qt::AscendingOrder); });
+    std::printf("sorting %d rows: by name %.3f s; by pixel size %.3f s (headers read), again %.3f s\n",
+                model.rowCount(), byName, byPixels, again);
     fs::remove_all(tree);
 }
 
