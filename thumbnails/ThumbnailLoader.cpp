@@ -34,8 +34,8 @@ TThumbnailLoader::~TThumbnailLoader() {
         std::lock_guard lock(FMutex);
         FQuit = true;
         FQueue.clear();
+        for (TRunning& running : FRunningJobs) *running.cancel = true;
     }
-    FCancel = true;
     FWake.notify_all();
     for (std::thread& worker : FWorkers) worker.join();
 }
@@ -46,9 +46,19 @@ void TThumbnailLoader::Want(std::vector<TThumbnailJob> jobs) {
     std::deque<TQueued> kept;
     for (TQueued& queued : FQueue)
         if (queued.preview) kept.push_back(std::move(queued));
+    const auto running = [this](const QString& path) {
+        return std::any_of(FRunningJobs.begin(), FRunningJobs.end(), [&](const TRunning& job) {
+            return !job.preview && job.path == path && !*job.cancel;
+        });
+    };
+    // A tool drawing a row that left the screen is ended: the row is drawn when it shows again.
+    for (TRunning& job : FRunningJobs)
+        if (!job.preview && std::none_of(jobs.begin(), jobs.end(), [&](const TThumbnailJob& wanted) {
+                return wanted.path == job.path && wanted.thumbnail;
+            }))
+            *job.cancel = true;
     for (TThumbnailJob& job : jobs)
-        if (std::find(FRunningPaths.begin(), FRunningPaths.end(), job.path) == FRunningPaths.end())
-            kept.push_back({std::move(job), false, FEdge});
+        if (!running(job.path)) kept.push_back({std::move(job), false, FEdge});
     FQueue.swap(kept);
     FWake.notify_all();
 }
@@ -78,31 +88,33 @@ void TThumbnailLoader::Work() {
         TQueued queued = std::move(FQueue.front());
         FQueue.pop_front();
         ++FRunning;
-        if (!queued.preview) FRunningPaths.push_back(queued.job.path);
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
+        FRunningJobs.push_back({queued.job.path, queued.preview, cancel});
         lock.unlock();
-        Run(queued);
+        Run(queued, *cancel);
         lock.lock();
         --FRunning;
-        if (!queued.preview)
-            FRunningPaths.erase(std::find(FRunningPaths.begin(), FRunningPaths.end(), queued.job.path));
+        FRunningJobs.erase(std::find_if(FRunningJobs.begin(), FRunningJobs.end(),
+                                        [&](const TRunning& job) { return job.cancel == cancel; }));
     }
 }
 
-TDrawnPicture TThumbnailLoader::Draw(const QString& path, const QString& format, int edge) {
+TDrawnPicture TThumbnailLoader::Draw(const QString& path, const QString& format, int edge,
+                                     const std::atomic<bool>& cancel) {
     TDrawer drawer;
     {
         std::lock_guard lock(FMutex);
         drawer = FDrawer;
     }
-    return drawer ? drawer(path, format, edge) : DrawSmall(path, format, edge, &FCancel);
+    return drawer ? drawer(path, format, edge, cancel) : DrawSmall(path, format, edge, &cancel);
 }
 
-void TThumbnailLoader::Run(const TQueued& queued) {
+void TThumbnailLoader::Run(const TQueued& queued, const std::atomic<bool>& cancel) {
     const QString& path = queued.job.path;
     const TFileFacts facts = ReadFileFacts(path);
     if (queued.preview) {
         const TDrawnPicture drawn =
-            facts.bytes >= 0 ? Draw(path, queued.job.format, queued.edge) : TDrawnPicture{};
+            facts.bytes >= 0 ? Draw(path, queued.job.format, queued.edge, cancel) : TDrawnPicture{};
         QMetaObject::invokeMethod(
             this, [this, path, drawn] { emit previewLoaded(path, drawn.image, drawn.colourProfile); },
             Qt::QueuedConnection);
@@ -116,12 +128,15 @@ void TThumbnailLoader::Run(const TQueued& queued) {
         thumbnail = FindThumbnail(path, facts.mtime, TThumbnailSize::Normal);
         if (thumbnail.isNull()) thumbnail = FindThumbnail(path, facts.mtime, TThumbnailSize::Large);
         if (thumbnail.isNull()) {
-            thumbnail = Draw(path, queued.job.format, static_cast<int>(TThumbnailSize::Normal)).image;
+            thumbnail = Draw(path, queued.job.format, static_cast<int>(TThumbnailSize::Normal), cancel).image;
             if (!thumbnail.isNull())
                 StoreThumbnail(path, facts.mtime, facts.bytes, facts.pixels, thumbnail,
                                TThumbnailSize::Normal);
         }
-        outcome = thumbnail.isNull() ? TThumbnailOutcome::CannotDraw : TThumbnailOutcome::Found;
+        // A tool ended half-way tells nothing of the file: it is asked for again when it shows.
+        outcome = !thumbnail.isNull() ? TThumbnailOutcome::Found
+                  : cancel            ? TThumbnailOutcome::NotAsked
+                                      : TThumbnailOutcome::CannotDraw;
         if (!thumbnail.isNull() && (thumbnail.width() > FEdge || thumbnail.height() > FEdge))
             thumbnail = thumbnail.scaled(FEdge, FEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }

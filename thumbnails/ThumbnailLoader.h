@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,8 +56,10 @@ public:
     // The selected file's picture, larger, with its colour profile; replaces the previous request.
     void WantPreview(const QString& path, const QString& format, int edge);
 
-    // Draws in the place of DrawSmall, on the worker threads.
-    using TDrawer = std::function<TDrawnPicture(const QString& path, const QString& format, int edge)>;
+    // Draws in the place of DrawSmall, on the worker threads; cancel turns true once the drawing is
+    // no longer wanted.
+    using TDrawer = std::function<TDrawnPicture(const QString& path, const QString& format, int edge,
+                                                const std::atomic<bool>& cancel)>;
     void SetDrawer(TDrawer drawer);
     // Jobs queued or under way.
     int Pending() const;
@@ -73,17 +76,22 @@ private:
         int edge = 0;
     };
     void Work();
-    void Run(const TQueued& queued);
-    TDrawnPicture Draw(const QString& path, const QString& format, int edge);
+    void Run(const TQueued& queued, const std::atomic<bool>& cancel);
+    TDrawnPicture Draw(const QString& path, const QString& format, int edge, const std::atomic<bool>& cancel);
 
     const int FEdge;
     mutable std::mutex FMutex;
     std::condition_variable FWake;
     std::deque<TQueued> FQueue;
     int FRunning = 0;
-    std::vector<QString> FRunningPaths;  // the list's jobs under way, which a new wish does not repeat
+    // The jobs under way: a new wish does not repeat them, and ends the tools of those it drops.
+    struct TRunning {
+        QString path;
+        bool preview;
+        std::shared_ptr<std::atomic<bool>> cancel;
+    };
+    std::vector<TRunning> FRunningJobs;
     bool FQuit = false;
-    std::atomic<bool> FCancel{false};
     TDrawer FDrawer;
     std::vector<std::thread> FWorkers;
 };

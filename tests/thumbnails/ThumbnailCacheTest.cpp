@@ -33,10 +33,11 @@ protected:
     // Loads path's thumbnail through a loader whose drawing is counted; the image it gave.
     QImage Load(const QString& path, const QString& format, TThumbnailOutcome* outcome = nullptr) {
         TThumbnailLoader loader(2, 32);
-        loader.SetDrawer([this](const QString& file, const QString& kind, int edge) {
-            ++drawn_;
-            return DrawSmall(file, kind, edge);
-        });
+        loader.SetDrawer(
+            [this](const QString& file, const QString& kind, int edge, const std::atomic<bool>&) {
+                ++drawn_;
+                return DrawSmall(file, kind, edge);
+            });
         QImage image;
         bool done = false;
         QObject::connect(
@@ -151,7 +152,7 @@ TEST_F(ThumbnailCacheTest, DrawingNeverHoldsTheWindowThread) {
     std::atomic<bool> drawing{false};
     std::atomic<QThread*> drawnOn{nullptr};
     // A source that answers only when the test lets it.
-    loader.SetDrawer([&](const QString& path, const QString& format, int edge) {
+    loader.SetDrawer([&](const QString& path, const QString& format, int edge, const std::atomic<bool>&) {
         drawnOn = QThread::currentThread();
         drawing = true;
         std::unique_lock lock(mutex);
@@ -177,7 +178,7 @@ TEST_F(ThumbnailCacheTest, DrawingNeverHoldsTheWindowThread) {
 
     // Rows scrolled away before their turn are never drawn.
     std::atomic<int> draws{0};
-    loader.SetDrawer([&](const QString& path, const QString& format, int edge) {
+    loader.SetDrawer([&](const QString& path, const QString& format, int edge, const std::atomic<bool>&) {
         ++draws;
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
@@ -203,6 +204,27 @@ TEST_F(ThumbnailCacheTest, DrawingNeverHoldsTheWindowThread) {
     released.notify_all();
     ASSERT_TRUE(test::WaitFor([&] { return loader.Pending() == 0; }));
     EXPECT_EQ(draws.load(), 2) << "the one under way, and the one still wanted";
+
+    // A drawing under way for a row scrolled away is ended, and says nothing of its file: the
+    // row is drawn when it shows again, not marked as a file that cannot be drawn.
+    std::atomic<bool> started{false};
+    loader.SetDrawer([&](const QString&, const QString&, int, const std::atomic<bool>& cancel) {
+        started = true;
+        while (!cancel) QThread::msleep(5);
+        return TDrawnPicture{};
+    });
+    std::vector<TThumbnailOutcome> outcomes;
+    QObject::connect(&loader, &TThumbnailLoader::loaded,
+                     [&](const QString&, const TFileFacts&, const QImage&, TThumbnailOutcome outcome) {
+                         outcomes.push_back(outcome);
+                     });
+    const std::string away = files_.file("away.png");
+    test::MakeImage(away, {"-size", "8x8", "xc:red"});
+    loader.Want({{QString::fromStdString(away), QStringLiteral("PNG"), true}});
+    ASSERT_TRUE(test::WaitFor([&] { return started.load(); }, 5000));
+    loader.Want({});
+    ASSERT_TRUE(test::WaitFor([&] { return !outcomes.empty(); }, 5000));
+    EXPECT_EQ(outcomes, std::vector<TThumbnailOutcome>{TThumbnailOutcome::NotAsked});
 }
 
 }  // namespace
