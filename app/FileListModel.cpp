@@ -106,7 +106,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         return why.isEmpty() ? QVariant() : QVariant(why);
     }
     if (role == Qt::DecorationRole && index.column() == kThumbnailColumn) {
-        const QImage* cached = FThumbnails.object(QString::fromStdString(row.Info ? row.Info->FileName : ""));
+        const QPixmap* cached =
+            FThumbnails.object(QString::fromStdString(row.Info ? row.Info->FileName : ""));
         if (!cached) return {};
         if (cached->isNull()) return TypeIcon(index.row());
         return *cached;
@@ -135,12 +136,6 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
-}
-
-QImage TFileListModel::Thumbnail(int row) const {
-    if (row < 0 || row >= FList.Count() || !FList.Row(row).Info) return {};
-    const QImage* cached = FThumbnails.object(QString::fromStdString(FList.Row(row).Info->FileName));
-    return cached ? *cached : QImage();
 }
 
 QIcon TFileListModel::TypeIcon(int row) const {
@@ -194,7 +189,9 @@ void TFileListModel::AskLoader() {
 void TFileListModel::Loaded(const QString& path, const TFileFacts& facts, const QImage& thumbnail,
                             TThumbnailOutcome outcome) {
     if (outcome != TThumbnailOutcome::NotAsked)
-        FThumbnails.insert(path, new QImage(outcome == TThumbnailOutcome::Found ? thumbnail : QImage()));
+        FThumbnails.insert(
+            path,
+            new QPixmap(outcome == TThumbnailOutcome::Found ? QPixmap::fromImage(thumbnail) : QPixmap()));
     // The row is among those shown, unless it scrolled off or went; then it is looked up again
     // when it shows.
     const int count = FList.Count();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -76,8 +77,6 @@ public:
     // Thumbnails are made only while they are shown.
     void SetThumbnailsShown(bool shown);
     TThumbnailLoader& Loader() { return *FLoader; }
-    // The picture the thumbnail column shows for row: null while it is being looked up.
-    QImage Thumbnail(int row) const;
 
 private:
     void Loaded(const QString& path, const TFileFacts& facts, const QImage& thumbnail,
@@ -89,8 +88,8 @@ private:
     TFileList FList;
     QStringList FHeaders;
     std::unique_ptr<TThumbnailLoader> FLoader;
-    // The thumbnails of rows shown lately, by path; a null image: the file cannot be drawn.
-    QCache<QString, QImage> FThumbnails;
+    // The thumbnails of rows shown lately, by path, ready to draw; null: the file cannot be drawn.
+    QCache<QString, QPixmap> FThumbnails;
     mutable QHash<QString, QIcon> FTypeIcons;  // by format name
     int FFirstShown = 0, FLastShown = -1;
     bool FThumbnailsShown = true;
