@@ -8,6 +8,7 @@
 #include "app/ActivityIndicator.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/RowPreview.h"
 #include "app/StartButton.h"
 #include "app/StatusLine.h"
 #include "batch/RowStatus.h"
@@ -38,12 +39,22 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     // column for its longest word.
     QHeaderView* header = FList->header();
     header->setStretchLastSection(false);
-    header->setMinimumSectionSize(60);
+    header->setMinimumSectionSize(kListThumbnailEdge + 4);
     header->setSectionsMovable(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    FList->setColumnWidth(1, 60);
-    FList->setColumnWidth(2, 60);
-    column->addWidget(FList, 1);
+    FList->setColumnWidth(kTypeColumn, 60);
+    FList->setColumnWidth(kStatusColumn, 60);
+    FList->SetUpColumns();
+    connect(FList, &TFileListView::RowsShown, FModel, &TFileListModel::ShowRows);
+    connect(FList, &TFileListView::ThumbnailsShown, FModel, &TFileListModel::SetThumbnailsShown);
+    FModel->SetThumbnailsShown(!FList->isColumnHidden(kThumbnailColumn));
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(FList, 1);
+    FPreview = new TRowPreview(this);
+    FPreview->hide();
+    listRow->addWidget(FPreview);
+    column->addLayout(listRow, 1);
 
     // The start row keeps its height whatever it shows, so that no batch changes the window's size.
     auto* startRow = new QWidget(this);
@@ -83,6 +94,11 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
     indicatorRow->addStretch(1);
 }
 
+void THomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FPreview->setVisible(width() >= kPreviewShownWidth);
+}
+
 void THomePage::fitStatusColumn() {
     // No status is cut: the column is as wide as its longest word and its caption need.
     int width = std::max(FList->columnWidth(2), FList->header()->sectionSizeHint(2));
@@ -92,6 +108,7 @@ void THomePage::fitStatusColumn() {
                                     TranslateText(QString::fromUtf8(RowStatusKey(status)))) +
                                     2 * kCaptionMargin);
     FList->setColumnWidth(2, width);
+    FList->FitCaptions();
 }
 
 }  // namespace ornifex

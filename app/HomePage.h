@@ -8,6 +8,7 @@ namespace ornifex {
 class TActivityIndicator;
 class TFileListModel;
 class TFileListView;
+class TRowPreview;
 class TStartButton;
 class TStatusLine;
 
@@ -23,12 +24,20 @@ public:
     TStartButton* startButton() const { return FStart; }
     // Turns beside the stop caption while a batch runs.
     TActivityIndicator* indicator() const { return FIndicator; }
+    // Beside the list once the page is wide enough for both.
+    TRowPreview* preview() const { return FPreview; }
+    // The page's least width with the preview shown.
+    static constexpr int kPreviewShownWidth = 900;
 
     // Once the statuses' words are in the window's language.
     void fitStatusColumn();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TFileListView* FList;
+    TRowPreview* FPreview;
     TFileListModel* FModel;
     TStatusLine* FStatus;
     TStartButton* FStart;

@@ -24,14 +24,18 @@
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/HomePage.h"
+#include "app/RowPreview.h"
 #include "app/SettingsPage.h"
 #include "app/StartButton.h"
 #include "app/StatusLine.h"
 #include "appcore/AppliedChoices.h"
 #include "appcore/ProgramArguments.h"
 #include "appearance/Theme.h"
+#include "engine/ConversionPaths.h"
 #include "engine/FileFormat.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputNames.h"
+#include "engine/SizeMode.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 #include "i18n/CatalogueKeys.h"
@@ -42,6 +46,7 @@
 #include "settings/Config.h"
 #include "settings/SettingsKeys.h"
 #include "sources/FileIntake.h"
+#include "thumbnails/ThumbnailLoader.h"
 #include "widgets/StyledButton.h"
 #include "widgets/StyledToolbar.h"
 
@@ -232,7 +237,10 @@ void TMainWindow::connectControls() {
         });
     }
 
-    FState.OnChange([this](TWindowValue value) { showValue(value); });
+    FState.OnChange([this](TWindowValue value) {
+        showValue(value);
+        showPreview();
+    });
     connect(FSettings, &TSettingsPage::formatChosen, this, &TMainWindow::chooseFormat);
     connect(FSettings, &TSettingsPage::outputPlaceChosen, this,
             [this](TOutputPlace place) { FState.ChooseOutputPlace(place); });
@@ -260,6 +268,20 @@ void TMainWindow::connectControls() {
     connect(FHome->fileModel(), &QAbstractItemModel::dataChanged, this, &TMainWindow::showRowReason);
     connect(FHome->fileModel(), &QAbstractItemModel::modelReset, this, &TMainWindow::showRowReason);
     connect(FHome->fileModel(), &QAbstractItemModel::rowsRemoved, this, &TMainWindow::showRowReason);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainWindow::showPreview);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainWindow::showPreview);
+    connect(FHome->fileModel(), &QAbstractItemModel::dataChanged, this, &TMainWindow::showPreview);
+    connect(FHome->fileModel(), &QAbstractItemModel::modelReset, this, &TMainWindow::showPreview);
+    connect(FHome->fileModel(), &QAbstractItemModel::rowsRemoved, this, &TMainWindow::showPreview);
+    connect(FHome->fileModel(), &QAbstractItemModel::layoutChanged, this, &TMainWindow::showPreview);
+    connect(&FHome->fileModel()->Loader(), &TThumbnailLoader::previewLoaded, this,
+            [this](const QString& path, const QImage& picture, const QString& profile) {
+                if (path != FPreviewPath) return;
+                FPreviewPicture = picture;
+                FPreviewProfile = profile;
+                FHome->preview()->ShowPicture(picture, profile);
+            });
+    connect(list, &TFileListView::SortRequested, this, &TMainWindow::sortRows);
 
     // The keys: the pages in turn, files to add, a batch to stop.
     for (const QKeySequence& keys :
@@ -316,6 +338,69 @@ void TMainWindow::showRowReason() {
     const bool selected =
         current.isValid() && FHome->fileList()->selectionModel()->isRowSelected(current.row());
     FHome->statusLine()->showRowReason(selected ? FHome->fileModel()->ReasonLine(current.row()) : QString());
+}
+
+void TMainWindow::showPreview() {
+    TRowPreview* preview = FHome->preview();
+    const QModelIndex current = FHome->fileList()->currentIndex();
+    const TFileList& rows = FHome->fileModel()->List();
+    const bool selected = current.isValid() && current.row() < rows.Count() &&
+                          FHome->fileList()->selectionModel()->isRowSelected(current.row()) &&
+                          rows.Row(current.row()).Info;
+    if (!selected) {
+        preview->Clear();
+        FPreviewPath.clear();
+        return;
+    }
+    const TFileRow& row = rows.Row(current.row());
+    const TFileInfo& info = *row.Info;
+    // The settings the batch would convert this row with, its place in the list for {n} included.
+    const TBatchRequest request = FState.BatchRequest();
+    ConvertSettings settings = request.Options;
+    settings.SaveFormat = request.Format;
+    if (request.ToChosenFolder && !request.AutoMode)
+        settings.SavePath = WithTrailingDelimiter(request.ChosenFolder);
+    settings.ListPlace = current.row() + 1;
+    settings.ListCount = rows.Count();
+    const std::string extension(request.Format->Extension);
+    const bool document = info.Format == "PDF" || info.Format == "AI";
+    std::string output;
+    if (document) {
+        ConvertSettings page = settings;
+        page.NamePattern.clear();
+        output = GetOutputName(page, PageNamePath(settings, info.FileName, 1), extension);
+    } else {
+        output = GetOutputName(settings, info.FileName, extension);
+    }
+    const auto pixels = [](unsigned long long w, unsigned long long h) {
+        return QStringLiteral("%1 \u00D7 %2 px").arg(w).arg(h);
+    };
+    const bool known = row.Width > 0 && row.Height > 0;
+    preview->ShowRow(QString::fromStdString(info.Title), known ? pixels(row.Width, row.Height) : QString(),
+                     QString::fromStdString(info.Format),
+                     QFileInfo(QString::fromStdString(output)).fileName(),
+                     known && !document ? pixels(ResizedWidth(settings, row.Width, row.Height),
+                                                 ResizedHeight(settings, row.Width, row.Height))
+                                        : QString());
+    const QString path = QString::fromStdString(info.FileName);
+    if (path == FPreviewPath) {
+        // Kept while the row's other cells change.
+        if (!FPreviewPicture.isNull() || !FPreviewProfile.isEmpty())
+            preview->ShowPicture(FPreviewPicture, FPreviewProfile);
+        return;
+    }
+    FPreviewPath = path;
+    FPreviewPicture = QImage();
+    FPreviewProfile.clear();
+    FHome->fileModel()->Loader().WantPreview(path, QString::fromStdString(info.Format),
+                                             TRowPreview::kPictureEdge);
+}
+
+void TMainWindow::sortRows(int column, Qt::SortOrder order) {
+    // A batch holds the rows by their places.
+    if (FRunner->Busy()) return;
+    FHome->fileModel()->sort(column, order);
+    FHome->fileList()->ShowSortOrder(column, order);
 }
 
 void TMainWindow::startUp(const std::vector<std::string>& arguments) {
@@ -486,7 +571,10 @@ void TMainWindow::appendPaths(const std::vector<std::string>& paths) {
     TFileListModel* model = FHome->fileModel();
     TFileIntake intake(model->List(), [](const std::string& path) { return DetectFileFormat(path); });
     for (const std::string& path : paths) intake.AddPath(path);
-    model->AppendRows(intake.TakeNew(), TRowStatus::Ready);
+    std::vector<std::unique_ptr<TFileInfo>> added = intake.TakeNew();
+    // New rows come at the end: the list is then in no column's order.
+    if (!added.empty()) FHome->fileList()->ShowSortOrder(-1, Qt::AscendingOrder);
+    model->AppendRows(std::move(added), TRowStatus::Ready);
     showLeftOut(intake.LeftOut());
 }
 
@@ -601,10 +689,12 @@ void TMainWindow::releaseOnClosing() {
 void TMainWindow::restoreGeometry() {
     const QString stored = TConfig().Read(TSetting::Geometry).toString();
     if (!stored.isEmpty()) QWidget::restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+    FHome->fileList()->RestoreColumns(TConfig().Read(TSetting::ListColumns).toString());
 }
 
 void TMainWindow::storeGeometry() {
     TConfig().Write(TSetting::Geometry, QString::fromLatin1(saveGeometry().toBase64()));
+    TConfig().Write(TSetting::ListColumns, FHome->fileList()->ColumnsState());
 }
 
 }  // namespace ornifex

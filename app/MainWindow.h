@@ -2,6 +2,7 @@
 // The program's one window: a header with the page buttons, the home page (the file list and the
 // start button) and the settings page, over the window's state and its batch; also the automatic
 // mode. Window thread only, except post, which the batch's workers call.
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -119,6 +120,9 @@ private:
     void showValue(TWindowValue value);
     void showStartCaption();
     void showRowReason();
+    // The selected row in the preview, with what the current choices make of it.
+    void showPreview();
+    void sortRows(int column, Qt::SortOrder order);
     void addChosen(bool folder);
     void appendPaths(const std::vector<std::string>& paths);
     void showLeftOut(int count);
@@ -170,6 +174,9 @@ private:
 
     std::unique_ptr<TDragFile> FDropTarget;
     QString FSavePath;
+    QString FPreviewPath;  // the file whose picture the preview asked for, and what came
+    QImage FPreviewPicture;
+    QString FPreviewProfile;
     FolderChooser FFolderChooser;
     MessageShower FMessageShower;
     QuestionAsker FQuestionAsker;

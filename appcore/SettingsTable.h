@@ -23,6 +23,7 @@ enum class TSetting {
     StripMetadata,
     LastFolder,
     Geometry,
+    ListColumns,
     Save,
     InstallId,
     SizeMode,
@@ -97,6 +98,8 @@ inline constexpr TSettingSpec kSettingTable[] = {
     {.Key = TSetting::LastFolder, .Name = "lastfolder", .Type = TSettingType::String},
     // The window's size and place, as Qt saves it, in Base64.
     {.Key = TSetting::Geometry, .Name = "geometry", .Type = TSettingType::String},
+    // The list's columns chosen to show and their widths (TFileListView::ColumnsState).
+    {.Key = TSetting::ListColumns, .Name = "list_columns", .Type = TSettingType::String},
     {.Key = TSetting::Save, .Name = "save", .Type = TSettingType::Integer, .NumberDefault = -1},
     // Made and stored on first use, then sent with every service request.
     {.Key = TSetting::InstallId, .Name = "VUID", .Type = TSettingType::String, .Place = TSettingPlace::Maker},

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/TiffPages.h"
@@ -241,6 +242,175 @@ TPictureSize JpegSize(TReader& in) {
     return {};
 }
 
+unsigned long long Get(const unsigned char* p, int bytes, bool little) {
+    unsigned long long value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[little ? bytes - 1 - i : i];
+    return value;
+}
+
+struct TTiffFacts {
+    unsigned long long width = 0;
+    unsigned long long height = 0;
+    unsigned long long orientation = 1;
+};
+
+// count entries of one IFD, 12 bytes each (20 in a BigTIFF), all in memory.
+void ReadTiffEntries(const unsigned char* entries, std::size_t count, bool little, bool big,
+                     TTiffFacts& facts) {
+    const std::size_t length = big ? 20 : 12;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = entries + i * length;
+        const unsigned long long tag = Get(entry, 2, little), type = Get(entry + 2, 2, little);
+        const unsigned char* value = entry + (big ? 12 : 8);
+        unsigned long long number = 0;
+        if (type == 3)
+            number = Get(value, 2, little);
+        else if (type == 4)
+            number = Get(value, 4, little);
+        else if (type == 16 && big)
+            number = Get(value, 8, little);
+        else
+            continue;
+        if (tag == 256) facts.width = number;
+        if (tag == 257) facts.height = number;
+        if (tag == 274) facts.orientation = number;
+    }
+}
+
+// A TIFF's first IFD; head holds the first 4 bytes, already read.
+TTiffFacts TiffFacts(TReader& in, const unsigned char* head) {
+    const bool little = head[0] == 'I', big = Get(head + 2, 2, little) == 43;
+    unsigned char rest[12];
+    if (!in.Read(rest, big ? 12 : 4)) return {};
+    const unsigned long long offset = big ? Get(rest + 4, 8, little) : Get(rest, 4, little);
+    const unsigned long long here = big ? 16 : 8;
+    if (offset < here || !in.Skip(offset - here)) return {};
+    unsigned char count[8];
+    if (!in.Read(count, big ? 8 : 2)) return {};
+    // The tags come in order, and the sizes and the orientation among the first.
+    const std::size_t entries = std::min<unsigned long long>(Get(count, big ? 8 : 2, little), 64);
+    std::vector<unsigned char> table(entries * (big ? 20 : 12));
+    TTiffFacts facts;
+    if (in.Read(table.data(), table.size())) ReadTiffEntries(table.data(), entries, little, big, facts);
+    return facts;
+}
+
+// Each box in [at, end) of an ISO base media file: its type, and its body after the header.
+template <class Each>
+void ForEachBox(const unsigned char* at, const unsigned char* end, Each each) {
+    while (end - at >= 8) {
+        unsigned long long size = Be32(at);
+        std::size_t header = 8;
+        if (size == 1) {
+            if (end - at < 16) return;
+            size = (Be32(at + 8) << 32) | Be32(at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = static_cast<unsigned long long>(end - at);
+        }
+        if (size < header || size > static_cast<unsigned long long>(end - at)) return;
+        each(at + 4, at + header, static_cast<std::size_t>(size - header));
+        at += size;
+    }
+}
+
+bool IsBox(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// A HEIC's (or AVIF's) primary item's extent (ispe) and rotation (irot), from its meta box's body;
+// without a primary item or its association, the largest extent.
+TPixelSize MetaPixelSize(const unsigned char* meta, std::size_t size) {
+    if (size < 4) return {};
+    struct TBox {
+        const unsigned char* type;
+        const unsigned char* body;
+        std::size_t length;
+    };
+    unsigned long long primary = 0;
+    std::vector<TBox> properties;  // the ipco children, numbered from 1
+    std::vector<TBox> maps;        // ipma
+    const auto each = [](const TBox& box, auto&& what) { ForEachBox(box.body, box.body + box.length, what); };
+    ForEachBox(meta + 4, meta + size,
+               [&](const unsigned char* type, const unsigned char* body, std::size_t length) {
+                   if (IsBox(type, "pitm") && length >= 6)
+                       primary = body[0] == 0 ? Be16(body + 4) : length >= 8 ? Be32(body + 4) : 0;
+                   if (!IsBox(type, "iprp")) return;
+                   each({type, body, length},
+                        [&](const unsigned char* inner, const unsigned char* data, std::size_t bytes) {
+                            if (IsBox(inner, "ipma")) maps.push_back({inner, data, bytes});
+                            if (!IsBox(inner, "ipco")) return;
+                            each({inner, data, bytes},
+                                 [&](const unsigned char* property, const unsigned char* at, std::size_t n) {
+                                     properties.push_back({property, at, n});
+                                 });
+                        });
+               });
+    TPixelSize largest, shown;
+    bool rotated = false;
+    for (const TBox& box : properties)
+        if (IsBox(box.type, "ispe") && box.length >= 12 &&
+            Be32(box.body + 4) * Be32(box.body + 8) > largest.width * largest.height)
+            largest = {true, Be32(box.body + 4), Be32(box.body + 8)};
+    for (const TBox& map : maps) {
+        const unsigned char* data = map.body;
+        const std::size_t bytes = map.length;
+        if (bytes < 8 || primary == 0) break;
+        const bool wideIds = data[0] >= 1, wideIndices = data[3] & 1;
+        const unsigned char* at = data + 8;
+        const unsigned char* end = data + bytes;
+        for (unsigned long long entry = 0, count = Be32(data + 4); entry < count; ++entry) {
+            if (end - at < (wideIds ? 5 : 3)) break;
+            const unsigned long long item = wideIds ? Be32(at) : Be16(at);
+            at += wideIds ? 4 : 2;
+            const int associations = *at++;
+            for (int i = 0; i < associations && end - at >= (wideIndices ? 2 : 1); ++i) {
+                const unsigned long long index = wideIndices ? Be16(at) & 0x7FFF : *at & 0x7F;
+                at += wideIndices ? 2 : 1;
+                if (item != primary || index == 0 || index > properties.size()) continue;
+                const TBox& box = properties[index - 1];
+                if (IsBox(box.type, "ispe") && box.length >= 12)
+                    shown = {true, Be32(box.body + 4), Be32(box.body + 8)};
+                if (IsBox(box.type, "irot") && box.length >= 1) rotated = (box.body[0] & 1) != 0;
+            }
+        }
+    }
+    TPixelSize result = shown.known ? shown : largest;
+    if (rotated) std::swap(result.width, result.height);
+    return result;
+}
+
+// The top-level boxes up to the meta box, which comes before the pictures' data in every
+// writer's files, and holds the sizes.
+TPixelSize HeifPixelSize(TReader& in, unsigned long long ftypLength) {
+    if (ftypLength < 12 || !in.Skip(ftypLength - 12)) return {};
+    for (int boxes = 0; boxes < 64; ++boxes) {
+        unsigned char header[16];
+        if (!in.Read(header, 8)) return {};
+        unsigned long long size = Be32(header);
+        unsigned long long headerLength = 8;
+        if (size == 1) {
+            if (!in.Read(header + 8, 8)) return {};
+            size = (Be32(header + 8) << 32) | Be32(header + 12);
+            headerLength = 16;
+        }
+        if (size < headerLength) return {};
+        if (IsBox(header + 4, "meta")) {
+            // Sizes, properties and item tables: a few kilobytes; more is no picture we read.
+            if (size - headerLength > (16u << 20)) return {};
+            std::vector<unsigned char> body(size - headerLength);
+            if (!in.Read(body.data(), body.size())) return {};
+            return MetaPixelSize(body.data(), body.size());
+        }
+        if (!in.Skip(size - headerLength)) return {};
+    }
+    return {};
+}
+
+TPixelSize Upright(unsigned long long width, unsigned long long height, unsigned long long orientation) {
+    // Orientations 5 to 8 turn the picture a quarter.
+    if (orientation >= 5 && orientation <= 8) std::swap(width, height);
+    return {width > 0 && height > 0, width, height};
+}
+
 }  // namespace
 
 TPictureSize ReadPictureSize(const std::string& path) {
@@ -270,6 +440,45 @@ TPictureSize ReadPictureSize(const std::string& path) {
                       static_cast<unsigned long long>(std::llabs(signedHeight)));
     }
     return {};
+}
+
+TPixelSize ReadPixelSize(const std::string& path) {
+    {
+        TReader in(path);
+        unsigned char head[12] = {};
+        if (!in.Read(head, 2)) return {};
+        if (head[0] == 0xFF && head[1] == 0xD8) {
+            const TPictureSize size = JpegSize(in);
+            return size.known ? Upright(size.width, size.height, static_cast<unsigned long long>(size.orientation))
+                              : TPixelSize{};
+        }
+        if (!in.Read(head + 2, 2)) return {};
+        const bool tiffOrder = (head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M');
+        const unsigned long long magic = Get(head + 2, 2, head[0] == 'I');
+        if (tiffOrder && (magic == 42 || magic == 43)) {
+            const TTiffFacts facts = TiffFacts(in, head);
+            return Upright(facts.width, facts.height, facts.orientation);
+        }
+        if (!in.Read(head + 4, 8)) return {};
+        if (IsBox(head + 4, "ftyp")) {
+            static const char* const brands[] = {"heic", "heix", "heim", "heis", "hevc",
+                                                 "hevx", "mif1", "msf1", "avif", "avis"};
+            if (std::any_of(std::begin(brands), std::end(brands),
+                            [&](const char* brand) { return IsBox(head + 8, brand); }))
+                return HeifPixelSize(in, Be32(head));
+            // The major brand may be another; mif1 is then among the compatible ones.
+            unsigned char rest[64] = {};
+            const unsigned long long length = Be32(head);
+            if (length < 16 || length > 12 + sizeof rest || !in.Read(rest, length - 12)) return {};
+            for (std::size_t at = 4; at + 4 <= length - 12; at += 4)
+                if (std::any_of(std::begin(brands), std::end(brands),
+                                [&](const char* brand) { return IsBox(rest + at, brand); }))
+                    return HeifPixelSize(in, 12);
+            return {};
+        }
+    }
+    const TPictureSize size = ReadPictureSize(path);
+    return {size.known && size.width > 0 && size.height > 0, size.width, size.height};
 }
 
 }  // namespace ornifex

@@ -1,6 +1,7 @@
 #pragma once
 // A picture's size and frames as its header and block structure tell them, read without decoding
-// any pixels: GIF, WEBP, PNG, JPEG, BMP and TIFF. Pure reading of the file; any thread; never throws.
+// any pixels: GIF, WEBP, PNG, JPEG, BMP and TIFF, and for the list HEIC too, upright. Pure reading
+// of the file; any thread; never throws.
 #include <string>
 
 namespace ornifex {
@@ -23,5 +24,17 @@ inline constexpr unsigned long long kMostFramesCounted = 1000000;
 
 // The size by the file's content; not known for another format or a header that is cut short.
 TPictureSize ReadPictureSize(const std::string& path);
+
+// A picture's first image as it shows once turned upright (a JPEG's or TIFF's orientation, a
+// HEIC's rotation), in pixels.
+struct TPixelSize {
+    bool known = false;
+    unsigned long long width = 0;
+    unsigned long long height = 0;
+};
+
+// The pixel size by the file's header: the formats above, TIFF (BigTIFF too) and HEIC or AVIF;
+// not known for others or a header cut short. Never decodes, whatever the header claims.
+TPixelSize ReadPixelSize(const std::string& path);
 
 }  // namespace ornifex

@@ -38,6 +38,9 @@ struct ToolRun {
 // its temporary folder reaches no shared one. "" leaves the environment as it is.
 struct ToolOptions {
     std::string tempFolder;
+    // A shorter limit than kToolTimeLimit, for a tool whose result is only worth waiting so long
+    // for; zero keeps kToolTimeLimit.
+    std::chrono::milliseconds timeLimit{0};
 };
 
 // Runs tool with a Windows-style parameter string (split by the C runtime's rules, never by a

@@ -40,18 +40,17 @@ std::string ResizeGeometry(const ConvertSettings& settings) {
     return settings.NoEnlarge ? geometry + ">" : geometry;
 }
 
-unsigned long long ResizedWidth(const ConvertSettings& settings, unsigned long long width,
-                                unsigned long long height) {
-    if (width == 0 || height == 0)
-        return settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : width;
-    const double w = static_cast<double>(width), h = static_cast<double>(height);
+namespace {
+
+// The scale the settings give a picture width by height (both known), 1 for none.
+double ResizeFactor(const ConvertSettings& settings, double w, double h) {
     double factor = 1;
     if (settings.UseWidth) {
         factor = settings.Width / w;
     } else {
         switch (settings.SizeMode) {
             case TSizeMode::None:
-                return width;
+                return 1;
             case TSizeMode::Height:
                 factor = settings.BoxHeight / h;
                 break;
@@ -67,7 +66,30 @@ unsigned long long ResizedWidth(const ConvertSettings& settings, unsigned long l
         }
     }
     if (settings.NoEnlarge) factor = std::min(factor, 1.0);
-    return std::max(1ull, static_cast<unsigned long long>(std::llround(w * factor)));
+    return factor;
+}
+
+}  // namespace
+
+unsigned long long ResizedWidth(const ConvertSettings& settings, unsigned long long width,
+                                unsigned long long height) {
+    if (width == 0 || height == 0)
+        return settings.UseWidth ? static_cast<unsigned long long>(settings.Width) : width;
+    if (!ResizesOutput(settings)) return width;
+    const double w = static_cast<double>(width);
+    return std::max(1ull, static_cast<unsigned long long>(
+                              std::llround(w * ResizeFactor(settings, w, static_cast<double>(height)))));
+}
+
+unsigned long long ResizedHeight(const ConvertSettings& settings, unsigned long long width,
+                                 unsigned long long height) {
+    if (width == 0 || height == 0 || !ResizesOutput(settings)) return height;
+    // A height asked for is met exactly, as a width is.
+    if (!settings.UseWidth && settings.SizeMode == TSizeMode::Height && !settings.NoEnlarge)
+        return static_cast<unsigned long long>(std::max(1, settings.BoxHeight));
+    const double h = static_cast<double>(height);
+    return std::max(1ull, static_cast<unsigned long long>(
+                              std::llround(h * ResizeFactor(settings, static_cast<double>(width), h))));
 }
 
 std::string PercentText(double percent) {

@@ -18,6 +18,11 @@ std::string ResizeGeometry(const ConvertSettings& settings);
 unsigned long long ResizedWidth(const ConvertSettings& settings, unsigned long long width,
                                 unsigned long long height);
 
+// The height it comes out at, by the same scale as ResizedWidth (ImageMagick rounds each side on its
+// own); its own height when the settings size nothing or the size is not known.
+unsigned long long ResizedHeight(const ConvertSettings& settings, unsigned long long width,
+                                 unsigned long long height);
+
 // A percentage as ImageMagick reads it: a whole number, else up to four decimals ("25", "39.0625").
 std::string PercentText(double percent);
 

@@ -40,4 +40,13 @@ void TFileList::Clear() {
     FIndex.clear();
 }
 
+void TFileList::Reorder(const std::vector<int>& order) {
+    if (order.size() != FRows.size()) return;
+    // The records keep their addresses, so the index of paths stays as it is.
+    std::vector<TFileRow> rows;
+    rows.reserve(FRows.size());
+    for (int from : order) rows.push_back(std::move(FRows[static_cast<std::size_t>(from)]));
+    FRows.swap(rows);
+}
+
 }  // namespace ornifex

@@ -20,6 +20,11 @@ struct TFileRow {
     TFailure Failure = TFailure::None;
     std::string Detail;
     std::string Note;
+    // What the list shows of the file besides its name, once looked up while the row showed.
+    bool FactsRead = false;
+    long long Bytes = -1;  // -1: not known
+    unsigned Width = 0;    // 0: not known
+    unsigned Height = 0;
 };
 
 class TFileList {
@@ -38,6 +43,8 @@ public:
     // Removes every row whose flag is set, in one pass; keeps the others' order.
     void RemoveMarked(const std::vector<bool>& marked);
     void Clear();
+    // The rows in a new order: order[i] is the old index of the row that goes to i, each once.
+    void Reorder(const std::vector<int>& order);
 
 private:
     std::vector<TFileRow> FRows;

@@ -239,6 +239,7 @@ void ExpectNothingCutOrOverlapping(TMainWindow& w) {
         if (!list->isVisible()) continue;
         const QHeaderView* header = list->header();
         for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
             const QString text = list->model()->headerData(column, Qt::Horizontal).toString();
             EXPECT_LE(header->fontMetrics().horizontalAdvance(text), header->sectionSize(column) - 6)
                 << text.toStdString();

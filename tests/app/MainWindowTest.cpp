@@ -440,7 +440,7 @@ TEST_F(MainWindowTest, TheWindowGrowsItsListAndComesBackAtItsSizeAndPlace) {
     const int listHeight = p.list->height();
     w.resize(800, 700);
     QApplication::processEvents();
-    EXPECT_GT(p.list->width(), 600);
+    EXPECT_GT(p.list->width(), 600) << "no preview beside it yet";
     EXPECT_GT(p.list->height(), listHeight + 150);
     EXPECT_TRUE(w.close());
     TMainWindow& again = MakeWindow();
@@ -469,6 +469,18 @@ TEST_F(MainWindowTest, MaximisedTheNamesTakeTheWidthAndALongOneLosesItsMiddle) {
     QApplication::processEvents();
     EXPECT_EQ(list->columnWidth(1), type);
     EXPECT_EQ(list->columnWidth(2), status);
+    const auto others = [&] {
+        int width = 0;
+        for (int column = 1; column < list->header()->count(); ++column)
+            if (!list->isColumnHidden(column)) width += list->columnWidth(column);
+        return width;
+    };
+    EXPECT_EQ(list->columnWidth(0), list->viewport()->width() - others());
+    EXPECT_GT(list->columnWidth(0), names);
+    // With the extra columns left out, the names take all the window gained.
+    auto* view = static_cast<TFileListView*>(list);
+    for (int column : {kThumbnailColumn, kFolderColumn, kPixelsColumn, kBytesColumn})
+        view->ChooseColumn(column, false);
     EXPECT_EQ(list->columnWidth(0), list->viewport()->width() - type - status);
     EXPECT_GE(list->columnWidth(0) - names, w.width() - 429 - 10) << "the names take what the window gained";
     EXPECT_TRUE(fits());

@@ -130,7 +130,8 @@ protected:
         const pid_t program =
             StartProgram("ornifex", {"/auto", "PNG", dir_.file("loop1.ai"), dir_.file("loop2.ai")},
                          Environment(), "/dev/null");
-        EXPECT_TRUE(WaitUntil([&] { return Count(DescendantsOf(program), "gs") == 2; }))
+        // The list's thumbnail of a document may run a third.
+        EXPECT_TRUE(WaitUntil([&] { return Count(DescendantsOf(program), "gs") >= 2; }))
             << "the program's two tools did not start";
         return program;
     }

@@ -90,6 +90,75 @@ TEST(PictureSize, ReadsBombsFromTheirFewBytesAndNothingFromTheUnknown) {
     EXPECT_EQ(SvgWidth(dir.file("pipe.gif")), 0);
 }
 
+struct PixelCase {
+    std::string name;
+    std::string file;
+    std::vector<std::string> args;
+    unsigned long long width, height;  // upright
+};
+
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+
+class PixelSizes : public ::testing::TestWithParam<PixelCase> {
+protected:
+    test::TempDir dir_;
+};
+
+TEST_P(PixelSizes, AreReadUprightFromTheHeader) {
+    const std::string path = dir_.file(GetParam().file);
+    test::MakeImage(path, GetParam().args);
+    // ImageMagick writes a JPEG's orientation only into EXIF it already has.
+    if (GetParam().name == "JpegTurnedAQuarter")
+        test::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Orientation Short 6", path});
+    const TPixelSize size = ReadPixelSize(path);
+    ASSERT_TRUE(size.known);
+    EXPECT_EQ(size.width, GetParam().width);
+    EXPECT_EQ(size.height, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PixelSizes,
+    ::testing::Values(
+        PixelCase{"Jpeg", "p.jpg", {"-size", "123x45", "xc:red"}, 123, 45},
+        PixelCase{"JpegTurnedAQuarter", "p.jpg", {"-size", "123x45", "xc:red"}, 45, 123},
+        PixelCase{"Png", "p.png", {"-size", "70x31", "xc:red"}, 70, 31},
+        PixelCase{"Gif", "p.gif", {"-size", "40x30", "xc:red", "xc:blue"}, 40, 30},
+        PixelCase{"Webp", "p.webp", {"-size", "77x33", "xc:red"}, 77, 33},
+        PixelCase{"TiffLittleEndian", "p.tif", {"-size", "61x17", "xc:red", "-endian", "LSB"}, 61, 17},
+        PixelCase{
+            "TiffBigEndianPages", "p.tif", {"-size", "62x18", "xc:red", "xc:blue", "-endian", "MSB"}, 62, 18},
+        PixelCase{"TiffTurned", "p.tif", {"-size", "63x19", "xc:red", "-orient", "LeftBottom"}, 19, 63},
+        PixelCase{"BigTiff", "p.tif", {"-size", "64x20", "xc:red", "-define", "tiff:format=BigTIFF"}, 64, 20},
+        PixelCase{"Heic", "p.heic", {"-size", "130x66", "xc:red"}, 130, 66}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(PixelSize, AnswersHugeHeadersAndNothingForTheUnknown) {
+    test::TempDir dir;
+    // Headers alone, claiming pictures no decoder could hold: the answer comes from their bytes.
+    std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\x3B\x9A\xCA\x00\x3B\x9A\xCA\x00\x08\x02\0\0\0", 29);
+    test::WriteFile(dir.file("huge.png"), png);
+    std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xF0\xFF\xF1\x03", 12);
+    test::WriteFile(dir.file("huge.jpg"), jpeg);
+    const TPixelSize hugePng = ReadPixelSize(dir.file("huge.png"));
+    EXPECT_TRUE(hugePng.known);
+    EXPECT_EQ(hugePng.width, 1000000000u);
+    const TPixelSize hugeJpeg = ReadPixelSize(dir.file("huge.jpg"));
+    EXPECT_EQ(hugeJpeg.width, 65521u);
+    EXPECT_EQ(hugeJpeg.height, 65520u);
+
+    test::MakeImage(dir.file("p.heic"), {"-size", "130x66", "xc:red"});
+    const std::string heic = test::ReadFile(dir.file("p.heic"));
+    for (const std::size_t length : {0u, 11u, 40u}) {
+        test::WriteFile(dir.file("cut.heic"), heic.substr(0, length));
+        EXPECT_FALSE(ReadPixelSize(dir.file("cut.heic")).known) << length;
+    }
+    test::WriteFile(dir.file("text.txt"), "just some words, long enough for every header");
+    EXPECT_FALSE(ReadPixelSize(dir.file("text.txt")).known);
+    EXPECT_FALSE(ReadPixelSize(dir.file("missing")).known);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.tif").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadPixelSize(dir.file("pipe.tif")).known);
+}
+
 struct SvgCase {
     std::string name;
     std::string text;
