@@ -91,8 +91,9 @@ void TMainWindow::ShowRowStatus(int row, TRowStatus status) { FHome->fileModel()
 
 void TMainWindow::ShowRowResult(int row, const TRowResult& result) {
     // A row its taken name kept from converting says so beside its success, as a note would.
-    const std::string note =
-        result.skipped ? FillPlaceholder(TranslateKey(kSkipped), FileNameOf(result.detail)) : RowNote(result.note, result.firstFrameOf, CatalogueWords(TranslateKey));
+    const std::string note = result.skipped
+                                 ? FillPlaceholder(TranslateKey(kSkipped), FileNameOf(result.detail))
+                                 : RowNote(result.note, result.firstFrameOf, CatalogueWords(TranslateKey));
     FHome->fileModel()->SetResult(row, result.status, result.failure, result.skipped ? "" : result.detail,
                                   note);
 }

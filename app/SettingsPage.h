@@ -1,8 +1,8 @@
 #pragma once
-// The settings page: the preset choice, its sections (where the outputs go, then the conversion's format, size,
-// quality, conversions at once and metadata, then the outputs' names) above the version line. It shows the
-// window's state and tells of each change the user makes; it stores nothing itself. When its sections hold
-// more than the window shows, they scroll. Window thread only.
+// The settings page: the preset choice, its sections (where the outputs go, then the conversion's format,
+// size, quality, conversions at once and metadata, then the outputs' names) above the version line. It shows
+// the window's state and tells of each change the user makes; it stores nothing itself. When its sections
+// hold more than the window shows, they scroll. Window thread only.
 #include <QWidget>
 #include <array>
 #include <string>

@@ -66,8 +66,8 @@ struct TBatchRequest {
     // Quality, size, metadata, names and dates as the window holds them; ReplaceOriginals applies
     // only beside the sources.
     ConvertSettings Options;
-    int Jobs = 1;              // conversions at once, already resolved
-    bool KeepFolders = false;  // in the chosen folder, each dropped folder's sub-folders made again
+    int Jobs = 1;                   // conversions at once, already resolved
+    bool KeepFolders = false;       // in the chosen folder, each dropped folder's sub-folders made again
     bool FolderInAutoMode = false;  // an automatic batch goes to the chosen folder too (a preset's)
 };
 

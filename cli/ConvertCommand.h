@@ -22,7 +22,6 @@ struct TSource {
 // under DIR/<folder name>/. Relative paths are made absolute against currentFolder.
 std::vector<TSource> CollectSources(const TConvertOptions& options, const std::string& currentFolder);
 
-
 struct TCommandStreams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;

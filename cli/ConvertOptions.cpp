@@ -256,7 +256,8 @@ std::string CheckConvertOptions(const TConvertOptions& options) {
             return "--watch converts what lands in its folder: it takes no other paths";
         if (options.DryRun) return "--dry-run does not go with --watch";
     }
-    if (options.Paths.empty() && options.FilesFrom.empty() && options.SavePreset.empty() && options.Watch.empty())
+    if (options.Paths.empty() && options.FilesFrom.empty() && options.SavePreset.empty() &&
+        options.Watch.empty())
         return "no files or folders to convert";
     if (options.NullSeparated && options.FilesFrom.empty()) return "-0 needs --files-from";
     if (options.Quiet && options.Verbose) return "--quiet and --verbose exclude each other";

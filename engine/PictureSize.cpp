@@ -449,8 +449,9 @@ TPixelSize ReadPixelSize(const std::string& path) {
         if (!in.Read(head, 2)) return {};
         if (head[0] == 0xFF && head[1] == 0xD8) {
             const TPictureSize size = JpegSize(in);
-            return size.known ? Upright(size.width, size.height, static_cast<unsigned long long>(size.orientation))
-                              : TPixelSize{};
+            return size.known
+                       ? Upright(size.width, size.height, static_cast<unsigned long long>(size.orientation))
+                       : TPixelSize{};
         }
         if (!in.Read(head + 2, 2)) return {};
         const bool tiffOrder = (head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M');

@@ -217,8 +217,9 @@ void SetToolLineObserver(std::function<void(const std::string&)> observer) {
 
 ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOptions& options) {
     ToolRun run;
-    const Clock::duration limit =
-        options.timeLimit.count() > 0 ? std::min<Clock::duration>(options.timeLimit, TimeLimit()) : TimeLimit();
+    const Clock::duration limit = options.timeLimit.count() > 0
+                                      ? std::min<Clock::duration>(options.timeLimit, TimeLimit())
+                                      : TimeLimit();
     const Clock::time_point deadline = Clock::now() + limit;
     TStopSource* const stop = CurrentJob().Stop;
     if (stop && stop->StopRequested()) {

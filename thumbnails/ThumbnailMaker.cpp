@@ -70,11 +70,12 @@ TDrawnPicture DrawSmall(const QString& path, const QString& format, int edge,
     const std::string source = path.toStdString();
     if (IsDocument(format)) {
         // A page at 36 dots per inch is a few hundred pixels: small to draw, enough to shrink.
-        drawn.image = DrawWithTool(kGhostscriptTool,
-                                   "-q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r36 "
-                                   "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" +
-                                       QuoteArg(EscapePercent(output)) + " " + QuoteArg(source),
-                                   scratch, outputName, edge, cancel);
+        drawn.image =
+            DrawWithTool(kGhostscriptTool,
+                         "-q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r36 "
+                         "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" +
+                             QuoteArg(EscapePercent(output)) + " " + QuoteArg(source),
+                         scratch, outputName, edge, cancel);
         return drawn;
     }
     // The first frame only, shrunk while ImageMagick reads where its coder can (JPEG's size hint),

@@ -333,9 +333,9 @@ TEST_F(WindowStateTest, EachSizeModeAndNameChoiceOfAPresetComesBackFromThePage) 
         bool useWidth;
     };
     const TCase cases[] = {
-        {TSizeMode::None, 0, 0, 0, 0, true},      {TSizeMode::Height, 0, 480, 0, 0, false},
-        {TSizeMode::Fit, 640, 480, 0, 0, false},  {TSizeMode::LongEdge, 0, 0, 1600, 0, false},
-        {TSizeMode::Scale, 0, 0, 0, 25, false},   {TSizeMode::None, 0, 0, 0, 0, false},
+        {TSizeMode::None, 0, 0, 0, 0, true},     {TSizeMode::Height, 0, 480, 0, 0, false},
+        {TSizeMode::Fit, 640, 480, 0, 0, false}, {TSizeMode::LongEdge, 0, 0, 1600, 0, false},
+        {TSizeMode::Scale, 0, 0, 0, 25, false},  {TSizeMode::None, 0, 0, 0, 0, false},
     };
     for (const TCase& c : cases) {
         TPreset preset;
