@@ -277,7 +277,8 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
 
     const ToolRun jpegRun =
-        RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
+        RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath, context.profile),
+                options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg prints only when it fails, as on a full disk ("Output file write error --- out of disk
     // space?"), where it leaves the JPEG cut short: any line it prints fails the conversion.
@@ -328,7 +329,7 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames) {
+                                 TFrames frames, const std::string& profilePath) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
@@ -347,6 +348,7 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
         return *refused;
     TMagickContext context;
     context.memoryShare = CurrentJob().MemoryBytes;
+    context.profile = profilePath;
     if (frames.kind == TFrames::TKind::Every) context.frames = "";
     if (frames.kind == TFrames::TKind::One) context.frames = "[" + std::to_string(frames.index) + "]";
     if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);

@@ -83,9 +83,10 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
                                const std::string& format, int percent, const std::string& sourcePath);
 // The same into an output reserved before (a document reserves a page's name before drawing it),
 // reading the frames given.
+// A decoded picture that holds no colour profile takes the one at profilePath as its own.
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames = {});
+                                 TFrames frames = {}, const std::string& profilePath = {});
 
 // What converting the picture at path may take of memory at its peak, by its size and frames and
 // the frames the output keeps; 0 when that is not known (and for documents, whose pages count alone).
