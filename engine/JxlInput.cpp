@@ -235,19 +235,19 @@ TJxlHeader ReadJxlHeader(const std::string& path) {
 TPictureSize ReadJxlSize(const std::string& path) { return ReadJxlHeader(path).size; }
 
 TJxlDecode JxlDecodeFor(const TJxlHeader& header) {
+    TJxlDecode decode;
+    decode.sixteenBits = header.samplesKnown && (header.floatSamples || header.bitsPerSample > 8);
     // An animation's frames and an extra channel of any kind go the way that surely keeps them.
-    if (!header.samplesKnown || header.extraChannels > 0 || header.animated || header.metadataBoxes)
-        return TJxlDecode::Png;
-    return header.floatSamples || header.bitsPerSample > 8 ? TJxlDecode::Netpbm16 : TJxlDecode::Netpbm;
+    decode.png = !header.samplesKnown || header.extraChannels > 0 || header.animated || header.metadataBoxes;
+    return decode;
 }
 
 std::string DjxlParams(const std::string& jxlPath, const std::string& outPath, int threads, TJxlDecode decode,
                        const std::string& profilePath) {
-    // djxl takes its file names as they stand. It writes a PNG's samples at 16 bits when there are
-    // more than 8, and Netpbm at the source's own (1023 for 10 bits), which is asked to match.
+    // djxl takes its file names as they stand.
     std::string params = QuoteArg(jxlPath) + " " + QuoteArg(outPath);
-    if (decode == TJxlDecode::Netpbm16) params += " --bits_per_sample=16";
-    if (decode != TJxlDecode::Png) params += " --icc_out=" + QuoteArg(profilePath);
+    if (decode.sixteenBits) params += " --bits_per_sample=16";
+    if (!decode.png) params += " --icc_out=" + QuoteArg(profilePath);
     if (threads > 0) params += " --num_threads=" + std::to_string(threads);
     return params;
 }
@@ -268,7 +268,7 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     const TJxlDecode decode = JxlDecodeFor(header);
-    const bool png = decode == TJxlDecode::Png;
+    const bool png = decode.png;
     const std::string decodedPath = scratch.path() + (png ? "decoded.png" : "decoded.ppm");
     const std::string profilePath = png ? std::string() : scratch.path() + "decoded.icc";
     const ToolRun run =

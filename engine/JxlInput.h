@@ -25,20 +25,21 @@ struct TJxlHeader {
 TJxlHeader ReadJxlHeader(const std::string& path);
 TPictureSize ReadJxlSize(const std::string& path);
 
-// How djxl writes a picture for ImageMagick.
-enum class TJxlDecode {
-    // Netpbm with the colour profile beside: a fraction of a PNG's time, which deflate takes. A
-    // Netpbm file holds neither transparency nor other metadata.
-    Netpbm,
-    Netpbm16,  // the same at 16 bits, for samples of more than 8
-    Png,       // everything else, with its profile, EXIF and XMP inside
+// How djxl writes a picture for ImageMagick: as Netpbm with the colour profile beside, a fraction
+// of a PNG's time, which deflate takes; or as a PNG, with its transparency, frames, EXIF and XMP.
+struct TJxlDecode {
+    bool png = true;
+    // Samples of more than 8 bits are asked for at 16: djxl writes a PNG's at 16 bits but leaves
+    // 10 or 12 bit values unscaled in them, and Netpbm at the source's own maximum.
+    bool sixteenBits = false;
+    bool operator==(const TJxlDecode&) const = default;
 };
 TJxlDecode JxlDecodeFor(const TJxlHeader& header);
 
-// djxl's parameters: the input, the file it writes, the threads it may use (0: its own choice),
-// and for Netpbm the bits per sample and where the colour profile goes.
+// djxl's parameters: the input, the file it writes, the threads it may use (0: its own choice), and
+// for Netpbm where the colour profile goes.
 std::string DjxlParams(const std::string& jxlPath, const std::string& outPath, int threads,
-                       TJxlDecode decode = TJxlDecode::Png, const std::string& profilePath = {});
+                       TJxlDecode decode = {}, const std::string& profilePath = {});
 
 // Decodes and converts the JPEG XL at path into the output named after it. A picture beyond
 // ImageMagick's limits is refused before djxl decodes it.
