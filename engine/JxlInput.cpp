@@ -271,9 +271,9 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
     const bool png = decode.png;
     const std::string decodedPath = scratch.path() + (png ? "decoded.png" : "decoded.ppm");
     const std::string profilePath = png ? std::string() : scratch.path() + "decoded.icc";
-    const ToolRun run =
-        RunTool(ToolPath(kDjxlTool), DjxlParams(source, decodedPath, CurrentJob().ToolThreads, decode, profilePath),
-                ToolOptions{scratch.path()});
+    const ToolRun run = RunTool(
+        ToolPath(kDjxlTool), DjxlParams(source, decodedPath, CurrentJob().ToolThreads, decode, profilePath),
+        ToolOptions{scratch.path()});
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!IsNonEmptyFile(decodedPath)) {
         if (!FileStands(source))

@@ -277,8 +277,8 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
 
     const ToolRun jpegRun =
-        RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath, context.profile),
-                options);
+        RunTool(ToolPath(kCjpegTool),
+                CjpegParams(settings, output.WorkingPath(), bitmapPath, context.profile), options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg prints only when it fails, as on a full disk ("Output file write error --- out of disk
     // space?"), where it leaves the JPEG cut short: any line it prints fails the conversion.

@@ -303,10 +303,20 @@ TEST_F(FurtherInputs, JpegXlHeaderChoosesHowDjxlDecodes) {
     const std::vector<Case> cases{
         {"rgb.png", rgb, {"-d", "1"}, kNetpbm, 8, 0, false},
         {"boxed.png", rgb, {"-d", "1", "--container=1"}, kNetpbm, 8, 0, false},
-        {"grey.png", {"-size", "64x48", "gradient:black-white", "-depth", "8"}, {"-d", "0"}, kNetpbm, 8,
-         0, false},
-        {"deep.png", {"-size", "64x48", "gradient:red-blue", "-depth", "16"}, {"-d", "0"}, kNetpbm16,
-         16, 0, false},
+        {"grey.png",
+         {"-size", "64x48", "gradient:black-white", "-depth", "8"},
+         {"-d", "0"},
+         kNetpbm,
+         8,
+         0,
+         false},
+        {"deep.png",
+         {"-size", "64x48", "gradient:red-blue", "-depth", "16"},
+         {"-d", "0"},
+         kNetpbm16,
+         16,
+         0,
+         false},
         {"ten.png",
          {"-size", "64x48", "gradient:red-blue", "-depth", "16"},
          {"-d", "1", "--override_bitdepth=10"},
@@ -331,7 +341,8 @@ TEST_F(FurtherInputs, JpegXlHeaderChoosesHowDjxlDecodes) {
             test::MakeAnimatedGif(source, 32, 24, 3);
         else
             test::MakeImage(source, c.picture);
-        if (c.metadata) test::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Model Ascii TestPhone", source});
+        if (c.metadata)
+            test::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Model Ascii TestPhone", source});
         const std::string jxl = dir_.file(c.name + ".jxl");
         Cjxl(source, jxl, c.cjxl);
         const TJxlHeader header = ReadJxlHeader(jxl);
@@ -400,8 +411,7 @@ TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
             const std::string expected = dir_.file("png/" + c.name + "/" + c.name + "." + ext);
             const std::string output = dir_.file(c.name + "." + ext);
             const test::ProgramRun compared =
-                test::Execute({"/usr/bin/compare", "-metric", "AE",
-                               output, expected, "null:"});
+                test::Execute({"/usr/bin/compare", "-metric", "AE", output, expected, "null:"});
             EXPECT_EQ(compared.output, "0") << compared.output;
             const std::string profile = ProfileOf(output, dir_.file("got.icc"));
             EXPECT_FALSE(profile.empty());
@@ -419,8 +429,9 @@ TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
                 EXPECT_GT(std::atof(psnr.c_str()), 20) << psnr;
             }
             if (c.alpha && out == "PNG") {
-                EXPECT_EQ(test::RunProgram({test::MagickTool(), output, "-format", "%[fx:p{0,0}.a]", "info:"}),
-                          "0");
+                EXPECT_EQ(
+                    test::RunProgram({test::MagickTool(), output, "-format", "%[fx:p{0,0}.a]", "info:"}),
+                    "0");
             }
             fs::remove(output);
         }

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(-background none -density 768 "/i/in.x" -auto-orient  -resize 800x "/o/out.x")",
                    TMagickContext{100, 0, {}, {}}},
         OptionCase{"SvgWidthUnusedWithoutAWidth", Settings("PNG"), "SVG", 0,
-                   R"(-background none "/i/in.x[0]" -auto-orient "/o/out.x")", TMagickContext{4096, 0, {}, {}}},
+                   R"(-background none "/i/in.x[0]" -auto-orient "/o/out.x")",
+                   TMagickContext{4096, 0, {}, {}}},
         // A job's share of memory limits each run, ahead of everything it reads.
         OptionCase{
             "LimitsFromTheJobsShare", Settings("WEBP"), "GIF", 0,
