@@ -376,6 +376,7 @@ TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
     if (!fs::exists(adobe) || !fs::exists(srgb)) GTEST_SKIP() << "colord's profiles are not installed";
     test::MakeImage(dir_.file("wide.png"),
                     {"-size", "96x64", "-seed", "5", "plasma:fractal", "-profile", srgb, "-profile", adobe});
+    test::MakeImage(dir_.file("wide8.png"), {dir_.file("wide.png"), "-depth", "8"});
     test::MakeImage(dir_.file("clear.png"), {"-size", "96x64", "xc:none", "-fill", "red", "-draw",
                                              "circle 48,32 48,8", "-depth", "8"});
     struct Case {
@@ -386,6 +387,7 @@ TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
     };
     const std::vector<Case> cases{
         {"lossy", "wide.png", {"-d", "1"}, false},
+        {"eight-bit", "wide8.png", {"-d", "1"}, false},
         {"lossless", "wide.png", {"-d", "0"}, false},
         {"ten-bit", "wide.png", {"-d", "1", "--override_bitdepth=10"}, false, true},
         {"transparent", "clear.png", {"-d", "0"}, true},
@@ -393,6 +395,7 @@ TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
     for (const Case& c : cases) {
         const std::string jxl = dir_.file(c.name + ".jxl");
         Cjxl(dir_.file(c.source), jxl, c.cjxl);
+        ASSERT_EQ(JxlDecodeFor(ReadJxlHeader(jxl)).png, c.alpha) << c.name;
         // What converting djxl's own PNG gives, as conversions of a JPEG XL all once did.
         fs::create_directories(dir_.file("png/" + c.name));
         const std::string decoded = dir_.file("png/" + c.name + ".png");
