@@ -25,6 +25,8 @@ namespace {
 
 // Boxes walked before the codestream is given up on; real files have a handful.
 constexpr int kMostBoxes = 64;
+// Enough of the codestream for its size and image metadata up to the extra channels' count.
+constexpr std::size_t kHeaderBytes = 64;
 
 class TFile {
 public:
@@ -36,8 +38,17 @@ public:
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
     bool Read(std::uint64_t offset, unsigned char* out, std::size_t size) const {
-        return FFd >= 0 && offset < (1ull << 62) &&
-               ::pread(FFd, out, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+        return ReadSome(offset, out, size) == size;
+    }
+    // What of size bytes at offset the file holds.
+    std::size_t ReadSome(std::uint64_t offset, unsigned char* out, std::size_t size) const {
+        if (FFd < 0 || offset >= (1ull << 62)) return 0;
+        const ssize_t got = ::pread(FFd, out, size, static_cast<off_t>(offset));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    bool AtEnd(std::uint64_t offset) const {
+        unsigned char byte = 0;
+        return ReadSome(offset, &byte, 1) == 0;
     }
 
 private:
@@ -73,27 +84,80 @@ private:
     bool FShort = false;
 };
 
-// The width and height from the header that follows the codestream's FF 0A.
-TPictureSize CodestreamSize(const unsigned char* header, std::size_t size) {
-    TBits bits(header, size);
+// A size header's width and height, as the codestream's and the intrinsic size store them.
+void TakeSize(TBits& bits, unsigned long long& width, unsigned long long& height) {
     const bool small = bits.Take(1) != 0;
-    const unsigned long long height = small ? (bits.Take(5) + 1ull) * 8 : bits.Size();
+    height = small ? (bits.Take(5) + 1ull) * 8 : bits.Size();
     const std::uint32_t ratio = bits.Take(3);
     static constexpr unsigned long long kRatios[][2] = {{1, 1},  {12, 10}, {4, 3}, {3, 2},
                                                         {16, 9}, {5, 4},   {2, 1}};
-    unsigned long long width = 0;
     if (ratio != 0)
         width = height * kRatios[ratio - 1][0] / kRatios[ratio - 1][1];
     else
         width = small ? (bits.Take(5) + 1ull) * 8 : bits.Size();
+}
+
+// A field stored as one of four kinds, picked by two bits: a value, or so many bits plus an offset.
+struct TChoice {
+    int bits;  // 0: the offset alone
+    std::uint32_t offset;
+};
+std::uint32_t TakeChoice(TBits& bits, const TChoice (&choices)[4]) {
+    const TChoice& choice = choices[bits.Take(2)];
+    return choice.offset + (choice.bits > 0 ? bits.Take(choice.bits) : 0);
+}
+
+void SkipPreview(TBits& bits) {
+    static constexpr TChoice kEighths[4] = {{0, 16}, {0, 32}, {5, 1}, {9, 33}};
+    static constexpr TChoice kPixels[4] = {{6, 1}, {8, 65}, {10, 321}, {12, 1345}};
+    const bool eighths = bits.Take(1) != 0;
+    TakeChoice(bits, eighths ? kEighths : kPixels);
+    if (bits.Take(3) == 0) TakeChoice(bits, eighths ? kEighths : kPixels);
+}
+
+void SkipAnimation(TBits& bits) {
+    TakeChoice(bits, {{0, 100}, {0, 1000}, {10, 1}, {30, 1}});
+    TakeChoice(bits, {{0, 1}, {0, 1001}, {8, 1}, {10, 1}});
+    TakeChoice(bits, {{0, 0}, {3, 0}, {16, 0}, {32, 0}});
+    bits.Take(1);
+}
+
+// The size and the samples from the header that follows the codestream's FF 0A: the image
+// metadata after the size, up to its count of extra channels.
+TJxlHeader CodestreamHeader(const unsigned char* header, std::size_t size) {
+    TBits bits(header, size);
+    unsigned long long width = 0, height = 0;
+    TakeSize(bits, width, height);
     if (bits.cutShort()) return {};
-    TPictureSize picture;
-    picture.known = true;
-    picture.width = picture.frameWidth = width;
-    picture.height = picture.frameHeight = height;
-    picture.frames = 1;
-    picture.framePixels = width * height;
-    return picture;
+    TJxlHeader read;
+    read.size.known = true;
+    read.size.width = read.size.frameWidth = width;
+    read.size.height = read.size.frameHeight = height;
+    read.size.frames = 1;
+    read.size.framePixels = width * height;
+    if (bits.Take(1) != 0) {  // every field as it stands when left out: eight bits, nothing extra
+        read.samplesKnown = !bits.cutShort();
+        read.bitsPerSample = 8;
+        return read;
+    }
+    if (bits.Take(1) != 0) {
+        bits.Take(3);  // orientation, which djxl applies
+        if (bits.Take(1) != 0) TakeSize(bits, width, height);
+        if (bits.Take(1) != 0) SkipPreview(bits);
+        read.animated = bits.Take(1) != 0;
+        if (read.animated) SkipAnimation(bits);
+    }
+    read.floatSamples = bits.Take(1) != 0;
+    if (read.floatSamples) {
+        read.bitsPerSample = TakeChoice(bits, {{0, 32}, {0, 16}, {0, 24}, {6, 1}});
+        bits.Take(4);
+    } else {
+        read.bitsPerSample = TakeChoice(bits, {{0, 8}, {0, 10}, {0, 12}, {6, 1}});
+    }
+    bits.Take(1);  // whether 16-bit buffers suffice
+    read.extraChannels = TakeChoice(bits, {{0, 0}, {0, 1}, {4, 2}, {12, 1}});
+    read.samplesKnown = !bits.cutShort();
+    return read;
 }
 
 std::uint64_t Be(const unsigned char* p, int count) {
@@ -116,51 +180,86 @@ std::string DjxlComplaint(const std::string& output) {
 
 }  // namespace
 
-TPictureSize ReadJxlSize(const std::string& path) {
+TJxlHeader ReadJxlHeader(const std::string& path) {
     const TFile file(path);
     unsigned char header[16];
+    unsigned char start[kHeaderBytes];
     if (!file.Read(0, header, 2)) return {};
     if (header[0] == 0xFF && header[1] == 0x0A) {
-        if (!file.Read(2, header, 8)) return {};
-        return CodestreamSize(header, 8);
+        const std::size_t got = file.ReadSome(2, start, sizeof start);
+        return CodestreamHeader(start, got);
     }
     std::uint64_t at = 0;
+    bool metadata = false;
+    bool walked = false;  // to the end of the file
+    TJxlHeader read;
     for (int box = 0; box < kMostBoxes; ++box) {
-        if (!file.Read(at, header, 8)) return {};
+        if (!file.Read(at, header, 8)) break;
         std::uint64_t length = Be(header, 4);
         std::uint64_t content = at + 8;
         if (length == 1) {
-            if (!file.Read(at + 8, header + 8, 8)) return {};
+            if (!file.Read(at + 8, header + 8, 8)) break;
             length = Be(header + 8, 8);
             content = at + 16;
         }
+        // EXIF, XMP, JUMBF, or any of them compressed.
+        for (const char* kind : {"Exif", "xml ", "jumb", "brob"})
+            if (std::memcmp(header + 4, kind, 4) == 0) metadata = true;
         const bool whole = std::memcmp(header + 4, "jxlc", 4) == 0;
-        if (whole || std::memcmp(header + 4, "jxlp", 4) == 0) {
-            // A partial codestream box starts with its index.
+        if (!read.size.known && (whole || std::memcmp(header + 4, "jxlp", 4) == 0)) {
+            // A partial codestream box starts with its index; the header may run past its end, into
+            // the next one, and is then not read beyond its size.
             const std::uint64_t stream = content + (whole ? 0 : 4);
-            unsigned char start[10];
-            if (!file.Read(stream, start, sizeof start) || start[0] != 0xFF || start[1] != 0x0A) return {};
-            return CodestreamSize(start + 2, 8);
+            const std::uint64_t end = length == 0 ? ~0ull : at + length;
+            std::size_t got = file.ReadSome(stream, start, sizeof start);
+            if (end > stream && end - stream < got) got = static_cast<std::size_t>(end - stream);
+            if (got < 2 || start[0] != 0xFF || start[1] != 0x0A) return {};
+            read = CodestreamHeader(start + 2, got - 2);
+            if (!read.size.known) return {};
         }
-        if (length == 0 || length < content - at) return {};  // to the end, or no box
+        if (length == 0 || length < content - at) {  // to the end, or no box
+            walked = length == 0;
+            break;
+        }
         at += length;
+        if (file.AtEnd(at)) {
+            walked = true;
+            break;
+        }
     }
-    return {};
+    // Boxes past those walked may still hold metadata.
+    read.metadataBoxes = metadata || !walked;
+    return read;
 }
 
-std::string DjxlParams(const std::string& jxlPath, const std::string& pngPath, int threads) {
+TPictureSize ReadJxlSize(const std::string& path) { return ReadJxlHeader(path).size; }
+
+TJxlDecode JxlDecodeFor(const TJxlHeader& header) {
+    TJxlDecode decode;
+    decode.sixteenBits = header.samplesKnown && (header.floatSamples || header.bitsPerSample > 8);
+    // An animation's frames and an extra channel of any kind go the way that surely keeps them.
+    decode.png = !header.samplesKnown || header.extraChannels > 0 || header.animated || header.metadataBoxes;
+    return decode;
+}
+
+std::string DjxlParams(const std::string& jxlPath, const std::string& outPath, int threads, TJxlDecode decode,
+                       const std::string& profilePath) {
     // djxl takes its file names as they stand.
-    return QuoteArg(jxlPath) + " " + QuoteArg(pngPath) +
-           (threads > 0 ? " --num_threads=" + std::to_string(threads) : std::string());
+    std::string params = QuoteArg(jxlPath) + " " + QuoteArg(outPath);
+    if (decode.sixteenBits) params += " --bits_per_sample=16";
+    if (!decode.png) params += " --icc_out=" + QuoteArg(profilePath);
+    if (threads > 0) params += " --num_threads=" + std::to_string(threads);
+    return params;
 }
 
 TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string& path) {
     const std::string source = AbsolutePath(path);
+    const TJxlHeader header = ReadJxlHeader(source);
     // djxl holds the whole picture before ImageMagick sees it: a picture ImageMagick would refuse is
     // not decoded at all.
     const unsigned long long memory =
         CurrentJob().MemoryBytes > 0 ? CurrentJob().MemoryBytes : AvailableMemory();
-    if (auto refused = PictureRefusal(ReadJxlSize(source), TFrameUse::First,
+    if (auto refused = PictureRefusal(header.size, TFrameUse::First,
                                       LimitsForShare(MagickResources(), CurrentJob().MemoryBytes), memory))
         return *refused;
     TOutputFile output(settings, source, OutputExtension(*settings.SaveFormat));
@@ -168,11 +267,15 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    const std::string pngPath = scratch.path() + "decoded.png";
-    const ToolRun run = RunTool(ToolPath(kDjxlTool), DjxlParams(source, pngPath, CurrentJob().ToolThreads),
-                                ToolOptions{scratch.path()});
+    const TJxlDecode decode = JxlDecodeFor(header);
+    const bool png = decode.png;
+    const std::string decodedPath = scratch.path() + (png ? "decoded.png" : "decoded.ppm");
+    const std::string profilePath = png ? std::string() : scratch.path() + "decoded.icc";
+    const ToolRun run = RunTool(
+        ToolPath(kDjxlTool), DjxlParams(source, decodedPath, CurrentJob().ToolThreads, decode, profilePath),
+        ToolOptions{scratch.path()});
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
-    if (!IsNonEmptyFile(pngPath)) {
+    if (!IsNonEmptyFile(decodedPath)) {
         if (!FileStands(source))
             return TConversionResult(TFailure::ToolMessage, "djxl: cannot read " + source);
         if (run.output.empty())
@@ -180,7 +283,10 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
                                      ToolPath(kDjxlTool) + " cannot be run: install libjxl-tools");
         return TConversionResult(TFailure::Damaged, DjxlComplaint(run.output));
     }
-    return ConvertImageTo(output, settings, "PNG", 0, pngPath);
+    // djxl gives every picture a profile, one it makes for the colours the header names if need be.
+    if (!png && !IsNonEmptyFile(profilePath))
+        return TConversionResult(TFailure::ToolMessage, "djxl wrote no colour profile for " + source);
+    return ConvertImageTo(output, settings, png ? "PNG" : "PPM", 0, decodedPath, {}, profilePath);
 }
 
 }  // namespace ornifex

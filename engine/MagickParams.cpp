@@ -127,6 +127,7 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
     }
     return MagickLimitOptions(context.memoryShare) + options.input +
            MagickInputArg(inputPath, context.frames ? *context.frames : FrameSelector(settings)) + " " +
+           (context.profile.empty() ? std::string() : "-profile " + QuoteArg(context.profile) + " ") +
            options.output + MagickOutputArg(outputPath);
 }
 
@@ -144,10 +145,11 @@ std::string BitmapMagickParams(const ConvertSettings& settings, const std::strin
 }
 
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,
-                        const std::string& bitmapPath) {
+                        const std::string& bitmapPath, const std::string& profilePath) {
     // cjpeg takes its file names as they stand.
-    return "-quality " + std::to_string(settings.Quality) + " -outfile " + QuoteArg(jpegPath) + " " +
-           QuoteArg(bitmapPath);
+    return "-quality " + std::to_string(settings.Quality) +
+           (profilePath.empty() ? std::string() : " -icc " + QuoteArg(profilePath)) + " -outfile " +
+           QuoteArg(jpegPath) + " " + QuoteArg(bitmapPath);
 }
 
 }  // namespace ornifex

@@ -19,6 +19,9 @@ struct TMagickContext {
     bool renderedPage = false;           // a page Ghostscript drew as a PNG, its profile dropped
     // The frames read instead of the output format's (FrameSelector): "" every one, "[2]" the third.
     std::optional<std::string> frames;
+    // A colour profile given to an input that holds none of its own (a decoded picture's), as its
+    // own: assigned, not converted to.
+    std::string profile;
 };
 
 // The options that stand before the input path and after it.
@@ -75,8 +78,9 @@ std::string BitmapMagickParams(const ConvertSettings& settings, const std::strin
                                const std::string& inputPath, const std::string& bitmapPath,
                                bool trueColour = false, const TMagickContext& context = {});
 
-// The JPEG route's second run: cjpeg encodes the bitmap at the settings' quality.
+// The JPEG route's second run: cjpeg encodes the bitmap at the settings' quality, with the colour
+// profile at profilePath embedded when one is given.
 std::string CjpegParams(const ConvertSettings& settings, const std::string& jpegPath,
-                        const std::string& bitmapPath);
+                        const std::string& bitmapPath, const std::string& profilePath = {});
 
 }  // namespace ornifex

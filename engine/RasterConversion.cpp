@@ -278,7 +278,8 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         return TConversionResult(TFailure::ToolMessage, FirstLine(bitmapRun.output));
 
     const ToolRun jpegRun =
-        RunTool(ToolPath(kCjpegTool), CjpegParams(settings, output.WorkingPath(), bitmapPath), options);
+        RunTool(ToolPath(kCjpegTool),
+                CjpegParams(settings, output.WorkingPath(), bitmapPath, context.profile), options);
     if (const TFailure why = WhyUnfinished(jpegRun); why != TFailure::None) return TConversionResult(why);
     // cjpeg prints only when it fails, as on a full disk ("Output file write error --- out of disk
     // space?"), where it leaves the JPEG cut short: any line it prints fails the conversion.
@@ -331,7 +332,7 @@ namespace {
 
 TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames, bool renderedPage) {
+                                 TFrames frames, const std::string& profilePath, bool renderedPage) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
@@ -350,6 +351,7 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
         return *refused;
     TMagickContext context;
     context.memoryShare = CurrentJob().MemoryBytes;
+    context.profile = profilePath;
     if (frames.kind == TFrames::TKind::Every) context.frames = "";
     if (frames.kind == TFrames::TKind::One) context.frames = "[" + std::to_string(frames.index) + "]";
     context.shrink = JpegShrinkOnLoad(settings, format, percent, size);
@@ -371,13 +373,13 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
 
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames) {
-    return ConvertPicture(output, settings, format, percent, sourcePath, frames, false);
+                                 TFrames frames, const std::string& profilePath) {
+    return ConvertPicture(output, settings, format, percent, sourcePath, frames, profilePath, false);
 }
 
 TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
                                         const std::string& pngPath) {
-    return ConvertPicture(output, settings, "PNG", percent, pngPath, {}, true);
+    return ConvertPicture(output, settings, "PNG", percent, pngPath, {}, {}, true);
 }
 
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,

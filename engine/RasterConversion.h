@@ -83,9 +83,10 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
                                const std::string& format, int percent, const std::string& sourcePath);
 // The same into an output reserved before (a document reserves a page's name before drawing it),
 // reading the frames given.
+// A decoded picture that holds no colour profile takes the one at profilePath as its own.
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames = {});
+                                 TFrames frames = {}, const std::string& profilePath = {});
 // A page Ghostscript drew as a PNG (percent of it at 96 dots per inch) into such an output: as
 // ConvertImageTo, without the colour profile Ghostscript adds, which the page as a bitmap lacks.
 TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,

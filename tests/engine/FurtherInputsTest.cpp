@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -277,6 +278,167 @@ TEST_F(FurtherInputs, JpegXlSizeFromTheCodestreamHeader) {
     }
     test::WriteFile(dir_.file("cut.jxl"), "\xFF\x0A");
     EXPECT_FALSE(ReadJxlSize(dir_.file("cut.jxl")).known);
+}
+
+void Cjxl(const std::string& source, const std::string& jxl, std::vector<std::string> options) {
+    std::vector<std::string> argv{"/usr/bin/cjxl", source, jxl, "--quiet"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    test::RunProgram(argv);
+    ASSERT_TRUE(fs::exists(jxl)) << source;
+}
+
+constexpr TJxlDecode kNetpbm{false, false}, kNetpbm16{false, true}, kPng{true, false};
+
+TEST_F(FurtherInputs, JpegXlHeaderChoosesHowDjxlDecodes) {
+    if (!HaveJxlTools()) GTEST_SKIP() << "cjxl and djxl are not installed";
+    struct Case {
+        std::string name;
+        std::vector<std::string> picture;  // ImageMagick's, or an animated GIF when empty
+        std::vector<std::string> cjxl;
+        TJxlDecode decode;
+        unsigned bits, extraChannels;
+        bool metadata;
+    };
+    const std::vector<std::string> rgb{"-size", "64x48", "gradient:red-blue", "-depth", "8"};
+    const std::vector<Case> cases{
+        {"rgb.png", rgb, {"-d", "1"}, kNetpbm, 8, 0, false},
+        {"boxed.png", rgb, {"-d", "1", "--container=1"}, kNetpbm, 8, 0, false},
+        {"grey.png",
+         {"-size", "64x48", "gradient:black-white", "-depth", "8"},
+         {"-d", "0"},
+         kNetpbm,
+         8,
+         0,
+         false},
+        {"deep.png",
+         {"-size", "64x48", "gradient:red-blue", "-depth", "16"},
+         {"-d", "0"},
+         kNetpbm16,
+         16,
+         0,
+         false},
+        {"ten.png",
+         {"-size", "64x48", "gradient:red-blue", "-depth", "16"},
+         {"-d", "1", "--override_bitdepth=10"},
+         kNetpbm16,
+         10,
+         0,
+         false},
+        {"alpha.png",
+         {"-size", "64x48", "xc:none", "-fill", "red", "-draw", "circle 32,24 32,4", "-depth", "8"},
+         {"-d", "0"},
+         kPng,
+         8,
+         1,
+         false},
+        {"moving.gif", {}, {"-d", "0"}, kPng, 8, 1, false},  // a GIF keeps its transparency
+        {"camera.jpg", {"-size", "64x48", "gradient:red-blue"}, {}, kPng, 8, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir_.file(c.name);
+        if (c.picture.empty())
+            test::MakeAnimatedGif(source, 32, 24, 3);
+        else
+            test::MakeImage(source, c.picture);
+        if (c.metadata)
+            test::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Model Ascii TestPhone", source});
+        const std::string jxl = dir_.file(c.name + ".jxl");
+        Cjxl(source, jxl, c.cjxl);
+        const TJxlHeader header = ReadJxlHeader(jxl);
+        ASSERT_TRUE(header.size.known && header.samplesKnown);
+        EXPECT_EQ(header.size.width, c.picture.empty() ? 32u : 64u);
+        EXPECT_EQ(header.bitsPerSample, c.bits);
+        EXPECT_EQ(header.extraChannels, c.extraChannels);
+        EXPECT_EQ(header.animated, c.picture.empty());
+        EXPECT_EQ(header.metadataBoxes, c.metadata);
+        EXPECT_TRUE(JxlDecodeFor(header) == c.decode);
+    }
+    // A header cut short after its size tells nothing of the samples: the PNG keeps whatever it held.
+    test::WriteFile(dir_.file("short.jxl"), std::string("\xFF\x0A\x07\x02", 4));
+    const TJxlHeader cut = ReadJxlHeader(dir_.file("short.jxl"));
+    EXPECT_TRUE(cut.size.known);
+    EXPECT_FALSE(cut.samplesKnown);
+    EXPECT_TRUE(JxlDecodeFor(cut) == kPng);
+}
+
+// The colour profile a picture file holds, as bytes; "" when none.
+std::string ProfileOf(const std::string& path, const std::string& iccPath) {
+    fs::remove(iccPath);
+    test::Execute({test::MagickTool(), path + "[0]", iccPath});
+    return fs::exists(iccPath) ? test::ReadFile(iccPath) : std::string();
+}
+
+TEST_F(FurtherInputs, JpegXlOutputsAreThoseOfItsDecodedPng) {
+    if (!HaveJxlTools()) GTEST_SKIP() << "cjxl and djxl are not installed";
+    const std::string adobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+    const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    if (!fs::exists(adobe) || !fs::exists(srgb)) GTEST_SKIP() << "colord's profiles are not installed";
+    test::MakeImage(dir_.file("wide.png"),
+                    {"-size", "96x64", "-seed", "5", "plasma:fractal", "-profile", srgb, "-profile", adobe});
+    test::MakeImage(dir_.file("wide8.png"), {dir_.file("wide.png"), "-depth", "8"});
+    test::MakeImage(dir_.file("clear.png"), {"-size", "96x64", "xc:none", "-fill", "red", "-draw",
+                                             "circle 48,32 48,8", "-depth", "8"});
+    struct Case {
+        std::string name, source;
+        std::vector<std::string> cjxl;
+        bool alpha;
+        bool tenBits = false;
+    };
+    const std::vector<Case> cases{
+        {"lossy", "wide.png", {"-d", "1"}, false},
+        {"eight-bit", "wide8.png", {"-d", "1"}, false},
+        {"lossless", "wide.png", {"-d", "0"}, false},
+        {"ten-bit", "wide.png", {"-d", "1", "--override_bitdepth=10"}, false, true},
+        {"transparent", "clear.png", {"-d", "0"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string jxl = dir_.file(c.name + ".jxl");
+        Cjxl(dir_.file(c.source), jxl, c.cjxl);
+        ASSERT_EQ(JxlDecodeFor(ReadJxlHeader(jxl)).png, c.alpha) << c.name;
+        // What converting djxl's own PNG gives, as conversions of a JPEG XL all once did.
+        fs::create_directories(dir_.file("png/" + c.name));
+        const std::string decoded = dir_.file("png/" + c.name + ".png");
+        // At its default djxl leaves 10-bit values unscaled in a 16-bit PNG: far too bright.
+        std::vector<std::string> djxl{"/usr/bin/djxl", jxl, decoded, "--quiet"};
+        if (c.tenBits) djxl.push_back("--bits_per_sample=16");
+        test::RunProgram(djxl);
+        for (const std::string out : {"PNG", "JPG"}) {
+            SCOPED_TRACE(c.name + " to " + out);
+            const std::string ext = Extension(out);
+            ConvertSettings viaPng = Settings(out);
+            viaPng.SavePath = dir_.file("png/" + c.name + "/");
+            ASSERT_TRUE(ConvertImage(viaPng, decoded, "PNG", 0, ""));
+            const TConversionResult result = ConvertImage(Settings(out), jxl, "JXL", 0, "");
+            ASSERT_TRUE(result) << result.detail;
+            const std::string expected = dir_.file("png/" + c.name + "/" + c.name + "." + ext);
+            const std::string output = dir_.file(c.name + "." + ext);
+            const test::ProgramRun compared =
+                test::Execute({"/usr/bin/compare", "-metric", "AE", output, expected, "null:"});
+            EXPECT_EQ(compared.output, "0") << compared.output;
+            const std::string profile = ProfileOf(output, dir_.file("got.icc"));
+            EXPECT_FALSE(profile.empty());
+            EXPECT_EQ(profile, ProfileOf(expected, dir_.file("expected.icc")));
+            if (c.tenBits && out == "PNG") {
+                // Seen in the same colours, the output is the source less what the encoding lost.
+                const auto inSrgb = [&](const std::string& from, const std::string& to) {
+                    test::RunProgram({test::MagickTool(), from, "-profile", srgb, "-depth", "16", to});
+                    return to;
+                };
+                const std::string psnr = test::Execute({"/usr/bin/compare", "-metric", "PSNR",
+                                                        inSrgb(dir_.file(c.source), dir_.file("s.png")),
+                                                        inSrgb(output, dir_.file("o.png")), "null:"})
+                                             .output;
+                EXPECT_GT(std::atof(psnr.c_str()), 20) << psnr;
+            }
+            if (c.alpha && out == "PNG") {
+                EXPECT_EQ(
+                    test::RunProgram({test::MagickTool(), output, "-format", "%[fx:p{0,0}.a]", "info:"}),
+                    "0");
+            }
+            fs::remove(output);
+        }
+    }
 }
 
 // Three pages of different sizes and colours, as a scanner writes them.

@@ -164,22 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
         // An SVG whose own width is known renders at the density that lands it near the width.
         OptionCase{"SvgDensityFromItsOwnWidth", Settings("TIFF", true, 800), "SVG", 0,
                    R"(-background none -density 19 "/i/in.x[0]" -auto-orient  -resize 800x "/o/out.x")",
-                   TMagickContext{4096, 0, {}, false, {}}},
+                   TMagickContext{4096, 0, {}, false, {}, {}}},
         OptionCase{"SmallSvgDensityFromItsOwnWidth", Settings("GIF", true, 800), "SVG", 0,
                    R"(-background none -density 768 "/i/in.x" -auto-orient  -resize 800x "/o/out.x")",
-                   TMagickContext{100, 0, {}, false, {}}},
+                   TMagickContext{100, 0, {}, false, {}, {}}},
         OptionCase{"SvgWidthUnusedWithoutAWidth", Settings("PNG"), "SVG", 0,
                    R"(-background none "/i/in.x[0]" -auto-orient "/o/out.x")",
-                   TMagickContext{4096, 0, {}, false, {}}},
+                   TMagickContext{4096, 0, {}, false, {}, {}}},
         // A job's share of memory limits each run, ahead of everything it reads.
         OptionCase{
             "LimitsFromTheJobsShare", Settings("WEBP"), "GIF", 0,
             R"(-limit memory 680MiB -limit map 680MiB -limit disk 2720MiB -limit list-length 10880 "/i/in.x" -auto-orient -coalesce -quality 75 "/o/out.x")",
-            TMagickContext{0, 680ull << 20, {}, false, {}}},
+            TMagickContext{0, 680ull << 20, {}, false, {}, {}}},
         OptionCase{
             "LimitsOnTheJpegRoute", Settings("JPG"), "PNG", 0,
             R"(-limit memory 300MiB -limit map 300MiB -limit disk 1200MiB -limit list-length 4800 "/i/in.x[0]" -auto-orient -background white -alpha remove -colorspace sRGB -compress none BMP3:"/o/out.x")",
-            TMagickContext{0, 300ull << 20, {}, false, {}}}),
+            TMagickContext{0, 300ull << 20, {}, false, {}, {}}},
+        // A decoded picture takes its profile as read, before anything is done to it.
+        OptionCase{"ProfileAssignedToTheInput", Settings("PNG"), "PPM", 0,
+                   R"("/i/in.x[0]" -profile "/i/in.icc" -auto-orient "/o/out.x")",
+                   TMagickContext{0, 0, {}, false, {}, "/i/in.icc"}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(SvgDensity, LandsAtOrJustPastTheWidth) {
@@ -196,6 +200,8 @@ TEST(SvgDensity, LandsAtOrJustPastTheWidth) {
 TEST(CjpegParams, CarryTheQualityAndNamesAsTheyStand) {
     EXPECT_EQ(CjpegParams(Settings("JPG", false, 540, 40), "/w/50%.JPG", "/w/a%d.bmp"),
               R"(-quality 40 -outfile "/w/50%.JPG" "/w/a%d.bmp")");
+    EXPECT_EQ(CjpegParams(Settings("JPG"), "/w/o.jpg", "/w/b.bmp", "/w/c 1.icc"),
+              R"(-quality 75 -icc "/w/c 1.icc" -outfile "/w/o.jpg" "/w/b.bmp")");
 }
 
 // Names that would otherwise steer a tool: each tool sees exactly the file meant, and percent signs
