@@ -2,6 +2,7 @@
 
 #include "engine/ConversionPaths.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 
 namespace ornifex {
 
@@ -51,6 +52,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     }
     // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
     result.Format = FindOutputFormat(args[2]);
+    // One this machine cannot write lists the files as an unknown one does.
+    if (result.Format && !CanWrite(*result.Format)) result.Format = nullptr;
     result.AutoMode = result.Format != nullptr;
     // An empty argument would become the current folder, converted whole.
     for (std::size_t i = args.size() - 1; i >= 3; --i)

@@ -12,6 +12,7 @@
 #include "desktop/UserActions.h"
 #include "engine/ConversionPaths.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 
@@ -214,8 +215,8 @@ void EditThunarActions(TUserActionsReport& report, const std::string* program) {
 std::vector<TActionFile> NautilusScripts(const std::string& program) {
     std::vector<TActionFile> scripts;
     const std::string submenu = SubmenuName();
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string format(row.Name);
+    for (const TOutputFormat* row : WritableOutputFormats()) {
+        const std::string format(row->Name);
         std::string text = "#!/bin/sh\n";
         text += std::string(kScriptMark) + "\n";
         text += "exec " + ShellWord(program) + " /auto " + format + " \"$@\"\n";
@@ -229,8 +230,8 @@ std::string ThunarActionElements(const std::string& program) {
     for (const std::string ext : kThunarExtensions) patterns += "*." + ext + ";*." + UpperAscii(ext) + ";";
     patterns.pop_back();
     std::string text;
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string format(row.Name);
+    for (const TOutputFormat* row : WritableOutputFormats()) {
+        const std::string format(row->Name);
         text += "<action>\n\t<icon>ornifex</icon>\n";
         text += "\t<name>" + XmlText(ConvertToName(format, "en")) + "</name>\n";
         for (const TActionLanguage& language : ActionLanguages())

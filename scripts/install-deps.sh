@@ -10,6 +10,7 @@ packages=(
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
   imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
+  libheif-examples libjxl-tools
   libexiv2-dev exiv2 colord-data libglib2.0-dev
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
