@@ -6,13 +6,11 @@
 namespace ornifex {
 
 std::string IntermediatePngParams(const ConvertSettings& settings, const std::string& format, int percent,
-                                  const std::string& inputPath, const std::string& pngPath, bool forJxl,
+                                  const std::string& inputPath, const std::string& pngPath,
                                   const TMagickContext& context) {
     const MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
-    std::string kind = "-define png:compression-level=1 ";
-    if (!forJxl)
-        kind += std::string("-depth 8 -define png:bit-depth=8 -define png:color-type=") +
-                (format == "JPG" ? "2 " : "6 ");
+    const std::string kind = std::string("-define png:compression-level=1 -depth 8 -define png:bit-depth=8 ") +
+                             "-define png:color-type=" + (format == "JPG" ? "2 " : "6 ");
     return MagickLimitOptions(context.memoryShare) + options.input + MagickInputArg(inputPath, "[0]") + " " +
            options.output + kind + "PNG:" + MagickOutputArg(pngPath);
 }

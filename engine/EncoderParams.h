@@ -21,11 +21,12 @@ inline constexpr const char* kX265Preset = "faster";
 inline constexpr int kJxlEffort = 5;
 
 // ImageMagick's run for the PNG between: the first frame, upright and sized as on every route, its
-// colour profile kept, written fast (the file lives only until the encoder has read it). For heif-enc
-// (not forJxl) 8-bit RGB, or RGBA when the source may hold transparency (a JPEG cannot): heif-enc's AV1
-// path aborts on palette and 16-bit grey PNGs. cjxl reads every kind, so ImageMagick chooses then.
+// colour profile kept, written fast (the file lives only until the encoder has read it), as RGB, or
+// RGBA when the source may hold transparency (a JPEG cannot): heif-enc's AV1 path aborts on palette
+// and 16-bit grey PNGs, and cjxl makes of a palette's transparency, or of 16-bit RGBA, an alpha
+// channel of another depth than the colours, which djxl then cannot write out. So 8 bits a sample.
 std::string IntermediatePngParams(const ConvertSettings& settings, const std::string& format, int percent,
-                                  const std::string& inputPath, const std::string& pngPath, bool forJxl,
+                                  const std::string& inputPath, const std::string& pngPath,
                                   const TMagickContext& context = {});
 
 // heif-enc encoding pngPath into outputPath (AVIF or HEIC by the settings' format), with at most threads

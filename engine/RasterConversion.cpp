@@ -322,8 +322,7 @@ TConversionResult ConvertThroughEncoder(const ConvertSettings& settings, const s
                       {scratch.path(), FolderOf(output.WorkingPath())}};
     const ToolRun pngRun =
         RunTool(ToolPath(kMagickTool),
-                IntermediatePngParams(settings, format, percent, input.path(), pngPath,
-                                      settings.SaveFormat->Quality == TQualityRule::Jxl, context),
+                IntermediatePngParams(settings, format, percent, input.path(), pngPath, context),
                 ToolOptions{scratch.path()});
     TConversionResult judged = Judged(pngRun, at, scratch);
     if (!judged) return judged;

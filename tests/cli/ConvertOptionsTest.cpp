@@ -107,8 +107,8 @@ TEST(ConvertOptions, EachSizeReachesTheSettings) {
 
 TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"a.jpg"}, "the output format is missing (-f jpg, png, gif, webp or tiff)"},
-        {{"-f", "bmp", "a.jpg"}, "unknown format 'bmp' (jpg, png, gif, webp or tiff)"},
+        {{"a.jpg"}, "the output format is missing (-f jpg, png, gif, webp, tiff, avif, heic or jxl)"},
+        {{"-f", "bmp", "a.jpg"}, "unknown format 'bmp' (jpg, png, gif, webp, tiff, avif, heic or jxl)"},
         {{"-f", "png"}, "no files or folders to convert"},
         {{"-f"}, "--format needs a value"},
         {{"--colour", "-f", "png", "a"}, "unknown option '--colour'"},
