@@ -79,7 +79,8 @@ TActionFile ProgramDesktopEntry(const std::string& main, const std::string& prog
     }
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += "Actions=";
-    for (const TOutputFormat* format : WritableOutputFormats()) text += "Convert" + std::string(format->Name) + ";";
+    for (const TOutputFormat* format : WritableOutputFormats())
+        text += "Convert" + std::string(format->Name) + ";";
     text += "\n";
     for (const TOutputFormat* format : WritableOutputFormats()) {
         const std::string name(format->Name);
@@ -92,7 +93,8 @@ TActionFile ProgramDesktopEntry(const std::string& main, const std::string& prog
 
 TActionFile DolphinServiceMenu(const std::string& program) {
     std::string actions;
-    for (const TOutputFormat* format : WritableOutputFormats()) actions += "Convert" + std::string(format->Name) + ";";
+    for (const TOutputFormat* format : WritableOutputFormats())
+        actions += "Convert" + std::string(format->Name) + ";";
     std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
     text += std::string("MimeType=") + kActionMimeTypes + "\n";
     text += "Actions=" + actions + "\n";

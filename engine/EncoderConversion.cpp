@@ -43,7 +43,8 @@ unsigned long Crc32(const std::string& bytes) {
 
 std::string BigEndian32(unsigned long value) {
     std::string text(4, '\0');
-    for (int i = 0; i < 4; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
     return text;
 }
 
@@ -85,8 +86,8 @@ TMetadataOutcome PrepareBetween(const ConvertSettings& settings, const std::stri
     return outcome;
 }
 
-std::string JpegForCjxl(const ConvertSettings& settings, const std::string& jpeg, const std::string& tempFolder,
-                        TMetadataOutcome& outcome) {
+std::string JpegForCjxl(const ConvertSettings& settings, const std::string& jpeg,
+                        const std::string& tempFolder, TMetadataOutcome& outcome) {
     outcome = {};
     if (!settings.StripMetadata) return jpeg;
     const std::string copy = tempFolder + "source.jpg";
@@ -115,10 +116,11 @@ TConversionResult RunEncoder(const ConvertSettings& settings, const std::string&
     if (run.signalled) return TConversionResult(TFailure::Killed, LastLine(run.output));
     if (run.exitCode != 0 || !IsNonEmptyFile(output)) {
         const std::string line = LastLine(run.output);
-        if (line.find("No space left") != std::string::npos) return TConversionResult(TFailure::DiskFull, line);
-        return TConversionResult(TFailure::ToolMessage,
-                                 line.empty() ? "the encoder ended with status " + std::to_string(run.exitCode)
-                                              : line);
+        if (line.find("No space left") != std::string::npos)
+            return TConversionResult(TFailure::DiskFull, line);
+        return TConversionResult(
+            TFailure::ToolMessage,
+            line.empty() ? "the encoder ended with status " + std::to_string(run.exitCode) : line);
     }
     return TConversionResult(true);
 }

@@ -27,8 +27,8 @@ TMetadataOutcome PrepareBetween(const ConvertSettings& settings, const std::stri
 // A JPEG as cjxl is to take it: the file itself, or with StripMetadata a copy in tempFolder without
 // EXIF, XMP and IPTC (its orientation kept, so that it still shows upright). "" when no copy could
 // be made; outcome says why.
-std::string JpegForCjxl(const ConvertSettings& settings, const std::string& jpeg, const std::string& tempFolder,
-                        TMetadataOutcome& outcome);
+std::string JpegForCjxl(const ConvertSettings& settings, const std::string& jpeg,
+                        const std::string& tempFolder, TMetadataOutcome& outcome);
 
 // Runs the format's encoder on input (the PNG between, or with jpegAsItIs a JPEG) into output. ok
 // when the encoder ended well and wrote a file; else why not, with the encoder's last line.

@@ -9,8 +9,9 @@ std::string IntermediatePngParams(const ConvertSettings& settings, const std::st
                                   const std::string& inputPath, const std::string& pngPath,
                                   const TMagickContext& context) {
     const MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth);
-    const std::string kind = std::string("-define png:compression-level=1 -depth 8 -define png:bit-depth=8 ") +
-                             "-define png:color-type=" + (format == "JPG" ? "2 " : "6 ");
+    const std::string kind =
+        std::string("-define png:compression-level=1 -depth 8 -define png:bit-depth=8 ") +
+        "-define png:color-type=" + (format == "JPG" ? "2 " : "6 ");
     return MagickLimitOptions(context.memoryShare) + options.input + MagickInputArg(inputPath, "[0]") + " " +
            options.output + kind + "PNG:" + MagickOutputArg(pngPath);
 }

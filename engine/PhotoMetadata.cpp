@@ -137,8 +137,7 @@ bool Strip(const std::string& target, TMessages& messages, bool keepOrientation 
         ImagePtr image = Open(target);
         const Exiv2::ExifKey key("Exif.Image.Orientation");
         const auto found = image->exifData().findKey(key);
-        const long orientation =
-            keepOrientation && found != image->exifData().end() ? found->toLong() : 1;
+        const long orientation = keepOrientation && found != image->exifData().end() ? found->toLong() : 1;
         Clear(*image, messages);
         if (orientation > 1 && orientation <= 8)
             image->exifData()["Exif.Image.Orientation"] = static_cast<uint16_t>(orientation);

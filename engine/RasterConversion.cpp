@@ -306,8 +306,8 @@ TConversionResult ConvertJpegAsItIs(const ConvertSettings& settings, const Input
 }
 
 // ImageMagick writes the picture as a PNG, which the format's encoder turns into the output.
-TConversionResult ConvertThroughEncoder(const ConvertSettings& settings, const std::string& format, int percent,
-                                        const InputName& input, TOutputFile& output,
+TConversionResult ConvertThroughEncoder(const ConvertSettings& settings, const std::string& format,
+                                        int percent, const InputName& input, TOutputFile& output,
                                         const TScratchFolder& scratch, const TMagickContext& context) {
     if (TakesJpegAsItIs(settings, format, percent)) {
         TConversionResult asItIs = ConvertJpegAsItIs(settings, input, output, scratch);
@@ -330,7 +330,8 @@ TConversionResult ConvertThroughEncoder(const ConvertSettings& settings, const s
     const TMetadataOutcome carried = PrepareBetween(settings, input.source(), pngPath);
     if (!carried.ok) return TConversionResult(TFailure::ToolMessage, carried.note);
     AddNote(judged, carried.note);
-    const TConversionResult encoded = RunEncoder(settings, pngPath, output.WorkingPath(), false, scratch.path());
+    const TConversionResult encoded =
+        RunEncoder(settings, pngPath, output.WorkingPath(), false, scratch.path());
     RemoveFileQuietly(pngPath);
     if (!encoded) return encoded;
     return Committed(output, std::move(judged), "", *settings.SaveFormat);

@@ -287,7 +287,8 @@ TEST_F(MainWindowTest, AFormatThatCannotBeWrittenHereIsShownDisabledWithTheReaso
     SetMissingEncodersForTesting({});
     EXPECT_FALSE(radioEnabled);
     EXPECT_FALSE(entryEnabled);
-    EXPECT_TRUE(radio->toolTip().contains(QStringLiteral("libjxl-tools (cjxl)"))) << radio->toolTip().toStdString();
+    EXPECT_TRUE(radio->toolTip().contains(QStringLiteral("libjxl-tools (cjxl)")))
+        << radio->toolTip().toStdString();
     EXPECT_TRUE(entry->toolTip().contains(QStringLiteral("libjxl-tools (cjxl)")));
     EXPECT_NE(chosen, FindOutputFormat("JXL")) << "not chosen even when asked";
     EXPECT_TRUE(p.formatButtons[jxl - 1]->isEnabled());

@@ -41,7 +41,8 @@ protected:
     std::string Decoded(const std::string& output) {
         const std::string png = decoded_.file(std::filesystem::path(output).filename().string() + ".png");
         const bool jxl = output.ends_with(".jxl");
-        const test::ProgramRun run = test::Execute({jxl ? "/usr/bin/djxl" : "/usr/bin/heif-convert", output, png});
+        const test::ProgramRun run =
+            test::Execute({jxl ? "/usr/bin/djxl" : "/usr/bin/heif-convert", output, png});
         EXPECT_EQ(run.status, 0) << run.output;
         return png;
     }
