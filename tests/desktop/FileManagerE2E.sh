@@ -100,15 +100,7 @@ case $manager in
       [ "${listed[i]}" = ornifex-convert-to-png.desktop ] && break
     done
     keys+=(Return) ;;
-  caja)
-    # The submenu lists the entries in the reverse of the folder's order, the first one chosen.
-    title='^pics$' keys=(Up Up Right)
-    mapfile -t listed < <(ls -U "$work/stage/usr/share/file-manager/actions")
-    for ((i = ${#listed[@]} - 1; i >= 0; i--)); do
-      [ "${listed[i]}" = ornifex-convert-to-png.desktop ] && break
-      keys+=(Down)
-    done
-    keys+=(Return) ;;
+  caja) title='^pics$' keys=(Up Up Right Down Down Return) ;;
   thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); "$ornifex" --install-file-manager-actions ;;
   nemo) title='^pics$' keys=(Up Up Up Up Up Up Up Up Up Up Up Return) ;;
   *) echo "unknown file manager $manager"; exit 2 ;;
