@@ -1,7 +1,7 @@
 // AVIF, HEIC and JPEG XL outputs: ornifex-convert on a batch of photos against GNU parallel running
 // the same encoder commands on every core, and one 12-megapixel photo on one core. Prints its
 // figures; not a test.
-// encoder_bench [photos=44] [rounds=1]
+// encoder_bench [photos=44] [rounds=1] [FORMAT: only that one]
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +33,7 @@ std::size_t FilesIn(const std::string& folder) {
 int main(int argc, char** argv) {
     const int photos = Arg(argc, argv, 1, 44);
     const int rounds = Arg(argc, argv, 2, 1);
+    const std::string only = argc > 3 ? argv[3] : "";
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::string root = MakeBenchRoot();
     std::printf("%d photos of 2 to 6 megapixels, %d cores, best of %d\n", photos, cores, rounds);
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     }
 
     for (const char* format : {"AVIF", "HEIC", "JXL"}) {
+        if (!only.empty() && only != format) continue;
         ConvertSettings s;
         s.SaveFormat = FindOutputFormat(format);
         const std::string outCommand = root + "/out-command", outParallel = root + "/out-parallel",
