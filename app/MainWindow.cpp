@@ -35,6 +35,7 @@
 #include "engine/FileFormat.h"
 #include "engine/OutputFormats.h"
 #include "engine/OutputNames.h"
+#include "engine/OutputSupport.h"
 #include "engine/SizeMode.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
@@ -192,12 +193,14 @@ QWidget* TMainWindow::buildHeader() {
 void TMainWindow::buildMenus() {
     FFormatMenu = new QMenu(this);
     FFormatMenu->setObjectName(QStringLiteral("PopSave"));
+    FFormatMenu->setToolTipsVisible(true);
     for (const TOutputFormat& format : kOutputFormats) {
         const QString name = OutputFormatName(format);
         auto* entry = new QAction(name, FFormatMenu);
         entry->setObjectName(QStringLiteral("Chk") + name);
         // The entry stands for its data, whatever its caption says.
         entry->setData(name);
+        entry->setEnabled(CanWrite(format));
         FFormatMenu->addAction(entry);
     }
 
@@ -436,6 +439,9 @@ void TMainWindow::showTranslatedTexts() {
     for (QAction* remove : {FRemoveSelected, FRemoveAll})
         remove->setToolTip(TranslateText(QString::fromUtf8(kListOnly)));
     FSettings->showTranslatedTexts();
+    for (QAction* entry : FFormatMenu->actions())
+        if (const TOutputFormat* format = FindOutputFormat(entry->data().toString().toStdString()))
+            entry->setToolTip(UnwritableReason(*format));
     // The list says what it is; its rows are read from their cells.
     FHome->fileList()->setAccessibleName(TranslateText(QString::fromUtf8(kFileListName)));
     FHome->fitStatusColumn();
@@ -522,7 +528,9 @@ void TMainWindow::showOtherPage() {
     showPage(FPages->currentWidget() == FHome ? TPage::Settings : TPage::Home);
 }
 
-void TMainWindow::chooseFormat(const TOutputFormat& format) { FState.ChooseFormat(format); }
+void TMainWindow::chooseFormat(const TOutputFormat& format) {
+    if (CanWrite(format)) FState.ChooseFormat(format);
+}
 
 void TMainWindow::chooseOutputFolder() {
     QString path = ExistingFolderFor(QString::fromStdString(FState.Choices().ChosenFolder));

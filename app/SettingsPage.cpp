@@ -21,6 +21,8 @@
 #include "app/PresetBar.h"
 #include "app/SettingsPageParts.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
+#include "engine/Text.h"
 #include "i18n/Translate.h"
 
 namespace ornifex {
@@ -131,6 +133,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
         const QString name = OutputFormatName(kOutputFormats[row]);
         auto* radio = new QRadioButton(name, formatRow);
         radio->setObjectName(QStringLiteral("Btn") + name);
+        // A format this machine cannot write is shown, but cannot be chosen; its tooltip says why.
+        radio->setEnabled(CanWrite(kOutputFormats[row]));
         formats->addWidget(radio);
         FFormats->addButton(radio, static_cast<int>(row));
     }
@@ -270,11 +274,20 @@ void TSettingsPage::showValue(const TWindowChoices& choices, TWindowValue value)
     }
 }
 
+QString UnwritableReason(const TOutputFormat& format) {
+    const std::string missing = MissingEncoderText(format);
+    if (missing.empty()) return {};
+    return QString::fromStdString(
+        FillPlaceholder(TranslateText(QString::fromUtf8(kUnwritableKey)).toStdString(), missing));
+}
+
 void TSettingsPage::showVersion(const QString& text) { FVersion->setText(text); }
 
 void TSettingsPage::showTranslatedTexts() {
     FPresetBar->showTranslatedTexts();
     FQuality->setToolTip(TranslateText(QStringLiteral("손실 압축시 적용")));
+    for (std::size_t row = 0; row < std::size(kOutputFormats); ++row)
+        FFormats->button(static_cast<int>(row))->setToolTip(UnwritableReason(kOutputFormats[row]));
     // The button's caption is only "…": its name says what it does, as the dialog's title does.
     FChooseFolder->setAccessibleName(TranslateText(QStringLiteral("폴더 선택")));
     FVersion->setAccessibleName(TranslateText(QStringLiteral("버전")));

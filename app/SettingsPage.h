@@ -9,6 +9,13 @@
 
 #include "appcore/WindowState.h"
 
+namespace ornifex {
+// The tooltip of a format this machine cannot write, naming what to install; "" for one it can.
+inline constexpr const char* kUnwritableKey =
+    "이 컴퓨터에서는 이 형식으로 저장할 수 없습니다: %s 패키지를 설치하세요";
+QString UnwritableReason(const TOutputFormat& format);
+}  // namespace ornifex
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;

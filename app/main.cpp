@@ -10,6 +10,7 @@
 #include "appcore/ProgramArguments.h"
 #include "appearance/MorvaneButtonStyles.h"
 #include "desktop/UserActions.h"
+#include "engine/OutputSupport.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     std::atexit(EndTools);
     // Run folders of programs that were killed outright.
     ornifex::RemoveStaleRunFolders();
+    // Which formats this machine can write, known before the window shows them.
+    ornifex::ProbeOutputSupport();
     // The catalogue and the button family come first: the window is translated and styled as it is built.
     ornifex::LoadTranslateResource();
     ornifex::RegisterMorvaneButtonStyles();

@@ -2,6 +2,7 @@
 
 #include "engine/ConversionPaths.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 
 namespace ornifex {
 
@@ -62,6 +63,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     } else {
         // A format used as given would name the outputs ("a.") or pick a writer ("HTML") at will.
         result.Format = FindOutputFormat(args[2]);
+        // One this machine cannot write lists the files as an unknown one does.
+        if (result.Format && !CanWrite(*result.Format)) result.Format = nullptr;
         result.AutoMode = result.Format != nullptr;
     }
     // An empty argument would become the current folder, converted whole.

@@ -2,6 +2,7 @@
 
 #include "appcore/WindowPresets.h"
 #include "batch/Jobs.h"
+#include "engine/OutputSupport.h"
 
 namespace ornifex {
 
@@ -14,6 +15,8 @@ void TWindowState::Changed(TWindowValue value) {
 void TWindowState::Load(const std::string& defaultFolder) {
     // A stored format that is not one of ours is a bad stored value like any other.
     FChoices.Format = FindOutputFormat(FStore.ReadText(TSetting::Format, ""));
+    // A format stored where it could be written may not be writable here.
+    if (FChoices.Format && !CanWrite(*FChoices.Format)) FChoices.Format = nullptr;
     if (!FChoices.Format) FChoices.Format = FindOutputFormat(SettingSpec(TSetting::Format).TextDefault);
     if (!FChoices.Format) FChoices.Format = kDefaultOutputFormat;
     FChoices.ChosenFolder = FStore.ReadText(TSetting::SavePath, defaultFolder);

@@ -71,6 +71,9 @@ TFailureWords FailureWords(TFailure failure, bool withDetail) {
         case TFailure::MisreadGreyAlphaTiff:
             return {"이 TIFF는 회색과 투명도를 올바르게 읽을 수 없는 방식으로 저장합니다",
                     "This TIFF stores grey and transparency in a way that cannot be read correctly"};
+        case TFailure::WrongFormat:
+            return {"도구가 파일 이름과 다른 형식으로 저장했습니다",
+                    "The tool wrote another format than the file's name says"};
     }
     return {"", ""};
 }

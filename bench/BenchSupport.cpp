@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/EncoderConversion.h"
+#include "engine/EncoderParams.h"
 #include "engine/MagickParams.h"
 #include "engine/OutputFormats.h"
 #include "engine/ProcessRunner.h"
@@ -23,14 +25,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Placeholders that the shell loop replaces with its own variables.
-const std::string kIn = "\x01IN", kOut = "\x01OUT", kBitmap = "\x01BMP", kJpeg = "\x01JPG";
+const std::string kIn = "\x01IN", kOut = "\x01OUT", kBitmap = "\x01BMP", kJpeg = "\x01JPG", kPng = "\x01PNG";
 
 // One tool run of the shell loop: each argument quoted, placeholders turned into variables.
 std::string ShellCommand(const std::string& tool, const std::string& params) {
     std::string line = ShellQuoted(tool);
     for (std::string arg : SplitArguments(params)) {
-        const std::pair<std::string, std::string> vars[] = {
-            {kIn, "$f"}, {kOut, "$OUT/$b.$EXT"}, {kBitmap, "$W/t.bmp"}, {kJpeg, "$W/t.JPG"}};
+        const std::pair<std::string, std::string> vars[] = {{kIn, "$f"},
+                                                            {kOut, "$OUT/$b.$EXT"},
+                                                            {kBitmap, "$W/t.bmp"},
+                                                            {kJpeg, "$W/t.JPG"},
+                                                            {kPng, "$W/t.png"}};
         std::string word;
         bool replaced = false;
         for (const auto& [mark, var] : vars) {
@@ -60,6 +65,17 @@ std::vector<std::string> ShellSteps(const ConvertSettings& s, const std::string&
         return {ShellCommand(ToolPath(kMagickTool), BitmapMagickParams(s, format, 0, kIn, kBitmap)),
                 ShellCommand(ToolPath(kCjpegTool), CjpegParams(s, kJpeg, kBitmap)),
                 "cp \"$W/t.JPG\" \"$OUT/$b.$EXT\"", "rm -f \"$W/t.bmp\" \"$W/t.JPG\""};
+    if (output && output->Route == TConversionRoute::PngThenEncoder) {
+        // One thread each, as the batch gives its tools when the files outnumber the cores.
+        if (TakesJpegAsItIs(s, format, 0))
+            return {ShellCommand(ToolPath(kCjxlTool), CjxlParams(s, kOut, kIn, true, 1))};
+        const std::string encoder =
+            output->Quality == TQualityRule::Jxl
+                ? ShellCommand(ToolPath(kCjxlTool), CjxlParams(s, kOut, kPng, false, 1))
+                : ShellCommand(ToolPath(kHeifEncTool), HeifEncParams(s, kOut, kPng, 1));
+        return {ShellCommand(ToolPath(kMagickTool), IntermediatePngParams(s, format, 0, kIn, kPng)), encoder,
+                "rm -f \"$W/t.png\""};
+    }
     return {ShellCommand(ToolPath(kMagickTool), DirectMagickParams(s, format, 0, kIn, kOut))};
 }
 

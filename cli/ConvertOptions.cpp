@@ -7,6 +7,7 @@
 
 #include "engine/OutputFormats.h"
 #include "engine/OutputNames.h"
+#include "engine/OutputSupport.h"
 #include "engine/Text.h"
 
 namespace ornifex {
@@ -96,6 +97,9 @@ std::string Apply(const TOption& option, const std::string& value, TConvertOptio
         // Its name or the other name people type for it ("jpeg"), in any case.
         const TOutputFormat* format = OutputFormatTyped(value);
         if (!format) return "unknown format '" + value + "' (" + OutputFormatList() + ")";
+        if (!CanWrite(*format))
+            return LowerAscii(std::string(format->Name)) + " cannot be written here: install " +
+                   MissingEncoderText(*format);
         options.Format = format;
     } else if (name == "output") {
         if (value.empty()) return "--output needs a folder";

@@ -1,6 +1,7 @@
 #include "desktop/FileManagerActions.h"
 
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 #include "engine/Text.h"
 #include "i18n/Catalogue.h"
 #include "i18n/CatalogueKeys.h"
@@ -78,10 +79,11 @@ TActionFile ProgramDesktopEntry(const std::string& main, const std::string& prog
     }
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += "Actions=";
-    for (const TOutputFormat& row : kOutputFormats) text += "Convert" + std::string(row.Name) + ";";
+    for (const TOutputFormat* format : WritableOutputFormats())
+        text += "Convert" + std::string(format->Name) + ";";
     text += "\n";
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string name(row.Name);
+    for (const TOutputFormat* format : WritableOutputFormats()) {
+        const std::string name(format->Name);
         text += "\n[Desktop Action Convert" + name + "]\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += "Exec=" + AutoCommand(program, name) + "\n";
@@ -91,14 +93,15 @@ TActionFile ProgramDesktopEntry(const std::string& main, const std::string& prog
 
 TActionFile DolphinServiceMenu(const std::string& program) {
     std::string actions;
-    for (const TOutputFormat& row : kOutputFormats) actions += "Convert" + std::string(row.Name) + ";";
+    for (const TOutputFormat* format : WritableOutputFormats())
+        actions += "Convert" + std::string(format->Name) + ";";
     std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
     text += std::string("MimeType=") + kActionMimeTypes + "\n";
     text += "Actions=" + actions + "\n";
     text += Localised("X-KDE-Submenu", [](const char* lang) { return SubmenuName(lang); });
     text += "Icon=ornifex\n";
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string name(row.Name);
+    for (const TOutputFormat* format : WritableOutputFormats()) {
+        const std::string name(format->Name);
         text += "\n[Desktop Action Convert" + name + "]\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += "Icon=ornifex\n";
@@ -109,8 +112,8 @@ TActionFile DolphinServiceMenu(const std::string& program) {
 
 std::vector<TActionFile> FileManagerActionFiles(const std::string& program) {
     std::vector<TActionFile> files;
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string name(row.Name);
+    for (const TOutputFormat* format : WritableOutputFormats()) {
+        const std::string name(format->Name);
         std::string text = "[Desktop Entry]\nType=Action\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         // pcmanfm labels an entry with its tooltip, so the two say the same.
@@ -127,8 +130,8 @@ std::vector<TActionFile> FileManagerActionFiles(const std::string& program) {
 
 std::vector<TActionFile> NemoActionFiles(const std::string& program) {
     std::vector<TActionFile> files;
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string name(row.Name);
+    for (const TOutputFormat* format : WritableOutputFormats()) {
+        const std::string name(format->Name);
         std::string text = "[Nemo Action]\nActive=true\n";
         text += Localised("Name", [&](const char* lang) { return ConvertToName(name, lang); });
         text += Localised("Comment", [&](const char* lang) { return ConvertToTooltip(name, lang); });

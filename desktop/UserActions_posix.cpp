@@ -12,6 +12,7 @@
 #include "desktop/UserActions.h"
 #include "engine/ConversionPaths.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 
@@ -269,8 +270,8 @@ std::vector<TActionFile> NautilusScripts(const std::string& program,
         text += "exec " + ShellWord(program) + " /auto " + arguments + " \"$@\"\n";
         scripts.push_back({file, text});
     };
-    for (const TOutputFormat& row : kOutputFormats)
-        script(ConvertToName(std::string(row.Name)), std::string(row.Name));
+    for (const TOutputFormat* row : WritableOutputFormats())
+        script(ConvertToName(std::string(row->Name)), std::string(row->Name));
     for (const std::string& preset : presets) script(preset, "--preset " + ShellWord(preset));
     return scripts;
 }
@@ -280,8 +281,8 @@ std::string ThunarActionElements(const std::string& program, const std::vector<s
     for (const std::string ext : kThunarExtensions) patterns += "*." + ext + ";*." + UpperAscii(ext) + ";";
     patterns.pop_back();
     std::string text;
-    for (const TOutputFormat& row : kOutputFormats) {
-        const std::string format(row.Name);
+    for (const TOutputFormat* row : WritableOutputFormats()) {
+        const std::string format(row->Name);
         text += "<action>\n\t<icon>ornifex</icon>\n";
         text += "\t<name>" + XmlText(ConvertToName(format, "en")) + "</name>\n";
         for (const TActionLanguage& language : ActionLanguages())

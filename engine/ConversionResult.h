@@ -27,6 +27,7 @@ enum class TFailure {
     JpegPrecision,         // a JPEG of more than 8 bits per sample
     OldJpegTiff,           // a TIFF with the old-style JPEG compression
     MisreadGreyAlphaTiff,  // a TIFF of grey and transparency laid out as ImageMagick misreads it
+    WrongFormat,           // the tool wrote another format than the output's name says; detail: what
 };
 
 struct TConversionResult {

@@ -59,12 +59,6 @@ TShareLimits ShareLimits(unsigned long long memoryShare) {
 // The lower of two limits, where 0 is none.
 unsigned long long Lower(unsigned long long a, unsigned long long b) { return a == 0 ? b : std::min(a, b); }
 
-// Ghostscript's PNG carries an sRGB profile that its bitmap does not: dropped, so that the page
-// comes out as from the bitmap (and a grey page's PNG draws no remark for an RGB profile).
-std::string RenderedPageOptions(const TMagickContext& context) {
-    return context.renderedPage ? "+profile icc " : "";
-}
-
 // A JPEG is one frame that fills its canvas, which "-coalesce" would only copy (a second full
 // picture in memory, and its time) to the same result.
 std::string CoalesceOption(const std::string& format) {
@@ -72,6 +66,14 @@ std::string CoalesceOption(const std::string& format) {
 }
 
 }  // namespace
+
+std::string RenderedPageOptions(const TMagickContext& context) {
+    return context.renderedPage ? "+profile icc " : "";
+}
+
+std::string AssignedProfileOption(const TMagickContext& context) {
+    return context.profile.empty() ? std::string() : "-profile " + QuoteArg(context.profile) + " ";
+}
 
 std::string MagickLimitOptions(unsigned long long memoryShare) {
     if (memoryShare == 0) return "";
@@ -127,8 +129,7 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
     }
     return MagickLimitOptions(context.memoryShare) + options.input +
            MagickInputArg(inputPath, context.frames ? *context.frames : FrameSelector(settings)) + " " +
-           (context.profile.empty() ? std::string() : "-profile " + QuoteArg(context.profile) + " ") +
-           options.output + MagickOutputArg(outputPath);
+           AssignedProfileOption(context) + options.output + MagickOutputArg(outputPath);
 }
 
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,

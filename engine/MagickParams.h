@@ -66,6 +66,14 @@ std::string MagickInputArg(const std::string& path, const std::string& selector)
 // An output path, quoted; ImageMagick always expands '%' escapes in names it writes.
 std::string MagickOutputArg(const std::string& path);
 
+// Ghostscript's PNG carries an sRGB profile that its bitmap does not: dropped (after the input),
+// so that the page comes out as from the bitmap (and a grey page's PNG draws no remark for an RGB
+// profile).
+std::string RenderedPageOptions(const TMagickContext& context);
+
+// The context's profile given to the input as its own (right after the input), or "".
+std::string AssignedProfileOption(const TMagickContext& context);
+
 // The direct route's parameters: input options, input, output options (with the output format's
 // quality rule), output.
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,

@@ -15,12 +15,19 @@ enum class TQualityRule {
     Webp,
     // cjpeg's own -quality; ImageMagick writes only the bitmap.
     Cjpeg,
+    // libheif's quality (0 to 100) as it stands; lossless at 100 (EncoderParams.h).
+    Heif,
+    // cjxl's --quality, which follows libjpeg's scale; lossless at 100 (EncoderParams.h).
+    Jxl,
 };
 
 // The tools that write the output.
 enum class TConversionRoute {
     Magick,           // ImageMagick writes it directly
     BitmapThenCjpeg,  // ImageMagick writes an uncompressed bitmap of the first frame, cjpeg encodes it
+    // ImageMagick writes a lossless PNG of the first frame, the format's own encoder (heif-enc,
+    // cjxl) encodes it; a JPEG goes to cjxl as it is (EncoderConversion.h).
+    PngThenEncoder,
 };
 
 struct TOutputFormat {
@@ -41,6 +48,10 @@ inline constexpr TOutputFormat kOutputFormats[] = {
     {"GIF", "", "gif", true, false, TQualityRule::ByInput, TConversionRoute::Magick},
     {"WEBP", "", "webp", true, true, TQualityRule::Webp, TConversionRoute::Magick},
     {"TIFF", "TIF", "tiff", false, true, TQualityRule::ByInput, TConversionRoute::Magick},
+    // The encoders take the metadata from the PNG between (EncoderConversion.h), as far as each can.
+    {"AVIF", "", "avif", false, true, TQualityRule::Heif, TConversionRoute::PngThenEncoder},
+    {"HEIC", "HEIF", "heic", false, true, TQualityRule::Heif, TConversionRoute::PngThenEncoder},
+    {"JXL", "JPEGXL", "jxl", false, true, TQualityRule::Jxl, TConversionRoute::PngThenEncoder},
 };
 
 // The first row: what a conversion writes when nothing else was chosen.
@@ -58,7 +69,7 @@ const TOutputFormat* OutputFormatTyped(std::string_view typed);
 // The row's extension as text.
 std::string OutputExtension(const TOutputFormat& format);
 
-// The names in lower case as a sentence lists them: "jpg, png, gif, webp or tiff".
+// The names in lower case as a sentence lists them: "jpg, png, gif, webp, tiff, avif, heic or jxl".
 std::string OutputFormatList();
 
 }  // namespace ornifex

@@ -130,11 +130,17 @@ bool Write(Exiv2::Image& image, const std::string& path, TMessages& messages, bo
     }
 }
 
-// Takes EXIF, XMP and IPTC out of target; false when they may still be in it.
-bool Strip(const std::string& target, TMessages& messages) {
+// Takes EXIF, XMP and IPTC out of target, with keepOrientation all but an EXIF orientation other
+// than 1; false when they may still be in it.
+bool Strip(const std::string& target, TMessages& messages, bool keepOrientation = false) {
     try {
         ImagePtr image = Open(target);
+        const Exiv2::ExifKey key("Exif.Image.Orientation");
+        const auto found = image->exifData().findKey(key);
+        const long orientation = keepOrientation && found != image->exifData().end() ? found->toLong() : 1;
         Clear(*image, messages);
+        if (orientation > 1 && orientation <= 8)
+            image->exifData()["Exif.Image.Orientation"] = static_cast<uint16_t>(orientation);
         bool written = false;
         return Write(*image, target, messages, written) && written;
     } catch (const std::exception& error) {
@@ -194,10 +200,26 @@ TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string&
     return messages.Outcome(intact && (written || !profileOnly));
 }
 
-TMetadataOutcome StripPhotoMetadata(const std::string& target) {
+TMetadataOutcome StripPhotoMetadata(const std::string& target, bool keepOrientation) {
     TMessages messages;
-    const bool stripped = Strip(target, messages);
+    const bool stripped = Strip(target, messages, keepOrientation);
     return messages.Outcome(stripped);
+}
+
+std::string UprightExifBlock(const std::string& source) {
+    TMessages messages;
+    std::string block;
+    Try(messages, [&] {
+        const ImagePtr image = Open(source);
+        Exiv2::ExifData exif = image->exifData();
+        if (exif.empty()) return;
+        Exiv2::XmpData xmp;
+        Upright(exif, xmp);
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        block.assign(blob.begin(), blob.end());
+    });
+    return block;
 }
 
 std::string PhotoDateTaken(const std::string& path) {

@@ -31,7 +31,12 @@ TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string&
 std::string PhotoDateTaken(const std::string& path);
 
 // Removes EXIF, XMP and IPTC from target, keeping its colour profile. Not ok when that could not be
-// done.
-TMetadataOutcome StripPhotoMetadata(const std::string& target);
+// done. With keepOrientation an EXIF orientation other than 1 stays, alone: for a file whose pixels
+// were not turned (a JPEG recompressed as it is), which would else show on its side.
+TMetadataOutcome StripPhotoMetadata(const std::string& target, bool keepOrientation = false);
+
+// source's EXIF as an encoder embeds it (a TIFF structure, as a PNG's eXIf chunk holds it), set upright
+// and without its preview as CopyPhotoMetadata sets it; "" when it has none Exiv2 can read.
+std::string UprightExifBlock(const std::string& source);
 
 }  // namespace ornifex

@@ -12,6 +12,8 @@ namespace ornifex {
 inline constexpr const char* kMagickTool = "vendor/magick";
 inline constexpr const char* kCjpegTool = "vendor/cjpeg";
 inline constexpr const char* kGhostscriptTool = "vendor/gs";
+inline constexpr const char* kHeifEncTool = "vendor/heif-enc";  // libheif's encoder: AVIF and HEIC
+inline constexpr const char* kCjxlTool = "vendor/cjxl";         // JPEG XL's encoder
 
 // A tool run that has not ended after this long is ended with everything it started.
 inline constexpr std::chrono::minutes kToolTimeLimit{30};
@@ -30,6 +32,7 @@ struct ToolRun {
     bool timedOut = false;
     bool stopped = false;    // ended by the job's stop source
     bool signalled = false;  // ended by a signal, ours or another's
+    int exitCode = -1;       // the tool's exit status when it exited by itself, else -1
     bool Unfinished() const { return timedOut || stopped || signalled; }
 };
 
@@ -45,7 +48,7 @@ struct ToolOptions {
 
 // Runs tool with a Windows-style parameter string (split by the C runtime's rules, never by a
 // shell), in the tool's own folder, and collects its standard output and error in writing order
-// until every writer has closed them; then reaps it. The tool's exit code is not read.
+// until every writer has closed them; then reaps it, keeping its exit status.
 // Blocks until then, until the time limit has passed, or until the calling thread's job is
 // stopped: the tool and every process in its process group are then killed. The tool also dies
 // with the calling thread, so a program killed outright leaves no tool running. With a job that

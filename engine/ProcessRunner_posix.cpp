@@ -52,12 +52,13 @@ void CloseFd(int fd) {
     if (fd >= 0) ::close(fd);  // never retried on EINTR: the descriptor is gone either way on Linux
 }
 
-// Reaps pid and tells whether a signal ended it.
-bool Reap(pid_t pid) {
+// Reaps pid and tells whether a signal ended it; exitCode takes its exit status when it exited.
+bool Reap(pid_t pid, int* exitCode = nullptr) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
     }
+    if (exitCode && WIFEXITED(status)) *exitCode = WEXITSTATUS(status);
     return WIFSIGNALED(status);
 }
 
@@ -297,7 +298,7 @@ ToolRun RunTool(const std::string& tool, const std::string& params, const ToolOp
     // The group is killed before the tool is reaped, so its number cannot have been reused.
     if (mustKill) ::kill(-pid, SIGKILL);
     unlist();
-    run.signalled = Reap(pid);
+    run.signalled = Reap(pid, &run.exitCode);
     run.stopped = stop && stop->StopRequested() && (mustKill || run.signalled);
     return run;
 }

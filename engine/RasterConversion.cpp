@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/ConversionPaths.h"
+#include "engine/EncoderConversion.h"
+#include "engine/EncoderParams.h"
 #include "engine/FileFormat.h"
 #include "engine/InputRoutes.h"
 #include "engine/MagickMessages.h"
@@ -18,6 +20,7 @@
 #include "engine/OutputFile.h"
 #include "engine/OutputFormats.h"
 #include "engine/OutputNames.h"
+#include "engine/OutputSignature.h"
 #include "engine/PhotoMetadata.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureSize.h"
@@ -191,8 +194,13 @@ std::string FirstLine(const std::string& text) {
 }
 
 // The rename into place, or why there is no output: a tool that printed nothing and wrote nothing
-// (a missing tool) says nothing more.
-TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed) {
+// (a missing tool) says nothing more. A file that is not the format its name says never stands.
+TConversionResult Committed(TOutputFile& output, TConversionResult result, const std::string& printed,
+                            const TOutputFormat& format) {
+    if (IsNonEmptyFile(output.WorkingPath())) {
+        if (const std::string mismatch = SignatureMismatch(format, output.WorkingPath()); !mismatch.empty())
+            return TConversionResult(TFailure::WrongFormat, FileNameOf(output.Path()) + " " + mismatch);
+    }
     if (output.Commit()) return result;
     if (!output.TrashError().empty())
         return TConversionResult(TFailure::ToolMessage,
@@ -247,7 +255,7 @@ TConversionResult ConvertDirect(const ConvertSettings& settings, const std::stri
     TConversionResult judged = Judged(run, at, scratch);
     if (!judged) return judged;
     if (!WithMetadata(settings, format, input.source(), output.WorkingPath(), judged)) return judged;
-    return Committed(output, std::move(judged), run.output);
+    return Committed(output, std::move(judged), run.output, *settings.SaveFormat);
 }
 
 TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std::string& format, int percent,
@@ -288,7 +296,51 @@ TConversionResult ConvertThroughCjpeg(const ConvertSettings& settings, const std
         return written;
     // cjpeg leaves an empty file behind for an empty or cut-short bitmap.
     if (!WithMetadata(settings, format, input.source(), output.WorkingPath(), judged)) return judged;
-    return Committed(output, std::move(judged), jpegRun.output);
+    return Committed(output, std::move(judged), jpegRun.output, *settings.SaveFormat);
+}
+
+// A JPEG recompressed by cjxl as it is; a failure of cjxl's (a kind of JPEG it cannot take as it
+// is, such as CMYK) is only known to have happened: the pixels' way is then taken.
+TConversionResult ConvertJpegAsItIs(const ConvertSettings& settings, const InputName& input,
+                                    TOutputFile& output, const TScratchFolder& scratch) {
+    TMetadataOutcome prepared;
+    const std::string jpeg = JpegForCjxl(settings, input.file(), scratch.path(), prepared);
+    if (jpeg.empty()) return TConversionResult(TFailure::ToolMessage, prepared.note);
+    TConversionResult result = RunEncoder(settings, jpeg, output.WorkingPath(), true, scratch.path());
+    AddNote(result, prepared.note);
+    return result;
+}
+
+// ImageMagick writes the picture as a PNG, which the format's encoder turns into the output.
+TConversionResult ConvertThroughEncoder(const ConvertSettings& settings, const std::string& format,
+                                        int percent, const InputName& input, TOutputFile& output,
+                                        const TScratchFolder& scratch, const TMagickContext& context) {
+    if (TakesJpegAsItIs(settings, format, percent)) {
+        TConversionResult asItIs = ConvertJpegAsItIs(settings, input, output, scratch);
+        if (asItIs || asItIs.failure == TFailure::Stopped || asItIs.failure == TFailure::TimedOut)
+            return asItIs ? Committed(output, std::move(asItIs), "", *settings.SaveFormat) : asItIs;
+        RemoveFileQuietly(output.WorkingPath());
+    }
+    const std::string pngPath = scratch.path() + "between.png";
+    const TJudging at{input,
+                      format,
+                      {input.file(), pngPath, output.WorkingPath()},
+                      {scratch.path(), FolderOf(output.WorkingPath())}};
+    const ToolRun pngRun =
+        RunTool(ToolPath(kMagickTool),
+                IntermediatePngParams(settings, format, percent, input.path(), pngPath, context),
+                ToolOptions{scratch.path()});
+    TConversionResult judged = Judged(pngRun, at, scratch);
+    if (!judged) return judged;
+    if (!IsNonEmptyFile(pngPath)) return TConversionResult(TFailure::ToolMessage, FirstLine(pngRun.output));
+    const TMetadataOutcome carried = PrepareBetween(settings, input.source(), pngPath);
+    if (!carried.ok) return TConversionResult(TFailure::ToolMessage, carried.note);
+    AddNote(judged, carried.note);
+    const TConversionResult encoded =
+        RunEncoder(settings, pngPath, output.WorkingPath(), false, scratch.path());
+    RemoveFileQuietly(pngPath);
+    if (!encoded) return encoded;
+    return Committed(output, std::move(judged), "", *settings.SaveFormat);
 }
 
 // What a picture may take: the job's share, or outside a batch what the system has.
@@ -364,6 +416,8 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
     TConversionResult result =
         settings.SaveFormat->Route == TConversionRoute::BitmapThenCjpeg
             ? ConvertThroughCjpeg(settings, format, percent, input, output, scratch, context)
+        : settings.SaveFormat->Route == TConversionRoute::PngThenEncoder
+            ? ConvertThroughEncoder(settings, format, percent, input, output, scratch, context)
             : ConvertDirect(settings, format, percent, input, output, scratch, context);
     if (result && CurrentJob().Outputs) CurrentJob().Outputs->push_back(output.Path());
     return result;

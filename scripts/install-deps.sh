@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev googletest
-  imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel libjxl-tools
+  imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
+  libheif-examples libjxl-tools
   libexiv2-dev exiv2 colord-data libglib2.0-dev libtomlplusplus-dev
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core

@@ -321,6 +321,8 @@ TEST_F(BatchWindowTest, TheAutomaticWindowSaysWhatItAppliesAndTakesNoFilesOnceDo
 TEST_F(BatchWindowTest, AClickOnTheMenuMarkOpensTheFormatMenuAndStartsNothing) {
     MakeSolidImage(files.file("cat.jpg"));
     TMainWindow& w = MakeWindow();
+    // At the top of the test screen, so that the format menu has room below the button.
+    w.move(w.x(), 0);
     const WindowParts p(w);
     DropPaths(p.list->viewport(), {QString::fromStdString(files.file("cat.jpg"))});
     TStyledButton* start = p.start;

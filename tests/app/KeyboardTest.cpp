@@ -189,6 +189,8 @@ TEST_F(KeyboardTest, MenusOpenFromTheKeyboardAndCtrlOAddsFiles) {
     MakeSolidImage(files.file("a.png"));
     MakeSolidImage(files.file("b.png"));
     TMainWindow& w = ActiveWindow();
+    // At the top of the test screen, so that the format menu has room below the button.
+    w.move(w.x(), 0);
     const WindowParts p(w);
     w.setFileChooser([&](bool folder, const QString&) {
         EXPECT_FALSE(folder);

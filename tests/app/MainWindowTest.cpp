@@ -24,6 +24,7 @@
 #include "app/SettingsPage.h"
 #include "app/StartButton.h"
 #include "engine/OutputFormats.h"
+#include "engine/OutputSupport.h"
 #include "i18n/Translate.h"
 #include "service/Update.h"
 #include "tests/app/WindowFixture.h"
@@ -269,6 +270,29 @@ TEST_F(MainWindowTest, EachOutputFormatIsARadioButtonAndAMenuEntryCarryingItsNam
         ClickRadio(radios[row]);
         EXPECT_EQ(Stored("format").toString(), name);
     }
+}
+
+TEST_F(MainWindowTest, AFormatThatCannotBeWrittenHereIsShownDisabledWithTheReason) {
+    SetMissingEncodersForTesting({"JXL"});
+    TMainWindow& w = MakeWindow();
+    const WindowParts p(w);
+    const qsizetype jxl = static_cast<qsizetype>(FindOutputFormat("JXL") - kOutputFormats);
+    QAbstractButton* radio = p.formatButtons[jxl];
+    QAction* entry = p.formatMenu->actions()[jxl];
+    const bool radioEnabled = radio->isEnabled();
+    const bool entryEnabled = entry->isEnabled();
+    entry->setEnabled(true);
+    entry->trigger();
+    const TOutputFormat* chosen = w.state().Choices().Format;
+    SetMissingEncodersForTesting({});
+    EXPECT_FALSE(radioEnabled);
+    EXPECT_FALSE(entryEnabled);
+    EXPECT_TRUE(radio->toolTip().contains(QStringLiteral("libjxl-tools (cjxl)")))
+        << radio->toolTip().toStdString();
+    EXPECT_TRUE(entry->toolTip().contains(QStringLiteral("libjxl-tools (cjxl)")));
+    EXPECT_NE(chosen, FindOutputFormat("JXL")) << "not chosen even when asked";
+    EXPECT_TRUE(p.formatButtons[jxl - 1]->isEnabled());
+    EXPECT_TRUE(p.formatButtons[jxl - 1]->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, StoredValuesAreShownWithinTheirRanges) {

@@ -121,8 +121,8 @@ TEST(FailureText, EveryReasonIsCataloguedInSevenLanguages) {
         lines.push_back(line);
     }
     const char* const codes[] = {"ko", "en", "ja", "zh", "ru", "it", "fr"};
-    for (int kind = static_cast<int>(TFailure::NotAnImage);
-         kind <= static_cast<int>(TFailure::MisreadGreyAlphaTiff); ++kind) {
+    for (int kind = static_cast<int>(TFailure::NotAnImage); kind <= static_cast<int>(TFailure::WrongFormat);
+         ++kind) {
         for (const bool withDetail : {false, true}) {
             const TFailureWords words = FailureWords(static_cast<TFailure>(kind), withDetail);
             SCOPED_TRACE(words.english);

@@ -179,7 +179,7 @@ TEST_F(ConvertCommandTest, UsageErrorsExitWithTwoAndOneLine) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err,
-              "ornifex-convert: unknown format 'bmp' (jpg, png, gif, webp or tiff)\n"
+              "ornifex-convert: unknown format 'bmp' (jpg, png, gif, webp, tiff, avif, heic or jxl)\n"
               "Try 'ornifex-convert --help'.\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"-f", "png"}, {"x.png"}, {"-f", "png", "-q", "x", "a"}, {"--nope"}})

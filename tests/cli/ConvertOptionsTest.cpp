@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/ConvertOptions.h"
+#include "engine/OutputSupport.h"
 
 namespace ornifex {
 namespace {
@@ -25,6 +26,9 @@ TEST(ConvertOptions, ReadsEveryOptionInEachOfItsForms) {
     cases.push_back({{"x.png", "--format", "gif", "-"}, Expect("GIF", {"x.png", "-"})});
     cases.push_back({{"-f", "jpeg", "a"}, Expect("JPG", {"a"})});
     cases.push_back({{"-f", "Tif", "a"}, Expect("TIFF", {"a"})});
+    cases.push_back({{"-f", "Avif", "a"}, Expect("AVIF", {"a"})});
+    cases.push_back({{"-f", "heif", "a"}, Expect("HEIC", {"a"})});
+    cases.push_back({{"-fjXl", "a"}, Expect("JXL", {"a"})});
     {
         TConvertOptions all = Expect("JPG", {"in"});
         all.Output = "out dir";
@@ -107,8 +111,8 @@ TEST(ConvertOptions, EachSizeReachesTheSettings) {
 
 TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"a.jpg"}, "the output format is missing (-f jpg, png, gif, webp or tiff)"},
-        {{"-f", "bmp", "a.jpg"}, "unknown format 'bmp' (jpg, png, gif, webp or tiff)"},
+        {{"a.jpg"}, "the output format is missing (-f jpg, png, gif, webp, tiff, avif, heic or jxl)"},
+        {{"-f", "bmp", "a.jpg"}, "unknown format 'bmp' (jpg, png, gif, webp, tiff, avif, heic or jxl)"},
         {{"-f", "png"}, "no files or folders to convert"},
         {{"-f"}, "--format needs a value"},
         {{"--colour", "-f", "png", "a"}, "unknown option '--colour'"},
@@ -149,6 +153,19 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongInOneLine) {
         EXPECT_EQ(parsed.Error, error);
         EXPECT_EQ(parsed.Error.find('\n'), std::string::npos);
     }
+}
+
+TEST(ConvertOptions, AFormatThatCannotBeWrittenHereIsAUsageErrorNamingItsPackage) {
+    SetMissingEncodersForTesting({"JXL", "HEIC"});
+    const TParsedOptions jxl = ParseConvertOptions({"-f", "JXL", "a.png"});
+    const TParsedOptions heic = ParseConvertOptions({"--format=heic", "a.png"});
+    const TParsedOptions avif = ParseConvertOptions({"-f", "avif", "a.png"});
+    SetMissingEncodersForTesting({});
+    EXPECT_FALSE(jxl.Ok);
+    EXPECT_EQ(jxl.Error, "jxl cannot be written here: install libjxl-tools (cjxl)");
+    EXPECT_FALSE(heic.Ok);
+    EXPECT_EQ(heic.Error, "heic cannot be written here: install libheif-examples (heif-enc)");
+    EXPECT_TRUE(avif.Ok) << avif.Error;
 }
 
 }  // namespace

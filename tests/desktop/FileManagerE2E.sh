@@ -100,7 +100,18 @@ case $manager in
       [ "${listed[i]}" = ornifex-convert-to-png.desktop ] && break
     done
     keys+=(Return) ;;
-  caja) title='^pics$' keys=(Up Up Right Down Down Return) ;;
+  caja)
+    # caja lists its actions in the order of a folder walk unless asked to sort them by name.
+    mkdir -p "$XDG_CONFIG_HOME/caja-actions"
+    printf '[runtime]\nitems-list-order-mode=AscendingOrder\n' >"$XDG_CONFIG_HOME/caja-actions/caja-actions.conf"
+    # Opening the submenu selects its first entry.
+    title='^pics$' keys=(Up Up Right)
+    mapfile -t names < <(sed -n 's/^Name=//p' "$work/stage/usr/share/file-manager/actions"/*.desktop | LC_ALL=C sort)
+    for entry in "${names[@]}"; do
+      [ "$entry" = "Convert to PNG" ] && break
+      keys+=(Down)
+    done
+    keys+=(Return) ;;
   thunar) title='^pics - Thunar$' keys=(Up Up Right Down Return); "$ornifex" --install-file-manager-actions ;;
   nemo) title='^pics$' keys=(Up Up Up Up Up Up Up Up Up Up Up Return) ;;
   *) echo "unknown file manager $manager"; exit 2 ;;

@@ -10,6 +10,7 @@
 
 #include "desktop/FileManagerActions.h"
 #include "desktop/UserActions.h"
+#include "engine/OutputSupport.h"
 #include "i18n/Catalogue.h"
 #include "tests/support/TempDir.h"
 
@@ -88,6 +89,24 @@ TEST_F(UserActions, SystemEntriesRunTheProgramByItsPath) {
             EXPECT_NE(file.text.find("\nExec=\"/opt/it's here/ornifex\" /auto "), std::string::npos)
                 << file.name;
     }
+}
+
+TEST_F(UserActions, AFormatThatCannotBeWrittenHereGetsNoEntry) {
+    SetMissingEncodersForTesting({"JXL"});
+    const std::vector<TActionFile> files = FileManagerActionFiles(program_);
+    const std::vector<TActionFile> nemo = NemoActionFiles(program_);
+    const std::string dolphin = DolphinServiceMenu(program_).text;
+    const std::vector<TActionFile> scripts = NautilusScripts(program_);
+    const std::string thunar = ThunarActionElements(program_);
+    SetMissingEncodersForTesting({});
+    EXPECT_EQ(files.size(), std::size(kOutputFormats) - 1);
+    EXPECT_EQ(nemo.size(), std::size(kOutputFormats) - 1);
+    EXPECT_EQ(scripts.size(), std::size(kOutputFormats) - 1);
+    for (const auto& file : files) EXPECT_EQ(file.name.find("jxl"), std::string::npos) << file.name;
+    EXPECT_EQ(dolphin.find("JXL"), std::string::npos);
+    EXPECT_EQ(thunar.find("/auto JXL"), std::string::npos) << "JPEG XL is still read, but not written";
+    EXPECT_NE(thunar.find("/auto AVIF"), std::string::npos);
+    EXPECT_EQ(FileManagerActionFiles(program_).size(), std::size(kOutputFormats));
 }
 
 TEST_F(UserActions, ThunarListKeepsTheUsersBytesAndTakesOursOnce) {

@@ -27,9 +27,17 @@ using test::IdentifiedAs;
 using test::Probe;
 using test::Settings;
 
-// The colour of a picture's pixel as ImageMagick names it ("srgb(255,0,0)", "red", ...).
+// The colour of a picture's pixel as ImageMagick names it ("srgb(255,0,0)", "red", ...). ImageMagick
+// 6 reads no JPEG XL and misreads AVIF: their own decoders draw those first.
 std::string PixelAt(const std::string& path, int x, int y) {
-    return test::RunProgram({test::MagickTool(), path + "[0]", "-format",
+    test::TempDir scratch;
+    std::string read = path;
+    const std::string ext = fs::path(path).extension().string();
+    if (ext == ".jxl" || ext == ".avif" || ext == ".heic") {
+        read = scratch.file("decoded.png");
+        test::Execute({ext == ".jxl" ? "/usr/bin/djxl" : "/usr/bin/heif-convert", path, read});
+    }
+    return test::RunProgram({test::MagickTool(), read + "[0]", "-format",
                              "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
 }
 

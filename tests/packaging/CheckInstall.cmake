@@ -38,7 +38,7 @@ endif()
 check_bin_link(ornifex-convert ${cli})
 set(bin ${STAGE}/usr/bin/ornifex-convert)
 
-foreach(tool magick cjpeg gs djxl)
+foreach(tool magick cjpeg gs heif-enc cjxl djxl)
   set(link ${appdir}/vendor/${tool})
   if(NOT IS_SYMLINK ${link})
     message(FATAL_ERROR "vendor/${tool} is not a link")

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -241,13 +242,30 @@ ImageProbe Probe(const std::string& path) {
     fs::copy_file(path, copy, ec);
     ImageProbe probe;
     if (ec) return probe;
-    const std::string printed = RunProgram({kIdentify, "-format", "%m %w %h\n", copy});
+    // ImageMagick 6 reads no JPEG XL, and calls every HEIF file HEIC: djxl decodes the one, and the
+    // brand tells the other.
+    std::string head(32, '\0');
+    {
+        std::ifstream in(copy, std::ios::binary);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    const bool jxl = head.rfind("\xFF\x0A", 0) == 0 || head.rfind(std::string("\0\0\0\x0CJXL ", 8), 0) == 0;
+    const bool avif = head.size() >= 12 && head.compare(4, 8, "ftypavif") == 0;
+    std::string read = copy;
+    if (jxl) {
+        read = scratch.file("decoded.png");
+        if (Execute({"/usr/bin/djxl", copy, read}).status != 0) return probe;
+    }
+    const std::string printed = RunProgram({kIdentify, "-format", "%m %w %h\n", read});
     std::istringstream lines(printed);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         ImageProbe frame;
         if (!(fields >> frame.format >> frame.width >> frame.height)) return ImageProbe{};
+        if (jxl) frame.format = "JXL";
+        if (avif && frame.format == "HEIC") frame.format = "AVIF";
         if (probe.frames == 0) probe = frame;
         ++probe.frames;
     }

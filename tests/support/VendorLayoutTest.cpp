@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 
 TEST(VendorLayout, EveryToolLinkLeadsToAnExecutable) {
     const fs::path exe = fs::read_symlink("/proc/self/exe");
-    for (const char* tool : {"magick", "cjpeg", "gs", "djxl"}) {
+    for (const char* tool : {"magick", "cjpeg", "gs", "heif-enc", "cjxl", "djxl"}) {
         const fs::path link = exe.parent_path() / "vendor" / tool;
         ASSERT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_EQ(access(link.c_str(), X_OK), 0)
