@@ -37,7 +37,7 @@ int TrashInChild(const std::string& home, const std::string& path) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
-// A "DeletionDate=YYYY-MM-DDThh:mm:ss" line, as the trash spec writes it.
+// A "DeletionDate=YYYY-MM-DDThh:mm:ss" line, as the freedesktop.org trash standard writes it.
 bool IsDeletionDate(const std::string& info) {
     const std::string key = "\nDeletionDate=";
     const std::size_t at = info.find(key);
