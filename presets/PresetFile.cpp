@@ -15,6 +15,7 @@
 #include "engine/ConversionPaths.h"
 #include "engine/OutputNames.h"
 #include "engine/SpecialFolders.h"
+#include "engine/WholeFile.h"
 
 namespace ornifex {
 
@@ -364,26 +365,7 @@ std::string TPresetFile::Write(const std::vector<TPreset>& presets) {
     if (const int error = MakeFolder(FolderOf(FPath))) return FolderOf(FPath) + ": " + std::strerror(error);
     struct stat st {};
     const mode_t mode = ::stat(FPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-    std::string temp = FPath + ".ornifex-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return FPath + ": " + std::strerror(errno);
-    int error = 0;
-    if (::fchmod(fd, mode) != 0) error = errno;
-    for (std::size_t done = 0; !error && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), FPath.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
-        return FPath + ": " + std::strerror(error);
-    }
+    if (const int error = WriteFileWhole(FPath, text, mode)) return FPath + ": " + std::strerror(error);
     FRead = false;
     Refresh();
     return {};
