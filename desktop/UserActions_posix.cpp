@@ -14,8 +14,8 @@
 #include "engine/OutputFormats.h"
 #include "engine/OutputSupport.h"
 #include "engine/SpecialFolders.h"
-#include "engine/WholeFile.h"
 #include "engine/Text.h"
+#include "engine/WholeFile.h"
 
 namespace ornifex {
 
