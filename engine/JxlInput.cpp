@@ -1,8 +1,5 @@
 #include "engine/JxlInput.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "engine/MagickParams.h"
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
+#include "engine/PositionalFile.h"
 #include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
@@ -27,33 +25,6 @@ namespace {
 constexpr int kMostBoxes = 64;
 // Enough of the codestream for its size and image metadata up to the extra channels' count.
 constexpr std::size_t kHeaderBytes = 64;
-
-class TFile {
-public:
-    explicit TFile(const std::string& path)
-        : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
-    ~TFile() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    bool Read(std::uint64_t offset, unsigned char* out, std::size_t size) const {
-        return ReadSome(offset, out, size) == size;
-    }
-    // What of size bytes at offset the file holds.
-    std::size_t ReadSome(std::uint64_t offset, unsigned char* out, std::size_t size) const {
-        if (FFd < 0 || offset >= (1ull << 62)) return 0;
-        const ssize_t got = ::pread(FFd, out, size, static_cast<off_t>(offset));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    bool AtEnd(std::uint64_t offset) const {
-        unsigned char byte = 0;
-        return ReadSome(offset, &byte, 1) == 0;
-    }
-
-private:
-    int FFd;
-};
 
 // The codestream's bits, least significant first, as its header is packed.
 class TBits {
@@ -181,7 +152,7 @@ std::string DjxlComplaint(const std::string& output) {
 }  // namespace
 
 TJxlHeader ReadJxlHeader(const std::string& path) {
-    const TFile file(path);
+    const TPositionalFile file(path);
     unsigned char header[16];
     unsigned char start[kHeaderBytes];
     if (!file.Read(0, header, 2)) return {};

@@ -1,8 +1,5 @@
 #include "engine/TiffPages.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -13,6 +10,7 @@
 #include "engine/NameOrder.h"
 #include "engine/OutputFile.h"
 #include "engine/OutputNames.h"
+#include "engine/PositionalFile.h"
 #include "engine/ToolControl.h"
 
 namespace ornifex {
@@ -26,19 +24,10 @@ constexpr std::uint32_t kLong = 4;
 // More entries than any directory holds; a count beyond it is not believed.
 constexpr std::uint32_t kMostEntries = 4096;
 
-class TFile {
+// The file with the byte order its header names.
+class TFile : public TPositionalFile {
 public:
-    explicit TFile(const std::string& path)
-        : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
-    ~TFile() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-
-    bool Read(std::uint64_t offset, unsigned char* out, std::size_t size) const {
-        return FFd >= 0 && ::pread(FFd, out, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
-    }
+    using TPositionalFile::TPositionalFile;
     std::uint32_t Number(const unsigned char* bytes, std::size_t size) const {
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < size; ++i)
@@ -46,9 +35,6 @@ public:
         return value;
     }
     bool bigEndian = false;
-
-private:
-    int FFd;
 };
 
 }  // namespace
