@@ -1,5 +1,9 @@
 #include "bench/BenchSupport.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +159,28 @@ std::string MakeBenchRoot() {
         std::exit(1);
     }
     return root;
+}
+
+std::size_t BareWalk(const std::string& dir) {
+    std::size_t files = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + name;
+        if (e->d_type == DT_DIR) {
+            files += BareWalk(path);
+            continue;
+        }
+        unsigned char buffer[17];
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        files += read(fd, buffer, sizeof buffer) > 0;
+        close(fd);
+    }
+    closedir(d);
+    return files;
 }
 
 }  // namespace ornifex::bench

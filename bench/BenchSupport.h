@@ -55,4 +55,8 @@ int Arg(int argc, char** argv, int index, int fallback);
 // A fresh temporary folder for a corpus.
 std::string MakeBenchRoot();
 
+// The bare work of a folder walk: every entry listed, every file opened, 17 bytes read, closed;
+// the files counted.
+std::size_t BareWalk(const std::string& dir);
+
 }  // namespace ornifex::bench

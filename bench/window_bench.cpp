@@ -34,29 +34,6 @@ using namespace ornifex::bench;
 
 namespace {
 
-// The bare work of a folder walk: every entry listed, every file opened, 17 bytes read, closed.
-std::size_t BareWalk(const std::string& dir) {
-    std::size_t files = 0;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return 0;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = dir + "/" + name;
-        if (e->d_type == DT_DIR) {
-            files += BareWalk(path);
-            continue;
-        }
-        unsigned char buffer[17];
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        files += read(fd, buffer, sizeof buffer) > 0;
-        close(fd);
-    }
-    closedir(d);
-    return files;
-}
-
 std::string MakeTree(const std::string& root, int count) {
     const std::string tree = root + "/tree";
     const std::string seed = root + "/seed.png";
