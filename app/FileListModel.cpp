@@ -326,6 +326,7 @@ void TFileListModel::AppendRows(std::vector<std::unique_ptr<TFileInfo>> infos, T
     if (infos.empty()) return;
     const int first = FList.Count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(infos.size()) - 1);
+    FList.Reserve(infos.size());
     for (auto& info : infos) FList.Append(std::move(info), status);
     endInsertRows();
     AskLoader();

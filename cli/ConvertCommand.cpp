@@ -340,7 +340,9 @@ std::vector<TSource> CollectSources(const TConvertOptions& options, const std::s
         intake.AddPath(path);
         for (const std::string& unreachable : intake.TakeTooLong())
             sources.push_back(TSource{unreachable, "", "", kPathTooLong});
-        for (auto& info : intake.TakeNew()) {
+        std::vector<std::unique_ptr<TFileInfo>> found = intake.TakeNew();
+        listed.Reserve(found.size());
+        for (auto& info : found) {
             TSource source{info->FileName, info->Format, "", ""};
             if (options.KeepFolders && !output.empty() && IsFolder(path))
                 source.saveFolder = KeptFolder(output, path, info->FileName);

@@ -20,6 +20,7 @@ bool Within(const std::string& path, const std::string& root) {
 void TFileIntake::AddPath(const std::string& path) {
     // An empty path would turn into the root folder below and walk the whole disk.
     if (path.empty()) return;
+    IndexEarlierOffers();
     if (PathTooLong(path)) {
         LeaveOutTooLong(path);
         return;
@@ -59,6 +60,10 @@ std::vector<std::string> TFileIntake::TakeTooLong() {
     return taken;
 }
 
+void TFileIntake::IndexEarlierOffers() {
+    for (; FIndexed < FNew.size(); ++FIndexed) FNewPaths.insert(FNew[FIndexed]->FileName);
+}
+
 void TFileIntake::AddListItem(const std::string& path, const std::string& offered) {
     if (FList.Contains(path) || FNewPaths.count(path)) return;
     std::string format = FDetect(path);
@@ -71,12 +76,12 @@ void TFileIntake::AddListItem(const std::string& path, const std::string& offere
     info->Title = FileNameOf(path);
     info->Format = std::move(format);
     info->Root = offered;
-    FNewPaths.insert(info->FileName);
     FNew.push_back(std::move(info));
 }
 
 std::vector<std::unique_ptr<TFileInfo>> TFileIntake::TakeNew() {
     FNewPaths.clear();
+    FIndexed = 0;
     auto taken = std::move(FNew);
     FNew.clear();
     return taken;

@@ -38,13 +38,18 @@ private:
     void Walk(const std::string& folder, const std::string& root, const std::string& offered);
     void AddListItem(const std::string& path, const std::string& offered = {});
     void LeaveOutTooLong(const std::string& path);
+    void IndexEarlierOffers();
 
     const TFileList& FList;
     DetectFunction FDetect;
     std::vector<std::unique_ptr<TFileInfo>> FNew;
     int FLeftOut = 0;
     std::vector<std::string> FTooLong;
-    std::unordered_set<std::string_view> FNewPaths;  // views of the new records' FileName
+    // Views of the FileName of records that earlier offers found. One offer never meets a path
+    // twice (each folder is entered once), so its own records join only when the next offer starts:
+    // a single dropped folder of many files costs no lookups here.
+    std::unordered_set<std::string_view> FNewPaths;
+    std::size_t FIndexed = 0;  // FNew[0, FIndexed) are in FNewPaths
     // Folders entered during this offer: a link back up ends the walk there.
     std::unordered_set<TFolderId, TFolderIdHash> FVisited;
 };

@@ -1,5 +1,7 @@
 #include "sources/FileList.h"
 
+#include <algorithm>
+
 namespace ornifex {
 
 void TFileList::Append(std::unique_ptr<TFileInfo> info, TRowStatus status) {
@@ -8,6 +10,15 @@ void TFileList::Append(std::unique_ptr<TFileInfo> info, TRowStatus status) {
     row.Info = std::move(info);
     row.Status = status;
     FRows.push_back(std::move(row));
+}
+
+void TFileList::Reserve(std::size_t more) {
+    // Doubled at least, so that many small drops still grow in amortised constant time.
+    const std::size_t rows = FRows.size() + more;
+    if (rows > FRows.capacity()) FRows.reserve(std::max(rows, 2 * FRows.capacity()));
+    const std::size_t indexed = FIndex.size() + more;
+    if (static_cast<float>(indexed) > FIndex.max_load_factor() * static_cast<float>(FIndex.bucket_count()))
+        FIndex.reserve(std::max(indexed, 2 * FIndex.size()));
 }
 
 void TFileList::Remove(int first, int last) {

@@ -38,6 +38,8 @@ public:
     bool Contains(std::string_view path) const { return FIndex.count(path) != 0; }
 
     void Append(std::unique_ptr<TFileInfo> info, TRowStatus status);
+    // Room for more rows, so that a large drop appends without regrowing the rows and the index.
+    void Reserve(std::size_t more);
     // Removes rows first..last (inclusive) and releases their records.
     void Remove(int first, int last);
     // Removes every row whose flag is set, in one pass; keeps the others' order.

@@ -87,6 +87,13 @@ TEST(FileIntake, DuplicatesAreExactAndCaseSensitive) {
     EXPECT_EQ(list.Count(), 3);
     // A folder whose files are listed adds nothing new.
     EXPECT_TRUE(Offer(list, {dir.str()}).empty());
+    // Within one offer too, whichever comes first: a folder and a file in it, or the folder twice.
+    for (const std::vector<std::string>& offer :
+         {std::vector<std::string>{dir.str(), dir.file("cat.png")},
+          std::vector<std::string>{dir.file("cat.png"), dir.str(), dir.str() + "/"}}) {
+        TFileList fresh;
+        EXPECT_EQ(Offer(fresh, offer).size(), 2u) << offer.front();
+    }
 }
 
 TEST(FileIntake, OfferedFileIsKeptAsGivenAndMissingFilesGoToDetection) {
