@@ -4,7 +4,8 @@
 // target, and the peak resident memory of the largest process and of the whole run (every process
 // of it at once, sampled).
 // Usage: libvips_bench [photos=44] [photo width=4000] [photo height=3000] [rounds=2] [pdf]
-// Without a PDF, a 36-page one is made. Needs vipsthumbnail, vips and parallel on the PATH.
+// Without a PDF, two of 36 pages are made, one A4 and one Letter: their pages take different routes
+// to 96 dots per inch. Needs vipsthumbnail, vips and parallel on the PATH.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,9 +147,9 @@ std::vector<std::string> Parallel(const std::vector<std::string>& command,
     return argv;
 }
 
-// A document of pages of text and drawing, as a report prints.
-void MakeDocument(const std::string& path, int pages) {
-    std::string ps = "/Times-Roman findfont 10 scalefont setfont\n";
+// A document of pages of text and drawing, as a report prints, on paper of the size given in points.
+void MakeDocument(const std::string& path, int pages, const std::string& paper) {
+    std::string ps = "<< /PageSize [" + paper + "] >> setpagedevice\n/Times-Roman findfont 10 scalefont setfont\n";
     ps +=
         "1 1 " + std::to_string(pages) +
         " {\n  /n exch def\n  0 0.3 0.6 setrgbcolor 72 700 moveto 300 0 rlineto 2 setlinewidth stroke\n"
@@ -169,12 +170,20 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     const Corpus corpus =
         MakeCorpus(root, "photos", "jpg", "JPG", photos, width, height, "plasma:#806040-#4080c0");
-    std::string pdf = argc > 5 ? fs::absolute(argv[5]).string() : root + "/doc.pdf";
-    if (argc <= 5) MakeDocument(pdf, 36);
-    const int pages = static_cast<int>(
-        ParsePdfInfo(RunAndCapture(ToolPath("vendor/gs"), PdfInfoGhostscriptParams(pdf))).pages.size());
-    std::vector<std::string> pageIndexes;
-    for (int i = 0; i < pages; ++i) pageIndexes.push_back(std::to_string(i));
+    std::vector<std::pair<std::string, std::string>> documents;  // label, path
+    if (argc > 5) {
+        documents.emplace_back("PDF pages to PNG 96 dpi", fs::absolute(argv[5]).string());
+    } else {
+        documents.emplace_back("A4 pages to PNG 96 dpi", root + "/a4.pdf");
+        documents.emplace_back("Letter pages to PNG 96 dpi", root + "/letter.pdf");
+        MakeDocument(documents[0].second, 36, "595 842");
+        MakeDocument(documents[1].second, 36, "612 792");
+    }
+    std::vector<int> pageCounts;
+    for (const auto& document : documents)
+        pageCounts.push_back(static_cast<int>(
+            ParsePdfInfo(RunAndCapture(ToolPath("vendor/gs"), PdfInfoGhostscriptParams(document.second)))
+                .pages.size()));
 
     const std::string convert = ToolPath("ornifex-convert");
     std::vector<TJob> jobs;
@@ -195,18 +204,24 @@ int main(int argc, char** argv) {
                     root + "/v2",
                     {},
                     {}});
-    jobs.push_back({"PDF pages to PNG 96 dpi",
-                    1.5,
-                    {convert, "-f", "png", "--quiet", "-o", root + "/o3", pdf},
-                    Parallel({"vips", "pdfload", pdf, root + "/v3/page{}.png", "--page", "{}", "--dpi", "96"},
-                             pageIndexes),
-                    root + "/o3",
-                    root + "/v3",
-                    {},
-                    {}});
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+        const std::string& pdf = documents[d].second;
+        const std::string out = root + "/o-doc" + std::to_string(d), theirs = root + "/v-doc" + std::to_string(d);
+        std::vector<std::string> pageIndexes;
+        for (int i = 0; i < pageCounts[d]; ++i) pageIndexes.push_back(std::to_string(i));
+        jobs.push_back({documents[d].first,
+                        1.5,
+                        {convert, "-f", "png", "--quiet", "-o", out, pdf},
+                        Parallel({"vips", "pdfload", pdf, theirs + "/page{}.png", "--page", "{}", "--dpi", "96"},
+                                 pageIndexes),
+                        out,
+                        theirs,
+                        {},
+                        {}});
+    }
     for (TJob& job : jobs) job.bestOurs.ok = job.bestTheirs.ok = true;
-    std::printf("%d photos %dx%d, a PDF of %d pages; best of %d rounds, ours and libvips' interleaved\n",
-                photos, width, height, pages, rounds);
+    std::printf("%d photos %dx%d, %zu documents of %d pages; best of %d rounds, ours and libvips' interleaved\n",
+                photos, width, height, documents.size(), pageCounts.front(), rounds);
     for (int round = 0; round < rounds; ++round) {
         for (TJob& job : jobs) {
             Clear(job.oursOut);

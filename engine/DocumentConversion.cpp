@@ -66,15 +66,18 @@ TConversionResult NothingDrawn(const ToolRun& run, int page) {
 // the way by ImageMagick: no full bitmap goes through the disk, and the page's size stays the one
 // the full bitmap's quarter has.
 TConversionResult RenderDownscaled(const ConvertSettings& settings, const std::string& documentPath, int page,
-                                   int factor, TOutputFile& output, const TScratchFolder& scratch) {
-    const std::string pngPath = scratch.path() + "page.png";
+                                   const TPageBox& box, int factor, TOutputFile& output,
+                                   const TScratchFolder& scratch) {
+    const TDiskPromise room(scratch.path(), PageBitmapBytes(box) / static_cast<unsigned>(factor * factor));
+    if (!room.ok()) return TConversionResult(TFailure::DiskFull);
+    const std::string tiffPath = scratch.path() + "page.tif";
     const ToolRun run = RunTool(
         ToolPath(kGhostscriptTool),
-        PdfDownscaledGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pngPath, documentPath, page, factor),
+        PdfDownscaledGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), tiffPath, documentPath, page, factor),
         ToolOptions{scratch.path()});
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
-    if (!FileStands(pngPath)) return NothingDrawn(run, page);
-    return ConvertRenderedPageTo(output, settings, 25 * factor, pngPath);
+    if (!FileStands(tiffPath)) return NothingDrawn(run, page);
+    return ConvertRenderedPageTo(output, settings, 25 * factor, tiffPath);
 }
 
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,
@@ -93,7 +96,7 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     if (const int factor = PageDownscaleFactor(box, settings.Dpi); factor > 0 && page > 0)
-        return RenderDownscaled(settings, documentPath, page, factor, output, scratch);
+        return RenderDownscaled(settings, documentPath, page, box, factor, output, scratch);
     const TDiskPromise room(scratch.path(), PageBitmapBytes(box));
     if (!room.ok()) return TConversionResult(TFailure::DiskFull);
     // A plain prefix of our own: the document's name never reaches Ghostscript's output template.

@@ -31,13 +31,13 @@ std::string PdfGhostscriptParams(const std::string& fontFolder, const std::strin
            QuoteArg(EscapePercent(pagePrefix) + "-%03d" + kPageSuffix) + " " + QuoteArg(documentPath);
 }
 
-std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& pngPath,
+std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& tiffPath,
                                            const std::string& documentPath, int page, int factor) {
     const std::string number = std::to_string(page);
     return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dFirstPage=" + number + " -dLastPage=" + number +
-           " -sFONTPATH=" + QuoteArg(fontFolder) +
-           " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=png16m -r384 -dDownScaleFactor=" +
-           std::to_string(factor) + " -sOutputFile=" + QuoteArg(EscapePercent(pngPath)) + " " +
+           " -sFONTPATH=" + QuoteArg(fontFolder) + (factor == 4 ? "" : " -dTextAlphaBits=4") +
+           " -dGraphicsAlphaBits=4 -sDEVICE=tiffscaled24 -sCompression=none -r384 -dDownScaleFactor=" +
+           std::to_string(factor) + " -sOutputFile=" + QuoteArg(EscapePercent(tiffPath)) + " " +
            QuoteArg(documentPath);
 }
 

@@ -16,10 +16,12 @@ std::string AiGhostscriptParams(const std::string& pngPath, const std::string& d
 std::string PdfGhostscriptParams(const std::string& fontFolder, const std::string& pagePrefix,
                                  const std::string& documentPath, int page = 0);
 
-// Renders one page (above 0) as a PNG named pngPath, drawn at 384 dots per inch and shrunk by
-// factor in Ghostscript's own downscaler, so that no full bitmap is written out; otherwise as
-// PdfGhostscriptParams draws it.
-std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& pngPath,
+// Renders one page (above 0) as an uncompressed TIFF named tiffPath, drawn at 384 dots per inch and
+// shrunk by factor in Ghostscript's own downscaler, so that no full bitmap is written out and nothing
+// is compressed only to be read back; otherwise as PdfGhostscriptParams draws it. At a factor of 4
+// the downscaler's sixteen samples a dot smooth text as well as Ghostscript's own text anti-aliasing
+// would, at half the drawing time, so that is left off.
+std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& tiffPath,
                                            const std::string& documentPath, int page, int factor);
 
 // Asks Ghostscript for a PDF's page count and page sizes, without rendering.

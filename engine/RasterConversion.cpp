@@ -432,8 +432,8 @@ TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& set
 }
 
 TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
-                                        const std::string& pngPath) {
-    return ConvertPicture(output, settings, "PNG", percent, pngPath, {}, {}, true);
+                                        const std::string& tiffPath) {
+    return ConvertPicture(output, settings, "TIFF", percent, tiffPath, {}, {}, true);
 }
 
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,

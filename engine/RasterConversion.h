@@ -87,10 +87,10 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
                                  TFrames frames = {}, const std::string& profilePath = {});
-// A page Ghostscript drew as a PNG (percent of it at 96 dots per inch) into such an output: as
-// ConvertImageTo, without the colour profile Ghostscript adds, which the page as a bitmap lacks.
+// A page Ghostscript drew as an uncompressed TIFF (percent of it at 96 dots per inch) into such an
+// output: as ConvertImageTo, without the colour profile Ghostscript adds, which the page as a bitmap lacks.
 TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
-                                        const std::string& pngPath);
+                                        const std::string& tiffPath);
 
 // What converting the picture at path may take of memory at its peak, by its size and frames and
 // the frames the output keeps; 0 when that is not known (and for documents, whose pages count alone).
