@@ -149,7 +149,8 @@ std::vector<std::string> Parallel(const std::vector<std::string>& command,
 
 // A document of pages of text and drawing, as a report prints, on paper of the size given in points.
 void MakeDocument(const std::string& path, int pages, const std::string& paper) {
-    std::string ps = "<< /PageSize [" + paper + "] >> setpagedevice\n/Times-Roman findfont 10 scalefont setfont\n";
+    std::string ps =
+        "<< /PageSize [" + paper + "] >> setpagedevice\n/Times-Roman findfont 10 scalefont setfont\n";
     ps +=
         "1 1 " + std::to_string(pages) +
         " {\n  /n exch def\n  0 0.3 0.6 setrgbcolor 72 700 moveto 300 0 rlineto 2 setlinewidth stroke\n"
@@ -206,22 +207,25 @@ int main(int argc, char** argv) {
                     {}});
     for (std::size_t d = 0; d < documents.size(); ++d) {
         const std::string& pdf = documents[d].second;
-        const std::string out = root + "/o-doc" + std::to_string(d), theirs = root + "/v-doc" + std::to_string(d);
+        const std::string out = root + "/o-doc" + std::to_string(d),
+                          theirs = root + "/v-doc" + std::to_string(d);
         std::vector<std::string> pageIndexes;
         for (int i = 0; i < pageCounts[d]; ++i) pageIndexes.push_back(std::to_string(i));
-        jobs.push_back({documents[d].first,
-                        1.5,
-                        {convert, "-f", "png", "--quiet", "-o", out, pdf},
-                        Parallel({"vips", "pdfload", pdf, theirs + "/page{}.png", "--page", "{}", "--dpi", "96"},
-                                 pageIndexes),
-                        out,
-                        theirs,
-                        {},
-                        {}});
+        jobs.push_back(
+            {documents[d].first,
+             1.5,
+             {convert, "-f", "png", "--quiet", "-o", out, pdf},
+             Parallel({"vips", "pdfload", pdf, theirs + "/page{}.png", "--page", "{}", "--dpi", "96"},
+                      pageIndexes),
+             out,
+             theirs,
+             {},
+             {}});
     }
     for (TJob& job : jobs) job.bestOurs.ok = job.bestTheirs.ok = true;
-    std::printf("%d photos %dx%d, %zu documents of %d pages; best of %d rounds, ours and libvips' interleaved\n",
-                photos, width, height, documents.size(), pageCounts.front(), rounds);
+    std::printf(
+        "%d photos %dx%d, %zu documents of %d pages; best of %d rounds, ours and libvips' interleaved\n",
+        photos, width, height, documents.size(), pageCounts.front(), rounds);
     for (int round = 0; round < rounds; ++round) {
         for (TJob& job : jobs) {
             Clear(job.oursOut);
