@@ -1,5 +1,7 @@
 #include "engine/JxlInput.h"
 
+#include <brotli/decode.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "engine/MagickParams.h"
 #include "engine/MagickResources.h"
 #include "engine/OutputFile.h"
+#include "engine/PhotoMetadata.h"
 #include "engine/PictureLimits.h"
 #include "engine/PositionalFile.h"
 #include "engine/ProcessRunner.h"
@@ -137,6 +140,39 @@ std::uint64_t Be(const unsigned char* p, int count) {
     return value;
 }
 
+// One box of the container: its kind, and where its content starts and ends (end ~0: at the end of
+// the file). Not ok when no box header stands at the offset, or its length is not one.
+struct TBox {
+    bool ok = false;
+    unsigned char type[4] = {};
+    std::uint64_t content = 0;
+    std::uint64_t end = 0;
+    bool Is(const char* kind) const { return std::memcmp(type, kind, 4) == 0; }
+};
+
+TBox ReadBox(const TPositionalFile& file, std::uint64_t at) {
+    unsigned char header[16];
+    TBox box;
+    if (!file.Read(at, header, 8)) return box;
+    std::uint64_t length = Be(header, 4);
+    box.content = at + 8;
+    if (length == 1) {
+        if (!file.Read(at + 8, header + 8, 8)) return box;
+        length = Be(header + 8, 8);
+        box.content = at + 16;
+    }
+    std::memcpy(box.type, header + 4, 4);
+    if (length == 0) {
+        box.end = ~0ull;
+    } else if (length < box.content - at || length > ~0ull - at) {
+        return box;
+    } else {
+        box.end = at + length;
+    }
+    box.ok = true;
+    return box;
+}
+
 // The line of djxl's output that tells what was wrong: neither its banner nor its byte count.
 std::string DjxlComplaint(const std::string& output) {
     for (std::size_t at = 0; at < output.size();) {
@@ -164,35 +200,28 @@ TJxlHeader ReadJxlHeader(const std::string& path) {
     bool metadata = false;
     bool walked = false;  // to the end of the file
     TJxlHeader read;
-    for (int box = 0; box < kMostBoxes; ++box) {
-        if (!file.Read(at, header, 8)) break;
-        std::uint64_t length = Be(header, 4);
-        std::uint64_t content = at + 8;
-        if (length == 1) {
-            if (!file.Read(at + 8, header + 8, 8)) break;
-            length = Be(header + 8, 8);
-            content = at + 16;
-        }
+    for (int count = 0; count < kMostBoxes; ++count) {
+        const TBox box = ReadBox(file, at);
+        if (!box.ok) break;
         // EXIF, XMP, JUMBF, or any of them compressed.
         for (const char* kind : {"Exif", "xml ", "jumb", "brob"})
-            if (std::memcmp(header + 4, kind, 4) == 0) metadata = true;
-        const bool whole = std::memcmp(header + 4, "jxlc", 4) == 0;
-        if (!read.size.known && (whole || std::memcmp(header + 4, "jxlp", 4) == 0)) {
+            if (box.Is(kind)) metadata = true;
+        const bool whole = box.Is("jxlc");
+        if (!read.size.known && (whole || box.Is("jxlp"))) {
             // A partial codestream box starts with its index; the header may run past its end, into
             // the next one, and is then not read beyond its size.
-            const std::uint64_t stream = content + (whole ? 0 : 4);
-            const std::uint64_t end = length == 0 ? ~0ull : at + length;
+            const std::uint64_t stream = box.content + (whole ? 0 : 4);
             std::size_t got = file.ReadSome(stream, start, sizeof start);
-            if (end > stream && end - stream < got) got = static_cast<std::size_t>(end - stream);
+            if (box.end > stream && box.end - stream < got) got = static_cast<std::size_t>(box.end - stream);
             if (got < 2 || start[0] != 0xFF || start[1] != 0x0A) return {};
             read = CodestreamHeader(start + 2, got - 2);
             if (!read.size.known) return {};
         }
-        if (length == 0 || length < content - at) {  // to the end, or no box
-            walked = length == 0;
+        if (box.end == ~0ull) {
+            walked = true;
             break;
         }
-        at += length;
+        at = box.end;
         if (file.AtEnd(at)) {
             walked = true;
             break;
@@ -204,6 +233,74 @@ TJxlHeader ReadJxlHeader(const std::string& path) {
 }
 
 TPictureSize ReadJxlSize(const std::string& path) { return ReadJxlHeader(path).size; }
+
+namespace {
+
+// More EXIF than any camera writes; a box claiming more is not read.
+constexpr std::uint64_t kMostExifBytes = 16u << 20;
+
+std::string ReadContent(const TPositionalFile& file, std::uint64_t from, std::uint64_t end) {
+    std::string bytes;
+    unsigned char chunk[65536];
+    while (from < end && bytes.size() <= kMostExifBytes) {
+        const std::size_t got = file.ReadSome(
+            from, chunk, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, end - from)));
+        if (got == 0) break;
+        bytes.append(reinterpret_cast<const char*>(chunk), got);
+        from += got;
+    }
+    return bytes.size() > kMostExifBytes ? std::string() : bytes;
+}
+
+// A brotli stream undone, or "" when it is damaged, cut short or too large.
+std::string Unbrotli(const std::string& packed) {
+    BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    if (!state) return {};
+    std::string unpacked;
+    std::size_t availableIn = packed.size();
+    const auto* nextIn = reinterpret_cast<const std::uint8_t*>(packed.data());
+    BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+    while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT && unpacked.size() <= kMostExifBytes) {
+        std::uint8_t chunk[65536];
+        std::size_t availableOut = sizeof chunk;
+        std::uint8_t* nextOut = chunk;
+        result =
+            BrotliDecoderDecompressStream(state, &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
+        unpacked.append(reinterpret_cast<const char*>(chunk), sizeof chunk - availableOut);
+    }
+    BrotliDecoderDestroyInstance(state);
+    return result == BROTLI_DECODER_RESULT_SUCCESS && unpacked.size() <= kMostExifBytes ? unpacked
+                                                                                        : std::string();
+}
+
+// An Exif box's content: the offset of the TIFF header from the end of these four bytes, then the
+// EXIF itself.
+std::string TiffOfExifBox(const std::string& content) {
+    if (content.size() < 4) return {};
+    const std::uint64_t offset = Be(reinterpret_cast<const unsigned char*>(content.data()), 4);
+    if (offset >= content.size() - 4) return {};
+    return content.substr(4 + static_cast<std::size_t>(offset));
+}
+
+}  // namespace
+
+std::string ReadJxlExif(const std::string& path) {
+    const TPositionalFile file(path);
+    unsigned char start[2];
+    if (!file.Read(0, start, 2) || (start[0] == 0xFF && start[1] == 0x0A)) return {};
+    std::uint64_t at = 0;
+    for (int count = 0; count < kMostBoxes; ++count) {
+        const TBox box = ReadBox(file, at);
+        if (!box.ok) return {};
+        if (box.Is("Exif")) return TiffOfExifBox(ReadContent(file, box.content, box.end));
+        unsigned char inner[4];
+        if (box.Is("brob") && file.Read(box.content, inner, 4) && std::memcmp(inner, "Exif", 4) == 0)
+            return TiffOfExifBox(Unbrotli(ReadContent(file, box.content + 4, box.end)));
+        if (box.end == ~0ull) return {};
+        at = box.end;
+    }
+    return {};
+}
 
 TJxlDecode JxlDecodeFor(const TJxlHeader& header) {
     TJxlDecode decode;
@@ -257,7 +354,16 @@ TConversionResult ConvertJxl(const ConvertSettings& settings, const std::string&
     // djxl gives every picture a profile, one it makes for the colours the header names if need be.
     if (!png && !IsNonEmptyFile(profilePath))
         return TConversionResult(TFailure::ToolMessage, "djxl wrote no colour profile for " + source);
-    return ConvertImageTo(output, settings, png ? "PNG" : "PPM", 0, decodedPath, {}, profilePath);
+    // djxl 0.7 writes the Exif box's offset field into the PNG ahead of the EXIF, where no reader
+    // finds the EXIF then: the box's own EXIF goes into the PNG in its place.
+    std::string note;
+    if (png && header.metadataBoxes)
+        if (const std::string exif = ReadJxlExif(source); !exif.empty())
+            note = EmbedExifBlock(decodedPath, exif).note;
+    TConversionResult result =
+        ConvertImageTo(output, settings, png ? "PNG" : "PPM", 0, decodedPath, {}, profilePath);
+    if (!note.empty()) result.note = note + (result.note.empty() ? "" : "; " + result.note);
+    return result;
 }
 
 }  // namespace ornifex

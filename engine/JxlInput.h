@@ -24,6 +24,9 @@ struct TJxlHeader {
 };
 TJxlHeader ReadJxlHeader(const std::string& path);
 TPictureSize ReadJxlSize(const std::string& path);
+// The EXIF of the container's Exif box, brotli-compressed or not, as a TIFF structure; "" when there
+// is none, or it cannot be read.
+std::string ReadJxlExif(const std::string& path);
 
 // How djxl writes a picture for ImageMagick: as Netpbm with the colour profile beside, a fraction
 // of a PNG's time, which deflate takes; or as a PNG, with its transparency, frames, EXIF and XMP.

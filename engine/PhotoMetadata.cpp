@@ -206,6 +206,30 @@ TMetadataOutcome StripPhotoMetadata(const std::string& target, bool keepOrientat
     return messages.Outcome(stripped);
 }
 
+TMetadataOutcome EmbedExifBlock(const std::string& target, const std::string& block) {
+    TMessages messages;
+    Exiv2::ExifData exif;
+    Try(messages, [&] {
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.data()),
+                                  static_cast<uint32_t>(block.size()));
+    });
+    if (exif.empty()) return messages.Outcome(true);
+    ImagePtr image;
+    try {
+        // What Exiv2 says of the EXIF being replaced is of no concern: a scope of its own takes it.
+        const TMessages replaced;
+        image = Open(target);
+    } catch (const std::exception& error) {
+        messages.Add(error);
+        return messages.Outcome(true);
+    }
+    Exiv2::XmpData noXmp;
+    Upright(exif, noXmp);
+    Try(messages, [&] { image->setExifData(exif); });
+    bool written = false;
+    return messages.Outcome(Write(*image, target, messages, written));
+}
+
 std::string UprightExifBlock(const std::string& source) {
     TMessages messages;
     std::string block;

@@ -35,6 +35,11 @@ std::string PhotoDateTaken(const std::string& path);
 // were not turned (a JPEG recompressed as it is), which would else show on its side.
 TMetadataOutcome StripPhotoMetadata(const std::string& target, bool keepOrientation = false);
 
+// Gives target the EXIF of block (a TIFF structure), set upright and without its preview as
+// CopyPhotoMetadata sets it, in place of any it held; its other metadata stays. Not ok when Exiv2
+// failed while rewriting the file.
+TMetadataOutcome EmbedExifBlock(const std::string& target, const std::string& block);
+
 // source's EXIF as an encoder embeds it (a TIFF structure, as a PNG's eXIf chunk holds it), set upright
 // and without its preview as CopyPhotoMetadata sets it; "" when it has none Exiv2 can read.
 std::string UprightExifBlock(const std::string& source);

@@ -2,11 +2,14 @@
 // libjxl's own decoders (heif-convert, djxl).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "engine/JxlInput.h"
 #include "engine/OutputSignature.h"
 #include "engine/OutputSupport.h"
+#include "engine/PhotoMetadata.h"
 #include "engine/RasterConversion.h"
 #include "tests/engine/support/Images.h"
 #include "tests/support/TempDir.h"
@@ -125,6 +128,57 @@ TEST_F(EncodedOutputs, AJpegRecompressedKeepsItsMetadataOrOnlyItsOrientation) {
         EXPECT_EQ(tags.find("Holiday") != std::string::npos, !strip) << tags;
         EXPECT_NE(tags.find("right, top"), std::string::npos) << "still shown upright: " << tags;
         EXPECT_EQ(Identified(Decoded(jxl), "%w %h"), "40 60");
+    }
+}
+
+// A JPEG XL container with an Exif box that is not compressed, made from a bare codestream: the
+// signature and file-type boxes, the Exif box (a zero offset, then the TIFF structure), the codestream.
+std::string ContainerWithExif(const std::string& codestream, const std::string& tiff) {
+    const auto box = [](const std::string& type, const std::string& content) {
+        const std::uint32_t length = static_cast<std::uint32_t>(content.size() + 8);
+        std::string bytes{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                          static_cast<char>(length >> 8), static_cast<char>(length)};
+        return bytes + type + content;
+    };
+    return box("JXL ", std::string("\r\n\x87\n", 4)) + box("ftyp", std::string("jxl \0\0\0\0jxl ", 12)) +
+           box("Exif", std::string(4, '\0') + tiff) + box("jxlc", codestream);
+}
+
+TEST_F(EncodedOutputs, AJxlGivesItsExifToEveryOutput) {
+    const std::string photo = MakePhoto();
+    // Made by cjxl from the JPEG: its EXIF brotli-compressed, its orientation in the codestream too.
+    ConvertSettings toJxl = Settings("JXL");
+    ASSERT_TRUE(ConvertImage(toJxl, photo, "JPG", 0, ""));
+    // And a container written by hand around a bare codestream, its EXIF as it stands.
+    test::MakeImage(dir_.file("plain.png"), {"-size", "40x60", "xc:blue", "-depth", "8"});
+    ASSERT_EQ(test::Execute({"/usr/bin/cjxl", dir_.file("plain.png"), dir_.file("bare.jxl"), "-d", "0",
+                             "--container=0", "--quiet"})
+                  .status,
+              0);
+    test::WriteFile(dir_.file("boxed.jxl"),
+                    ContainerWithExif(ReadBytes(dir_.file("bare.jxl")), UprightExifBlock(photo)));
+    EXPECT_FALSE(ReadJxlExif(dir_.file("photo.jxl")).empty());
+    EXPECT_FALSE(ReadJxlExif(dir_.file("boxed.jxl")).empty());
+    EXPECT_TRUE(ReadJxlExif(dir_.file("bare.jxl")).empty());
+    for (const std::string source : {"photo.jxl", "boxed.jxl"}) {
+        for (const std::string format : {"JPG", "PNG", "WEBP"}) {
+            SCOPED_TRACE(source + " to " + format);
+            ConvertSettings settings = Settings(format);
+            settings.SavePath = decoded_.file(source + "-" + format + "/");
+            std::filesystem::create_directories(settings.SavePath);
+            const TConversionResult result = ConvertImage(settings, dir_.file(source), "JXL", 0, "");
+            ASSERT_TRUE(result) << result.detail;
+            EXPECT_EQ(result.note, "");
+            const std::string output = settings.SavePath + std::filesystem::path(source).stem().string() +
+                                       "." + test::Extension(format);
+            const std::string tags = RunProgram({kExiv2, "-pa", output});
+            EXPECT_NE(tags.find("TestPhone"), std::string::npos) << tags;
+            EXPECT_NE(tags.find("2024:01:05 13:45:02"), std::string::npos) << tags;
+            EXPECT_EQ(tags.find("right, top"), std::string::npos) << "turned once only: " << tags;
+            // ImageMagick may warn first about a WEBP's XMP chunk, which Exiv2 and libxml2 read well.
+            const std::string size = Identified(output, "%w %h");
+            EXPECT_TRUE(size.ends_with("40 60")) << size;
+        }
     }
 }
 
