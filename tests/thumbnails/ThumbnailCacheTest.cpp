@@ -214,11 +214,12 @@ TEST_F(ThumbnailCacheTest, DrawingNeverHoldsTheWindowThread) {
         return TDrawnPicture{};
     });
     std::vector<TThumbnailOutcome> outcomes;
-    QObject::connect(&loader, &TThumbnailLoader::loaded,
-                     [&](const QString&, const TFileFacts&, const QImage&, TThumbnailOutcome outcome) {
-                         outcomes.push_back(outcome);
-                     });
     const std::string away = files_.file("away.png");
+    // Word of the rows before may still be on its way to this thread: only this row's counts.
+    QObject::connect(&loader, &TThumbnailLoader::loaded,
+                     [&](const QString& path, const TFileFacts&, const QImage&, TThumbnailOutcome outcome) {
+                         if (path == QString::fromStdString(away)) outcomes.push_back(outcome);
+                     });
     test::MakeImage(away, {"-size", "8x8", "xc:red"});
     loader.Want({{QString::fromStdString(away), QStringLiteral("PNG"), true}});
     ASSERT_TRUE(test::WaitFor([&] { return started.load(); }, 5000));
