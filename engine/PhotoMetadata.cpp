@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/JxlInput.h"
+
 namespace ornifex {
 
 namespace {
@@ -246,27 +248,41 @@ std::string UprightExifBlock(const std::string& source) {
     return block;
 }
 
+namespace {
+
+std::string DayTaken(const Exiv2::ExifData& exif) {
+    for (const char* key :
+         {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime"}) {
+        const auto found = exif.findKey(Exiv2::ExifKey(key));
+        if (found == exif.end()) continue;
+        // "2024:07:14 10:22:33"; cameras that know no date write blanks or zeros.
+        const std::string text = found->toString();
+        if (text.size() < 10 || text[4] != ':' || text[7] != ':') continue;
+        const std::string day = text.substr(0, 4) + "-" + text.substr(5, 2) + "-" + text.substr(8, 2);
+        const bool digits =
+            std::all_of(day.begin(), day.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+        if (!digits || day.substr(0, 4) == "0000" || day.substr(5, 2) == "00" || day.substr(8, 2) == "00")
+            continue;
+        return day;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string PhotoDateTaken(const std::string& path) {
     TMessages messages;
     std::string date;
+    Try(messages, [&] { date = DayTaken(Open(path)->exifData()); });
+    if (!date.empty()) return date;
+    // A JPEG XL's EXIF is mostly compressed, which this Exiv2 cannot read.
+    const std::string block = ReadJxlExif(path);
+    if (block.empty()) return {};
     Try(messages, [&] {
-        const ImagePtr image = Open(path);
-        const Exiv2::ExifData& exif = image->exifData();
-        for (const char* key :
-             {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime"}) {
-            const auto found = exif.findKey(Exiv2::ExifKey(key));
-            if (found == exif.end()) continue;
-            // "2024:07:14 10:22:33"; cameras that know no date write blanks or zeros.
-            const std::string text = found->toString();
-            if (text.size() < 10 || text[4] != ':' || text[7] != ':') continue;
-            const std::string day = text.substr(0, 4) + "-" + text.substr(5, 2) + "-" + text.substr(8, 2);
-            const bool digits = std::all_of(day.begin(), day.end(),
-                                            [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
-            if (!digits || day.substr(0, 4) == "0000" || day.substr(5, 2) == "00" || day.substr(8, 2) == "00")
-                continue;
-            date = day;
-            return;
-        }
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.data()),
+                                  static_cast<uint32_t>(block.size()));
+        date = DayTaken(exif);
     });
     return date;
 }

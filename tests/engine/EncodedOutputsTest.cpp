@@ -160,6 +160,7 @@ TEST_F(EncodedOutputs, AJxlGivesItsExifToEveryOutput) {
     EXPECT_FALSE(ReadJxlExif(dir_.file("photo.jxl")).empty());
     EXPECT_FALSE(ReadJxlExif(dir_.file("boxed.jxl")).empty());
     EXPECT_TRUE(ReadJxlExif(dir_.file("bare.jxl")).empty());
+    EXPECT_EQ(PhotoDateTaken(dir_.file("photo.jxl")), "2024-01-05") << "as {date} in a name";
     for (const std::string source : {"photo.jxl", "boxed.jxl"}) {
         for (const std::string format : {"JPG", "PNG", "WEBP"}) {
             SCOPED_TRACE(source + " to " + format);
