@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -99,7 +100,7 @@ bool WaitForEnd(pid_t pid, Clock::time_point deadline, const TStopSource* stop) 
     return false;
 }
 
-// Everything the child needs, made before the fork: after it only async-signal-safe calls are made.
+// Everything the child needs, made before it starts: in it only async-signal-safe calls are made.
 struct SpawnPlan {
     std::string file;
     std::string folder;
@@ -141,7 +142,18 @@ SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, cons
     return plan;
 }
 
-[[noreturn]] void RunChild(const SpawnPlan& plan, pid_t parent, int writeFd) {
+// What the child needs to start the tool, handed over in the memory it shares with us.
+struct ChildStart {
+    const SpawnPlan* plan;
+    pid_t parent;
+    int writeFd;
+};
+
+// Runs in the child on a stack of its own in our memory, while the thread that started it waits:
+// it writes nothing of ours but that stack, and the sanitizers' bookkeeping, which is ours, stays
+// out of it.
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void RunChild(const SpawnPlan& plan,
+                                                                                pid_t parent, int writeFd) {
     // Dies with the thread that started it, so a program killed outright leaves no tool behind.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
@@ -169,17 +181,30 @@ SpawnPlan PlanSpawn(const std::string& tool, std::vector<std::string> args, cons
     ::_exit(127);
 }
 
+__attribute__((no_sanitize("address", "undefined"))) int StartChild(void* start) {
+    const ChildStart& child = *static_cast<const ChildStart*>(start);
+    RunChild(*child.plan, child.parent, child.writeFd);
+}
+
+// Enough for the child's few calls before exec, sanitizers' wrappers included.
+constexpr std::size_t kChildStack = 64 * 1024;
+
 // Starts the tool with the write end as its standard output and error; -1 when it cannot start.
 pid_t Spawn(const SpawnPlan& plan, int writeFd) {
     // No handler of ours may run in the child before its signal state is reset.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) RunChild(plan, parent, writeFd);
+    // The child shares our memory until it execs, as posix_spawn's does, and this thread waits
+    // until then: fork's copy of a large program's page tables, and the copy-on-write faults of
+    // every thread after it, cost more than a small tool's whole run takes. posix_spawn itself
+    // cannot ask for the parent-death signal.
+    ChildStart start{&plan, ::getpid(), writeFd};
+    alignas(16) char stack[kChildStack];
+    const pid_t pid = ::clone(StartChild, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (pid > 0) ::setpgid(pid, pid);  // also here, so the group exists before anyone names it
+    // The child made its group before its exec, which this thread waited for: the group exists
+    // before anyone names it.
     return pid;
 }
 
