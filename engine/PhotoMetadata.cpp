@@ -96,6 +96,12 @@ void Clear(Exiv2::Image& image, TMessages& messages) {
     Try(messages, [&] { image.clearComment(); });
 }
 
+// Whether image holds nothing that Clear would take out.
+bool HoldsNothing(Exiv2::Image& image) {
+    return image.exifData().empty() && image.xmpData().empty() && image.xmpPacket().empty() &&
+           image.iptcData().empty() && image.comment().empty() && !image.iccProfileDefined();
+}
+
 void Upright(Exiv2::ExifData& exif, Exiv2::XmpData& xmp) {
     const Exiv2::ExifKey orientation("Exif.Image.Orientation");
     if (exif.findKey(orientation) != exif.end()) exif["Exif.Image.Orientation"] = uint16_t(1);
@@ -172,6 +178,13 @@ TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string&
         messages.Add(error);
         return messages.Outcome(!profileOnly);
     }
+    // Nothing to take out and nothing to carry: a PNG's or JPEG's rewrite would only copy the file
+    // again. (A WEBP's makes it an extended file, as its outputs have always been.)
+    const bool rewriteCopies = to->mimeType() == "image/png" || to->mimeType() == "image/jpeg";
+    const bool carriesNothing = rewriteCopies && !(withProfile && from->iccProfileDefined()) &&
+                                (profileOnly || (from->exifData().empty() && from->xmpData().empty() &&
+                                                 from->iptcData().empty()));
+    if (carriesNothing && HoldsNothing(*to)) return messages.Outcome(true);
     // What the tool wrote itself goes first, so that only the source's, set upright, remains.
     Clear(*to, messages);
     if (withProfile && from->iccProfileDefined()) {
