@@ -181,9 +181,9 @@ TMetadataOutcome CopyPhotoMetadata(const std::string& source, const std::string&
     // Nothing to take out and nothing to carry: a PNG's or JPEG's rewrite would only copy the file
     // again. (A WEBP's makes it an extended file, as its outputs have always been.)
     const bool rewriteCopies = to->mimeType() == "image/png" || to->mimeType() == "image/jpeg";
-    const bool carriesNothing = rewriteCopies && !(withProfile && from->iccProfileDefined()) &&
-                                (profileOnly || (from->exifData().empty() && from->xmpData().empty() &&
-                                                 from->iptcData().empty()));
+    const bool carriesNothing =
+        rewriteCopies && !(withProfile && from->iccProfileDefined()) &&
+        (profileOnly || (from->exifData().empty() && from->xmpData().empty() && from->iptcData().empty()));
     if (carriesNothing && HoldsNothing(*to)) return messages.Outcome(true);
     // What the tool wrote itself goes first, so that only the source's, set upright, remains.
     Clear(*to, messages);
