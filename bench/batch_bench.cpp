@@ -3,16 +3,22 @@
 //    every core and by a plain loop, one file after another;
 //  - a long document converted page by page: the time, and the most the work folder held at once;
 //  - the peak memory of one conversion of a 12-megapixel photo, the figure the automatic job count
-//    assumes.
-// Usage: batch_bench [photos=48]
+//    assumes;
+//  - many tiny pictures, where the tools' start-up is all the work: the command and the batch
+//    against ImageMagick's mogrify (one process for all of them), GNU parallel running the exact
+//    tool lines the command printed, and the same lines started directly from a pool of threads.
+// Usage: batch_bench [photos=48] [tiny=200], or batch_bench tiny [tiny=200] for that job alone
 // ORNIFEX_BENCH_JOBS sets the batch's jobs (else automatic, as the window's default). The corpus is
 // made in a fresh temporary folder and removed at the end (kept when ORNIFEX_BENCH_KEEP is set).
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -42,6 +48,9 @@
 #include "engine/SpecialFolders.h"
 #include "engine/Text.h"
 #include "engine/ToolCommandLine.h"
+#include "tests/support/Images.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace ornifex;
@@ -407,9 +416,154 @@ void BenchMemory(const std::string& root) {
     fs::remove_all(folder);
 }
 
+// Starts argv directly and waits for it, its output discarded: no shell and no copy of this
+// process's memory, so that only the tool's own start and work are timed. True when it exited 0.
+bool Spawned(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Many tiny PNGs to PNG. mogrify converts them all in one process, which a batch that keeps each
+// file's reason, its stop and its memory limit cannot; what is left between the command and the
+// bare tool runs is the per-file cost of our own.
+void BenchTinyFiles(const std::string& root, int count, int jobs, int cores) {
+    const std::string folder = root + "/tiny";
+    fs::create_directories(folder);
+    std::vector<std::string> files;
+    const std::string first = folder + "/tiny00000.png";
+    MakeSample(first,
+               {"-size", "64x48", "-seed", "7", "plasma:fractal", "+noise", "Gaussian", "-depth", "8"});
+    files.push_back(first);
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/tiny%05d.png", i);
+        files.push_back(folder + name);
+        fs::copy_file(first, files.back());
+    }
+    const std::string outCommand = root + "/tiny-command", outBatch = root + "/tiny-batch",
+                      outMogrify = root + "/tiny-mogrify", outParallel = root + "/tiny-parallel",
+                      outPool = root + "/tiny-pool", outLines = root + "/tiny-lines";
+
+    // The exact tool lines, as the command prints them, each writing into a folder of the bench's.
+    Clear(outLines);
+    std::vector<std::vector<std::string>> lines;
+    {
+        const test::ProgramRun printed =
+            test::Execute({ToolPath("ornifex-convert"), "-v", "-f", "png", "-o", outLines, folder});
+        std::istringstream in(printed.output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line.front() != '"' || line.find(" -list ") != std::string::npos) continue;
+            std::vector<std::string> argv = SplitCommandLine(line);
+            if (argv.size() < 2) continue;
+            argv.back() = outPool + "/" + std::to_string(lines.size()) + ".png";
+            lines.push_back(std::move(argv));
+        }
+    }
+    const std::string script = root + "/tiny-lines.sh";
+    {
+        std::ofstream out(script);
+        for (const std::vector<std::string>& argv : lines) {
+            std::string line;
+            for (std::size_t i = 0; i < argv.size(); ++i) {
+                const std::string arg =
+                    i + 1 == argv.size() ? outParallel + "/" + FileNameOf(argv[i]) : argv[i];
+                line += (line.empty() ? "" : " ") + ShellQuoted(arg);
+            }
+            out << line << "\n";
+        }
+    }
+
+    ConvertSettings s;
+    s.SaveFormat = FindOutputFormat("PNG");
+    s.SavePath = outBatch + "/";
+    std::vector<TBatchRow> rows;
+    for (const std::string& file : files) rows.push_back(TFileInfo{file, FileNameOf(file), "PNG"});
+    std::vector<std::string> command{ToolPath("ornifex-convert"), "-f", "png",      "-j",
+                                     std::to_string(jobs),        "-o", outCommand, folder};
+    std::vector<std::string> mogrify{"/usr/bin/mogrify", "-path", outMogrify, "-format", "png"};
+    mogrify.insert(mogrify.end(), files.begin(), files.end());
+    const bool haveMogrify = ::access("/usr/bin/mogrify", X_OK) == 0;
+    const bool haveParallel = ::access("/usr/bin/parallel", X_OK) == 0;
+
+    double commandSeconds = 1e9, batchSeconds = 1e9, mogrifySeconds = 1e9, parallelSeconds = 1e9,
+           poolSeconds = 1e9;
+    const auto best = [](double& seconds, const std::string& out, const std::function<void()>& work) {
+        Clear(out);
+        seconds = std::min(seconds, Seconds(work));
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::function<void()>> sides = {
+            [&] { best(commandSeconds, outCommand, [&] { Run(command); }); },
+            [&] { best(batchSeconds, outBatch, [&] { RunBatch(rows, s, jobs); }); },
+            [&] {
+                if (haveMogrify) best(mogrifySeconds, outMogrify, [&] { Spawned(mogrify); });
+            },
+            [&] {
+                if (haveParallel)
+                    best(parallelSeconds, outParallel, [&] {
+                        Run({"parallel", "--will-cite", "-j", std::to_string(cores), "-a", script});
+                    });
+            },
+            [&] {
+                best(poolSeconds, outPool, [&] {
+                    std::atomic<std::size_t> next{0};
+                    OnThreads(static_cast<int>(lines.size()), cores, [&](int) { Spawned(lines[next++]); });
+                });
+            },
+        };
+        // A different side first each round, so that none always meets the warmest cache.
+        std::rotate(sides.begin(), sides.begin() + round % static_cast<int>(sides.size()), sides.end());
+        for (const auto& side : sides) side();
+    }
+
+    const double n = static_cast<double>(count);
+    const auto row = [&](const char* label, double seconds, const std::string& out, bool ran) {
+        if (!ran) {
+            std::printf("  %-40s %10s\n", label, "(not installed)");
+            return;
+        }
+        std::printf("  %-40s %8.3f s %8.2f ms/file%s\n", label, seconds, seconds * 1000 / n,
+                    FilesIn(out) != static_cast<std::size_t>(count) ? "  (some conversions failed)" : "");
+    };
+    std::printf("\n%d tiny PNGs (64x48) to PNG, best of %d, jobs %d, %d cores\n", count, kRounds, jobs,
+                cores);
+    row("ornifex-convert -f png -o OUT DIR", commandSeconds, outCommand, true);
+    row("batch engine (the window's path)", batchSeconds, outBatch, true);
+    row("mogrify, one process for all", mogrifySeconds, outMogrify, haveMogrify);
+    row(("GNU parallel -j" + std::to_string(cores) + ", our exact tool lines").c_str(), parallelSeconds,
+        outParallel, haveParallel);
+    row(("the same lines, " + std::to_string(cores) + " threads, no shell").c_str(), poolSeconds, outPool,
+        lines.size() == files.size());
+    if (haveMogrify)
+        std::printf("  ornifex-convert / mogrify %.2f   batch / mogrify %.2f\n",
+                    commandSeconds / mogrifySeconds, batchSeconds / mogrifySeconds);
+    if (haveParallel)
+        std::printf("  ornifex-convert / GNU parallel %.2f\n", commandSeconds / parallelSeconds);
+    std::printf("  beyond the bare tool runs: command %+.2f ms/file, batch %+.2f ms/file\n",
+                (commandSeconds - poolSeconds) * 1000 / n, (batchSeconds - poolSeconds) * 1000 / n);
+    std::fflush(stdout);
+    for (const std::string& out : {outCommand, outBatch, outMogrify, outParallel, outPool, outLines})
+        fs::remove_all(out);
+    fs::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool tinyOnly = argc > 1 && std::string(argv[1]) == "tiny";
     const int photos = Arg(argc, argv, 1, 48);
     const std::string root = MakeBenchRoot();
     // The engine's work folder goes under the corpus, not the user's cache, so that it holds only
@@ -422,11 +576,14 @@ int main(int argc, char** argv) {
                 jobsSetting ? "ORNIFEX_BENCH_JOBS" : "automatic");
     std::fflush(stdout);
 
-    const Corpus corpus = MakePhotos(root, photos, cores);
-    std::printf("%d photos of 2.2 to 6 megapixels, JPEG quality 90\n", photos);
-    BenchPhotos(corpus, root, jobs, cores);
-    BenchDocument(root, jobs);
-    BenchMemory(root);
+    if (!tinyOnly) {
+        const Corpus corpus = MakePhotos(root, photos, cores);
+        std::printf("%d photos of 2.2 to 6 megapixels, JPEG quality 90\n", photos);
+        BenchPhotos(corpus, root, jobs, cores);
+        BenchDocument(root, jobs);
+        BenchMemory(root);
+    }
+    BenchTinyFiles(root, Arg(argc, argv, 2, 200), jobs, cores);
 
     RemoveRunFolders();
     if (!std::getenv("ORNIFEX_BENCH_KEEP")) fs::remove_all(root);
