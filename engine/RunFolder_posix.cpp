@@ -232,7 +232,8 @@ TScratchFolder::TScratchFolder() {
 }
 
 TScratchFolder::~TScratchFolder() {
-    if (!FPath.empty()) RemoveTree(FPath);
+    // Most conversions leave their folder empty: only one with leftovers needs it listed.
+    if (!FPath.empty() && ::rmdir(FPath.c_str()) != 0) RemoveTree(FPath);
 }
 
 TJournalEntry JournalMade(const std::string& path, TJournalKind kind, int fd) {

@@ -89,7 +89,7 @@ TEST_F(RunFolderTest, EachProgramHasItsOwnAndConversionsTheirsInsideIt) {
     EXPECT_NE(other, run);
     Kill(child);
 
-    std::string scratchPath;
+    std::string scratchPath, emptyPath;
     {
         const TScratchFolder a, b;
         ASSERT_TRUE(a.ok() && b.ok());
@@ -97,8 +97,10 @@ TEST_F(RunFolderTest, EachProgramHasItsOwnAndConversionsTheirsInsideIt) {
         EXPECT_EQ(FolderOf(a.path().substr(0, a.path().size() - 1)), run);
         WriteFile(a.path() + "left.bmp", "x");
         scratchPath = a.path();
+        emptyPath = b.path();
     }
     EXPECT_FALSE(fs::exists(scratchPath)) << "a scratch folder goes with everything in it";
+    EXPECT_FALSE(fs::exists(emptyPath));
 
     RemoveRunFolders();
     EXPECT_FALSE(fs::exists(run));
