@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/PresetCommand.h"
 #include "cli/WatchCommand.h"
+#include "engine/MagickResources.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/Termination.h"
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
             const std::lock_guard lock(toolLines);
             std::fprintf(stderr, "%s\n", line.c_str());
         });
+    // ImageMagick's limits are asked for once, and every conversion waits for them: asked while the
+    // sources are walked, the first conversions need not wait.
+    std::future<TMagickResources> limits;
+    if (options.Watch.empty() && !options.DryRun)
+        limits = std::async(std::launch::async, [] { return MagickResources(); });
     RemoveStaleRunFolders();
 
     const int status = !options.Watch.empty()
