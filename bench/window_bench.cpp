@@ -1,11 +1,16 @@
 // Times the window against the bare work it wraps:
 //  - adding a folder tree of many small image files to the list, against a bare walk that opens,
 //    reads and closes every file, and the first repaints of the full list afterwards;
-//  - an automatic-mode batch of photos, against a plain shell loop of the same tool commands.
+//  - an automatic-mode batch of photos, against a plain shell loop of the same tool commands;
+//  - with "parallel" first: only automatic-mode batches of photos to PNG and to JPG, against GNU
+//    parallel on every core running the command lines ornifex-convert prints, with how many tools
+//    ran at once on each side and their threads.
 // Usage: window_bench [tree files=100000] [photos=100] [photo width=4000] [photo height=3000] [format=JPG]
+//        window_bench parallel [photos=100] [photo width=4000] [photo height=3000]
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,18 +19,29 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/FileListModel.h"
 #include "app/MainWindow.h"
 #include "appearance/MorvaneButtonStyles.h"
+#include "batch/Jobs.h"
 #include "bench/BenchSupport.h"
+#include "engine/ProcessRunner.h"
 #include "engine/Text.h"
+#include "engine/ToolCommandLine.h"
 #include "i18n/Translate.h"
+#include "tests/support/Images.h"
 #include "widgets/StyledButton.h"
 
 namespace fs = std::filesystem;
@@ -130,10 +146,234 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     std::printf("ratio %.3f\n", window / shell);
 }
 
+// Each tool that runs under this process: how many at once, sampled from /proc.
+class TToolSampler {
+public:
+    TToolSampler()
+        : FThread([this] {
+              while (!FStop) {
+                  Sample();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+              }
+          }) {}
+    ~TToolSampler() { Finish(); }
+    TToolSampler(const TToolSampler&) = delete;
+    TToolSampler& operator=(const TToolSampler&) = delete;
+
+    void Finish() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+    }
+    double MeanTools() const { return FSamples ? static_cast<double>(FToolSum) / FSamples : 0; }
+    double MeanThreads() const { return FSamples ? static_cast<double>(FThreadSum) / FSamples : 0; }
+    int MostTools() const { return FMost; }
+
+private:
+    struct TProc {
+        int parent = 0;
+        int threads = 0;
+        bool tool = false;
+    };
+    static std::optional<TProc> Read(int pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        if (!in) return std::nullopt;
+        TProc proc;
+        std::string key, value;
+        while (in >> key && std::getline(in >> std::ws, value)) {
+            if (key == "Name:") proc.tool = value == "magick" || value == "convert" || value == "cjpeg";
+            if (key == "PPid:") proc.parent = std::atoi(value.c_str());
+            if (key == "Threads:") proc.threads = std::atoi(value.c_str());
+        }
+        return proc;
+    }
+    void Sample() {
+        std::map<int, TProc> procs;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+            if (auto proc = Read(std::atoi(name.c_str()))) procs.emplace(std::atoi(name.c_str()), *proc);
+        }
+        const int self = ::getpid();
+        int tools = 0, threads = 0;
+        for (const auto& [pid, proc] : procs) {
+            if (!proc.tool) continue;
+            // Ours alone, not another user's: this process is among its ancestors.
+            int up = proc.parent;
+            for (int depth = 0; depth < 6 && up > 1 && up != self; ++depth) {
+                const auto it = procs.find(up);
+                up = it == procs.end() ? 0 : it->second.parent;
+            }
+            if (up != self) continue;
+            ++tools;
+            threads += proc.threads;
+        }
+        ++FSamples;
+        FToolSum += tools;
+        FThreadSum += threads;
+        FMost = std::max(FMost, tools);
+    }
+
+    std::atomic<bool> FStop{false};
+    long FSamples = 0, FToolSum = 0, FThreadSum = 0;  // the sampling thread's until Finish
+    int FMost = 0;
+    std::thread FThread;
+};
+
+// CPU seconds of the children waited for so far, user and system together.
+double ChildCpuSeconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct TSideFigures {
+    double seconds = 1e9;
+    double cpu = 0;
+    double meanTools = 0;
+    double meanThreads = 0;
+    int mostTools = 0;
+};
+
+// Times work, keeping the best of the rounds with what ran at once meanwhile.
+void TimeRound(TSideFigures& best, const std::function<void()>& work) {
+    const double cpuBefore = ChildCpuSeconds();
+    TToolSampler sampler;
+    const double seconds = Seconds(work);
+    sampler.Finish();
+    if (seconds >= best.seconds) return;
+    best = {seconds, ChildCpuSeconds() - cpuBefore, sampler.MeanTools(), sampler.MeanThreads(),
+            sampler.MostTools()};
+}
+
+// The tool lines ornifex-convert prints for files, one after another, as GNU parallel jobs: one
+// shell line per file doing what the engine did for it, its work folder under work, its output
+// moved into out.
+std::vector<std::string> ParallelJobs(const std::string& format, const std::vector<std::string>& files,
+                                      const std::string& work, const std::string& out,
+                                      const std::string& probe) {
+    std::vector<std::string> command{ToolPath("ornifex-convert"), "-v", "-j", "1", "-f", format, "-o", probe};
+    command.insert(command.end(), files.begin(), files.end());
+    const std::string printed = test::Execute(command).output;
+    const std::string runFolders = std::string(std::getenv("XDG_CACHE_HOME")) + "/Ornifex/run-";
+    std::vector<std::vector<std::vector<std::string>>> perFile;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '"') continue;
+        std::vector<std::string> argv = SplitCommandLine(line);
+        if (argv.size() > 1 && argv[1] == "-list") continue;
+        // The run folder the command made and removed becomes work.
+        for (std::string& arg : argv)
+            if (const auto at = arg.find(runFolders); at != std::string::npos) {
+                const auto end = arg.find('/', at + runFolders.size());
+                arg = arg.substr(0, at) + work + (end == std::string::npos ? std::string() : arg.substr(end));
+            }
+        // A new file's conversion starts with ImageMagick reading one of files.
+        const bool reads = std::any_of(argv.begin(), argv.end(), [&](const std::string& arg) {
+            return std::any_of(files.begin(), files.end(),
+                               [&](const std::string& file) { return arg.rfind(file, 0) == 0; });
+        });
+        if (reads || perFile.empty()) perFile.emplace_back();
+        perFile.back().push_back(std::move(argv));
+    }
+    std::vector<std::string> jobs;
+    for (std::size_t i = 0; i < perFile.size(); ++i) {
+        std::string folders, steps, output, scratch;
+        for (const auto& argv : perFile[i]) {
+            std::string step;
+            for (const std::string& arg : argv) {
+                step += (step.empty() ? "" : " ") + ShellQuoted(arg);
+                const auto at = arg.find(work + "/");
+                if (at == std::string::npos) continue;
+                const std::string path = arg.substr(at);
+                if (path.find("/output-") != std::string::npos) output = path;
+                const std::string folder = fs::path(path).parent_path().string();
+                if (folder != work && folders.find(ShellQuoted(folder)) == std::string::npos) {
+                    folders += " " + ShellQuoted(folder);
+                    scratch += " " + ShellQuoted(folder);
+                }
+            }
+            steps += (steps.empty() ? "" : " && ") + step;
+        }
+        const std::string name = fs::path(files[std::min(i, files.size() - 1)]).stem().string() +
+                                 fs::path(output).extension().string();
+        jobs.push_back((folders.empty() ? "" : "mkdir -p" + folders + " && ") + steps + " && mv " +
+                       ShellQuoted(output) + " " + ShellQuoted(out + "/" + name) +
+                       (scratch.empty() ? "" : "; rm -rf" + scratch));
+    }
+    return jobs;
+}
+
+// Removes from folder every file that is not one of keep.
+void RemoveAllBut(const std::string& folder, const std::vector<std::string>& keep) {
+    std::vector<fs::path> extra;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::find(keep.begin(), keep.end(), entry.path().string()) == keep.end()) extra.push_back(entry.path());
+    for (const fs::path& path : extra) fs::remove_all(path);
+}
+
+void PrintSide(const char* label, const TSideFigures& side, std::size_t outputs) {
+    std::printf("%-30s %8.2f s  cpu %7.1f s  tools at once %5.2f (most %d), their threads %6.1f  (%zu outputs)\n",
+                label, side.seconds, side.cpu, side.meanTools, side.mostTools, side.meanThreads, outputs);
+}
+
+// The automatic mode against GNU parallel on every core running the very command lines
+// ornifex-convert prints, ImageMagick left its own threads; best of 3 each, taking turns.
+void BenchAutoAgainstParallel(const std::string& root, int photos, int width, int height) {
+    const int cores = AvailableCores();
+    for (const std::string format : {"PNG", "JPG"}) {
+        const Corpus corpus = MakeCorpus(root, "parallel-" + format, "jpg", "JPG", photos, width, height,
+                                         "gradient:#4060a0-#e0c080");
+        const std::string work = root + "/parallel-work", out = root + "/parallel-out",
+                          probe = root + "/parallel-probe", jobList = root + "/parallel-jobs.txt";
+        Clear(probe);
+        {
+            std::ofstream list(jobList);
+            for (const std::string& job : ParallelJobs(format, corpus.files, work, out, probe)) list << job << "\n";
+        }
+        fs::remove_all(probe);
+        TSideFigures window, parallel;
+        std::size_t windowOutputs = 0, parallelOutputs = 0;
+        for (int round = 0; round < 6; ++round) {
+            if ((round % 2 == 0) == (round < 2 || round >= 4)) {
+                RemoveAllBut(corpus.folder, corpus.files);
+                TimeRound(window, [&] {
+                    TMainWindow form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
+                    form.show();
+                    while (form.batchPhase() != TBatchPhase::Finished)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                });
+                windowOutputs = static_cast<std::size_t>(std::distance(fs::directory_iterator(corpus.folder),
+                                                                       fs::directory_iterator())) -
+                                corpus.files.size();
+            } else {
+                Clear(out);
+                Clear(work);
+                TimeRound(parallel, [&] {
+                    Run({"parallel", "--will-cite", "-j", std::to_string(cores), "-a", jobList});
+                });
+                parallelOutputs = 0;
+                for (const auto& entry : fs::directory_iterator(out)) parallelOutputs += entry.is_regular_file();
+            }
+        }
+        std::printf("\nAutomatic mode against GNU parallel -j%d, %d photos %dx%d to %s (best of 3)\n", cores,
+                    photos, width, height, format.c_str());
+        PrintSide("ornifex /auto", window, windowOutputs);
+        PrintSide("GNU parallel, same lines", parallel, parallelOutputs);
+        std::printf("ratio %.3f\n", window.seconds / parallel.seconds);
+        std::fflush(stdout);
+        fs::remove_all(corpus.folder);
+        fs::remove_all(out);
+        fs::remove_all(work);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool againstParallel = argc > 1 && std::string(argv[1]) == "parallel";
     const int treeFiles = Arg(argc, argv, 1, 100000), photos = Arg(argc, argv, 2, 100);
     const int width = Arg(argc, argv, 3, 4000), height = Arg(argc, argv, 4, 3000);
     const std::string format = argc > 5 ? argv[5] : "JPG";
@@ -148,8 +388,12 @@ int main(int argc, char** argv) {
     RegisterMorvaneButtonStyles();
     {
         QApplication app(argc, argv);
-        BenchIntake(root, treeFiles);
-        BenchAutoBatch(root, photos, width, height, format);
+        if (againstParallel) {
+            BenchAutoAgainstParallel(root, photos, width, height);
+        } else {
+            BenchIntake(root, treeFiles);
+            BenchAutoBatch(root, photos, width, height, format);
+        }
     }
     UnregisterMorvaneButtonStyles();
     if (!std::getenv("ORNIFEX_BENCH_KEEP")) fs::remove_all(root);
