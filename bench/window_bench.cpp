@@ -6,7 +6,7 @@
 //    parallel on every core running the command lines ornifex-convert prints, with how many tools
 //    ran at once on each side and their threads.
 // Usage: window_bench [tree files=100000] [photos=100] [photo width=4000] [photo height=3000] [format=JPG]
-//        window_bench parallel [photos=100] [photo width=4000] [photo height=3000]
+//        window_bench parallel [photos=100] [photo width=4000] [photo height=3000] [format: PNG and JPG]
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,13 +125,14 @@ void BenchAutoBatch(const std::string& root, int photos, int width, int height, 
     const double shell = Seconds([&] { Run({"/bin/sh", script}); });
 
     // The automatic start presses Start while the window is being made; the batch is over when its
-    // phase says so (the start button stays enabled throughout, as the stop control).
+    // phase says so (the start button stays enabled throughout, as the stop control). The loop
+    // sleeps between events as the program's own does: with a time limit processEvents never waits.
     bool finished = false;
     const double window = Seconds([&] {
         TMainWindow form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
         form.show();
         while (form.batchPhase() != TBatchPhase::Finished)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         finished = true;
     });
     // Outputs stand beside the sources; for JPG output the sources share the extension.
@@ -163,10 +164,14 @@ public:
     void Finish() {
         FStop = true;
         if (FThread.joinable()) FThread.join();
+        FEnd = Since();
     }
     double MeanTools() const { return FSamples ? static_cast<double>(FToolSum) / FSamples : 0; }
     double MeanThreads() const { return FSamples ? static_cast<double>(FThreadSum) / FSamples : 0; }
     int MostTools() const { return FMost; }
+    // Seconds from the start to the first tool seen, and from the last one seen to the end.
+    double BeforeFirst() const { return FFirst; }
+    double AfterLast() const { return FEnd - FLast; }
 
 private:
     struct TProc {
@@ -208,22 +213,30 @@ private:
             ++tools;
             threads += proc.threads;
         }
+        if (tools > 0 && FFirst < 0) FFirst = Since();
+        if (tools > 0) FLast = Since();
         ++FSamples;
         FToolSum += tools;
         FThreadSum += threads;
         FMost = std::max(FMost, tools);
     }
 
+    double Since() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+    }
+
+    const std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    double FFirst = -1, FLast = 0, FEnd = 0;
     std::atomic<bool> FStop{false};
     long FSamples = 0, FToolSum = 0, FThreadSum = 0;  // the sampling thread's until Finish
     int FMost = 0;
     std::thread FThread;
 };
 
-// CPU seconds of the children waited for so far, user and system together.
-double ChildCpuSeconds() {
+// CPU seconds of this process, or of the children waited for so far, user and system together.
+double CpuSeconds(int who) {
     struct rusage usage {};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ::getrusage(who, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -231,76 +244,74 @@ double ChildCpuSeconds() {
 struct TSideFigures {
     double seconds = 1e9;
     double cpu = 0;
+    double ownCpu = 0;
     double meanTools = 0;
     double meanThreads = 0;
     int mostTools = 0;
+    double beforeFirst = 0;
+    double afterLast = 0;
 };
 
 // Times work, keeping the best of the rounds with what ran at once meanwhile.
 void TimeRound(TSideFigures& best, const std::function<void()>& work) {
-    const double cpuBefore = ChildCpuSeconds();
+    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN), ownBefore = CpuSeconds(RUSAGE_SELF);
     TToolSampler sampler;
     const double seconds = Seconds(work);
     sampler.Finish();
     if (seconds >= best.seconds) return;
-    best = {seconds, ChildCpuSeconds() - cpuBefore, sampler.MeanTools(), sampler.MeanThreads(),
-            sampler.MostTools()};
+    best = {seconds,
+            CpuSeconds(RUSAGE_CHILDREN) - childrenBefore,
+            CpuSeconds(RUSAGE_SELF) - ownBefore,
+            sampler.MeanTools(),
+            sampler.MeanThreads(),
+            sampler.MostTools(),
+            sampler.BeforeFirst(),
+            sampler.AfterLast()};
 }
 
-// The tool lines ornifex-convert prints for files, one after another, as GNU parallel jobs: one
-// shell line per file doing what the engine did for it, its work folder under work, its output
-// moved into out.
+// The tool lines ornifex-convert prints for the first of files, with the batch's automatic jobs,
+// as GNU parallel jobs: one shell line per file doing what the engine did, each file's run folder
+// under work, its output moved into out.
 std::vector<std::string> ParallelJobs(const std::string& format, const std::vector<std::string>& files,
                                       const std::string& work, const std::string& out,
                                       const std::string& probe) {
-    std::vector<std::string> command{ToolPath("ornifex-convert"), "-v", "-j", "1", "-f", format, "-o", probe};
-    command.insert(command.end(), files.begin(), files.end());
-    const std::string printed = test::Execute(command).output;
+    const std::string printed =
+        test::Execute({ToolPath("ornifex-convert"), "-v", "-f", format, "-o", probe, files.front()}).output;
     const std::string runFolders = std::string(std::getenv("XDG_CACHE_HOME")) + "/Ornifex/run-";
-    std::vector<std::vector<std::vector<std::string>>> perFile;
+    std::vector<std::vector<std::string>> steps;
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] != '"') continue;
         std::vector<std::string> argv = SplitCommandLine(line);
-        if (argv.size() > 1 && argv[1] == "-list") continue;
-        // The run folder the command made and removed becomes work.
-        for (std::string& arg : argv)
-            if (const auto at = arg.find(runFolders); at != std::string::npos) {
-                const auto end = arg.find('/', at + runFolders.size());
-                arg = arg.substr(0, at) + work + (end == std::string::npos ? std::string() : arg.substr(end));
-            }
-        // A new file's conversion starts with ImageMagick reading one of files.
-        const bool reads = std::any_of(argv.begin(), argv.end(), [&](const std::string& arg) {
-            return std::any_of(files.begin(), files.end(),
-                               [&](const std::string& file) { return arg.rfind(file, 0) == 0; });
-        });
-        if (reads || perFile.empty()) perFile.emplace_back();
-        perFile.back().push_back(std::move(argv));
+        if (argv.size() < 2 || argv[1] == "-list") continue;
+        steps.push_back(std::move(argv));
     }
     std::vector<std::string> jobs;
-    for (std::size_t i = 0; i < perFile.size(); ++i) {
-        std::string folders, steps, output, scratch;
-        for (const auto& argv : perFile[i]) {
-            std::string step;
-            for (const std::string& arg : argv) {
-                step += (step.empty() ? "" : " ") + ShellQuoted(arg);
-                const auto at = arg.find(work + "/");
-                if (at == std::string::npos) continue;
-                const std::string path = arg.substr(at);
-                if (path.find("/output-") != std::string::npos) output = path;
-                const std::string folder = fs::path(path).parent_path().string();
-                if (folder != work && folders.find(ShellQuoted(folder)) == std::string::npos) {
-                    folders += " " + ShellQuoted(folder);
-                    scratch += " " + ShellQuoted(folder);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string folder = work + "/" + std::to_string(i);
+        std::string output, scratch, line;
+        for (const std::vector<std::string>& step : steps) {
+            std::string command;
+            for (std::string arg : step) {
+                if (const auto at = arg.find(files.front()); at != std::string::npos)
+                    arg.replace(at, files.front().size(), files[i]);
+                if (const auto at = arg.find(runFolders); at != std::string::npos) {
+                    const auto end = arg.find('/', at + runFolders.size());
+                    const std::string rest = end == std::string::npos ? std::string() : arg.substr(end);
+                    arg = arg.substr(0, at) + folder + rest;
+                    if (rest.find("/output-") == 0) output = folder + rest;
+                    const auto inner = rest.find('/', 1);
+                    if (inner != std::string::npos && scratch.empty()) scratch = folder + rest.substr(0, inner);
                 }
+                command += (command.empty() ? "" : " ") + ShellQuoted(arg);
             }
-            steps += (steps.empty() ? "" : " && ") + step;
+            line += (line.empty() ? "" : " && ") + command;
         }
-        const std::string name = fs::path(files[std::min(i, files.size() - 1)]).stem().string() +
-                                 fs::path(output).extension().string();
-        jobs.push_back((folders.empty() ? "" : "mkdir -p" + folders + " && ") + steps + " && mv " +
-                       ShellQuoted(output) + " " + ShellQuoted(out + "/" + name) +
-                       (scratch.empty() ? "" : "; rm -rf" + scratch));
+        const std::string name =
+            fs::path(files[i]).stem().string() + fs::path(output).extension().string();
+        jobs.push_back("mkdir -p " + ShellQuoted(scratch.empty() ? folder : scratch) + " && " + line +
+                       " && mv " + ShellQuoted(output) + " " + ShellQuoted(out + "/" + name) + "; rm -rf " +
+                       ShellQuoted(folder));
     }
     return jobs;
 }
@@ -314,23 +325,27 @@ void RemoveAllBut(const std::string& folder, const std::vector<std::string>& kee
 }
 
 void PrintSide(const char* label, const TSideFigures& side, std::size_t outputs) {
-    std::printf("%-30s %8.2f s  cpu %7.1f s  tools at once %5.2f (most %d), their threads %6.1f  (%zu outputs)\n",
-                label, side.seconds, side.cpu, side.meanTools, side.mostTools, side.meanThreads, outputs);
+    std::printf("%-26s %7.2f s  tools' cpu %6.1f s, own %5.1f s  tools at once %5.2f (most %d), their "
+                "threads %5.1f; first tool after %.2f s, none in the last %.2f s  (%zu outputs)\n",
+                label, side.seconds, side.cpu, side.ownCpu, side.meanTools, side.mostTools, side.meanThreads,
+                side.beforeFirst, side.afterLast, outputs);
 }
 
 // The automatic mode against GNU parallel on every core running the very command lines
 // ornifex-convert prints, ImageMagick left its own threads; best of 3 each, taking turns.
-void BenchAutoAgainstParallel(const std::string& root, int photos, int width, int height) {
+void BenchAutoAgainstParallel(const std::string& root, int photos, int width, int height,
+                              const std::vector<std::string>& formats) {
     const int cores = AvailableCores();
-    for (const std::string format : {"PNG", "JPG"}) {
+    for (const std::string& format : formats) {
         const Corpus corpus = MakeCorpus(root, "parallel-" + format, "jpg", "JPG", photos, width, height,
                                          "gradient:#4060a0-#e0c080");
         const std::string work = root + "/parallel-work", out = root + "/parallel-out",
                           probe = root + "/parallel-probe", jobList = root + "/parallel-jobs.txt";
         Clear(probe);
+        const std::vector<std::string> jobs = ParallelJobs(format, corpus.files, work, out, probe);
         {
             std::ofstream list(jobList);
-            for (const std::string& job : ParallelJobs(format, corpus.files, work, out, probe)) list << job << "\n";
+            for (const std::string& job : jobs) list << job << "\n";
         }
         fs::remove_all(probe);
         TSideFigures window, parallel;
@@ -342,7 +357,7 @@ void BenchAutoAgainstParallel(const std::string& root, int photos, int width, in
                     TMainWindow form(std::vector<std::string>{"ornifex", "/auto", format, corpus.folder});
                     form.show();
                     while (form.batchPhase() != TBatchPhase::Finished)
-                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 });
                 windowOutputs = static_cast<std::size_t>(std::distance(fs::directory_iterator(corpus.folder),
                                                                        fs::directory_iterator())) -
@@ -359,6 +374,7 @@ void BenchAutoAgainstParallel(const std::string& root, int photos, int width, in
         }
         std::printf("\nAutomatic mode against GNU parallel -j%d, %d photos %dx%d to %s (best of 3)\n", cores,
                     photos, width, height, format.c_str());
+        std::printf("a job: %s\n", jobs.front().c_str());
         PrintSide("ornifex /auto", window, windowOutputs);
         PrintSide("GNU parallel, same lines", parallel, parallelOutputs);
         std::printf("ratio %.3f\n", window.seconds / parallel.seconds);
@@ -382,6 +398,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("ORNIFEX_SERVICE_URL", "https://127.0.0.1:9/api.init.php", 1);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("corpus in %s\n", root.c_str());
 
     LoadTranslateResource();
@@ -389,7 +406,9 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         if (againstParallel) {
-            BenchAutoAgainstParallel(root, photos, width, height);
+            BenchAutoAgainstParallel(root, photos, width, height,
+                                     argc > 5 ? std::vector<std::string>{format}
+                                              : std::vector<std::string>{"PNG", "JPG"});
         } else {
             BenchIntake(root, treeFiles);
             BenchAutoBatch(root, photos, width, height, format);
