@@ -77,7 +77,8 @@ TConversionResult RenderDownscaled(const ConvertSettings& settings, const std::s
         ToolOptions{scratch.path()});
     if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
     if (!FileStands(tiffPath)) return NothingDrawn(run, page);
-    return ConvertRenderedPageTo(output, settings, 25 * factor, tiffPath);
+    const TPageDots dots = PageDots(box);
+    return ConvertRenderedPageTo(output, settings, factor, dots.width, dots.height, tiffPath);
 }
 
 TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::string& documentPath, int page,

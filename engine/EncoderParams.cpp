@@ -8,7 +8,7 @@ namespace ornifex {
 std::string IntermediatePngParams(const ConvertSettings& settings, const std::string& format, int percent,
                                   const std::string& inputPath, const std::string& pngPath,
                                   const TMagickContext& context) {
-    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth, context.shrink);
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context);
     options.output += RenderedPageOptions(context);
     const std::string kind =
         std::string("-define png:compression-level=1 -depth 8 -define png:bit-depth=8 ") +

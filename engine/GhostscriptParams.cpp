@@ -35,8 +35,8 @@ std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const 
                                            const std::string& documentPath, int page, int factor) {
     const std::string number = std::to_string(page);
     return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dFirstPage=" + number + " -dLastPage=" + number +
-           " -sFONTPATH=" + QuoteArg(fontFolder) + (factor == 4 ? "" : " -dTextAlphaBits=4") +
-           " -dGraphicsAlphaBits=4 -sDEVICE=tiffscaled24 -sCompression=none -r384 -dDownScaleFactor=" +
+           " -sFONTPATH=" + QuoteArg(fontFolder) +
+           " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=tiffscaled24 -sCompression=none -r384 -dDownScaleFactor=" +
            std::to_string(factor) + " -sOutputFile=" + QuoteArg(EscapePercent(tiffPath)) + " " +
            QuoteArg(documentPath);
 }
@@ -79,7 +79,8 @@ TPdfPages ParsePdfInfo(const std::string& report) {
 TPageDots PageDots(const TPageBox& box) {
     if (!box.known) return {};
     const auto dots = [](double points) {
-        const double d = std::ceil(points * 384.0 / 72.0);
+        // Ghostscript rounds a side to the nearest dot.
+        const double d = std::floor(points * 384.0 / 72.0 + 0.5);
         // Beyond any real page, which keeps the arithmetic of callers finite for a hostile
         // MediaBox; a "nan" read from one gives nothing.
         constexpr double kMostDots = 1e9;

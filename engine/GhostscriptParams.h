@@ -18,9 +18,8 @@ std::string PdfGhostscriptParams(const std::string& fontFolder, const std::strin
 
 // Renders one page (above 0) as an uncompressed TIFF named tiffPath, drawn at 384 dots per inch and
 // shrunk by factor in Ghostscript's own downscaler, so that no full bitmap is written out and nothing
-// is compressed only to be read back; otherwise as PdfGhostscriptParams draws it. At a factor of 4
-// the downscaler's sixteen samples a dot smooth text as well as Ghostscript's own text anti-aliasing
-// would, at half the drawing time, so that is left off.
+// is compressed only to be read back; otherwise as PdfGhostscriptParams draws it, text smoothing
+// included: without it a page of body text shrunk by 4 strays from the full bitmap's quarter.
 std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const std::string& tiffPath,
                                            const std::string& documentPath, int page, int factor);
 

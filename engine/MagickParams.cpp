@@ -10,15 +10,40 @@
 
 namespace ornifex {
 
+namespace {
+
+// ImageMagick's quarter of a side, where a half rounds up.
+unsigned long long Quarter(unsigned long long side) { return (side + 2) / 4; }
+
+// The full bitmap's quarter, taken from its half. A resize spreads its input over the whole output,
+// so a half short of the full bitmap's odd last column would put the far side's text up to a
+// quarter of a dot off; a scale from the corner keeps every dot where the quarter has it. Of the
+// filters a scale takes, Mitchell's comes nearest the quarter's own.
+std::string HalvedPageQuarter(const TMagickContext& context) {
+    const unsigned long long width = Quarter(context.halvedPageWidth),
+                             height = Quarter(context.halvedPageHeight);
+    const std::string scale = "0,0 " + PlainNumber(2.0 * width / context.halvedPageWidth) + "," +
+                              PlainNumber(2.0 * height / context.halvedPageHeight) + " 0 0,0";
+    return " -filter Mitchell -define distort:viewport=" + std::to_string(width) + "x" +
+           std::to_string(height) + "+0+0 -distort SRT " + QuoteArg(scale) + " +repage ";
+}
+
+}  // namespace
+
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
-                                double svgWidth, const TShrinkOnLoad& shrink) {
+                                const TMagickContext& context) {
+    const TShrinkOnLoad& shrink = context.shrink;
+    const double svgWidth = context.svgWidth;
     MagickOptions options{ShrinkHintOption(shrink), "-auto-orient "};
     if (format == "SVG") options.input += "-background none ";
     // A document's page comes at 384 dots per inch with percent taking it to 96; other densities
     // scale that. A size then applies to the page as drawn, so at 96 it alone is enough.
     const std::string geometry = shrink.active() ? ShrinkGeometry(shrink) : ResizeGeometry(settings);
     if (percent > 0 && (geometry.empty() || settings.Dpi != 96))
-        options.output += " -resize " + PercentText(percent * settings.Dpi / 96.0) + "% ";
+        options.output +=
+            percent == 50 && settings.Dpi == 96 && context.halvedPageWidth > 0 && context.halvedPageHeight > 0
+                ? HalvedPageQuarter(context)
+                : " -resize " + PercentText(percent * settings.Dpi / 96.0) + "% ";
     if (settings.UseWidth && format == "SVG" && !settings.NoEnlarge) {
         // The width as density alone renders an SVG 4096 pixels wide at 800 pixels 34133 wide, beyond
         // what ImageMagick takes; its own width gives the density that lands near the width asked.
@@ -116,7 +141,7 @@ std::string MagickOutputArg(const std::string& path) { return QuoteArg(EscapePer
 std::string DirectMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& outputPath,
                                const TMagickContext& context) {
-    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth, context.shrink);
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context);
     options.output += RenderedPageOptions(context);
     const std::string quality = std::to_string(settings.Quality);
     if (CoalescesFrames(settings)) {
@@ -135,7 +160,7 @@ std::string DirectMagickParams(const ConvertSettings& settings, const std::strin
 std::string BitmapMagickParams(const ConvertSettings& settings, const std::string& format, int percent,
                                const std::string& inputPath, const std::string& bitmapPath, bool trueColour,
                                const TMagickContext& context) {
-    MagickOptions options = BaseMagickOptions(settings, format, percent, context.svgWidth, context.shrink);
+    MagickOptions options = BaseMagickOptions(settings, format, percent, context);
     options.output += RenderedPageOptions(context);
     // A bitmap keeps no transparency: what was transparent becomes white, as in every photo and
     // office program, not black or whatever colour the transparent pixels hid.

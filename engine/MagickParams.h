@@ -22,6 +22,10 @@ struct TMagickContext {
     // A colour profile given to an input that holds none of its own (a decoded picture's), as its
     // own: assigned, not converted to.
     std::string profile;
+    // A page Ghostscript drew at 384 dots per inch and shrank by half: the full bitmap's sides,
+    // which the half no longer tells once an odd last column or row is dropped; 0 for any other.
+    unsigned long long halvedPageWidth = 0;
+    unsigned long long halvedPageHeight = 0;
 };
 
 // The options that stand before the input path and after it.
@@ -33,9 +37,10 @@ struct MagickOptions {
 // Input and output options shared by both routes: SVG background and density, width or percentage.
 // With a width, an SVG is rendered at the density that makes its own width (when known) come out
 // at least that wide, and the resize takes it to the width exactly; else at the width as density.
-// An active shrink puts its hint before the input and resizes to its exact size.
+// An active shrink puts its hint before the input and resizes to its exact size. A halved page is
+// taken to the size the full bitmap's percent has, each dot where that puts it.
 MagickOptions BaseMagickOptions(const ConvertSettings& settings, const std::string& format, int percent,
-                                double svgWidth = 0, const TShrinkOnLoad& shrink = {});
+                                const TMagickContext& context = {});
 
 // The density, as text, at which an SVG svgWidth pixels wide at 96 dpi renders at least width
 // pixels wide, and about that wide.

@@ -384,7 +384,8 @@ namespace {
 
 TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
-                                 TFrames frames, const std::string& profilePath, bool renderedPage) {
+                                 TFrames frames, const std::string& profilePath,
+                                 const TMagickContext& page = {}) {
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     const std::string inputPath = AbsolutePath(sourcePath);
@@ -401,13 +402,12 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
     if (auto refused = PictureRefusal(size, use, LimitsForShare(MagickResources(), CurrentJob().MemoryBytes),
                                       JobMemory(), targetWidth))
         return *refused;
-    TMagickContext context;
+    TMagickContext context = page;
     context.memoryShare = CurrentJob().MemoryBytes;
     context.profile = profilePath;
     if (frames.kind == TFrames::TKind::Every) context.frames = "";
     if (frames.kind == TFrames::TKind::One) context.frames = "[" + std::to_string(frames.index) + "]";
     context.shrink = JpegShrinkOnLoad(settings, format, percent, size);
-    context.renderedPage = renderedPage;
     if (format == "SVG" && settings.UseWidth && !settings.NoEnlarge) context.svgWidth = SvgWidth(inputPath);
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
@@ -428,12 +428,19 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
                                  TFrames frames, const std::string& profilePath) {
-    return ConvertPicture(output, settings, format, percent, sourcePath, frames, profilePath, false);
+    return ConvertPicture(output, settings, format, percent, sourcePath, frames, profilePath);
 }
 
-TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
+TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int factor,
+                                        unsigned long long fullWidth, unsigned long long fullHeight,
                                         const std::string& tiffPath) {
-    return ConvertPicture(output, settings, "TIFF", percent, tiffPath, {}, {}, true);
+    TMagickContext page;
+    page.renderedPage = true;
+    if (factor == 2) {
+        page.halvedPageWidth = fullWidth;
+        page.halvedPageHeight = fullHeight;
+    }
+    return ConvertPicture(output, settings, "TIFF", 25 * factor, tiffPath, {}, {}, page);
 }
 
 unsigned long long ConversionMemoryNeed(const ConvertSettings& settings, const std::string& path,

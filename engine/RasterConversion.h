@@ -87,9 +87,11 @@ TConversionResult ConvertImage(const ConvertSettings& settings, const std::strin
 TConversionResult ConvertImageTo(TOutputFile& output, const ConvertSettings& settings,
                                  const std::string& format, int percent, const std::string& sourcePath,
                                  TFrames frames = {}, const std::string& profilePath = {});
-// A page Ghostscript drew as an uncompressed TIFF (percent of it at 96 dots per inch) into such an
-// output: as ConvertImageTo, without the colour profile Ghostscript adds, which the page as a bitmap lacks.
-TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int percent,
+// A page Ghostscript drew as an uncompressed TIFF, at 384 dots per inch shrunk by factor (1, 2 or
+// 4) from a bitmap of fullWidth by fullHeight dots, into such an output: as ConvertImageTo, without
+// the colour profile Ghostscript adds, which the page as a bitmap lacks.
+TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettings& settings, int factor,
+                                        unsigned long long fullWidth, unsigned long long fullHeight,
                                         const std::string& tiffPath);
 
 // What converting the picture at path may take of memory at its peak, by its size and frames and

@@ -1,8 +1,8 @@
 #include "engine/SizeMode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace ornifex {
 
@@ -93,12 +93,18 @@ unsigned long long ResizedHeight(const ConvertSettings& settings, unsigned long 
 }
 
 std::string PercentText(double percent) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", percent);
-    std::string shown = text;
+    // Not printf: the window's toolkit sets the locale, whose decimal comma a tool would misread.
+    char text[400];  // any double's fixed digits
+    const auto end = std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed, 4).ptr;
+    std::string shown(text, end);
     while (shown.back() == '0') shown.pop_back();
     if (shown.back() == '.') shown.pop_back();
     return shown;
+}
+
+std::string PlainNumber(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 }  // namespace ornifex

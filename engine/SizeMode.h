@@ -23,7 +23,12 @@ unsigned long long ResizedWidth(const ConvertSettings& settings, unsigned long l
 unsigned long long ResizedHeight(const ConvertSettings& settings, unsigned long long width,
                                  unsigned long long height);
 
-// A percentage as ImageMagick reads it: a whole number, else up to four decimals ("25", "39.0625").
+// A percentage as ImageMagick reads it: a whole number, else up to four decimals ("25", "39.0625"),
+// with a point whatever the locale.
 std::string PercentText(double percent);
+
+// A number as a tool reads it, with a point whatever the locale, in as few digits as give it back
+// exactly ("0.50015748").
+std::string PlainNumber(double value);
 
 }  // namespace ornifex

@@ -182,23 +182,36 @@ TEST_F(FastRoutes, AShrunkJpegNeedsTheMemoryOfItsDecodedSize) {
     EXPECT_LT(shrunk, full / 10);
 }
 
-// Pages whose 384 dots-per-inch sides leave 0 to 3 over four, so both downscaler factors are taken.
+// Pages whose 384 dots-per-inch sides leave 0 to 3 over four, so both downscaler factors are taken,
+// and a Letter and an A4 page full of body text, where smoothing and sampling show most.
 TEST_F(FastRoutes, PagesThroughTheDownscalerKeepThePlainRoutesSizeAndPicture) {
-    const std::vector<std::string> boxes{"[0 0 612 792]", "[0 0 595.28 841.89]", "[0 0 300.3 200.7]",
-                                         "[0 0 203 77]"};
+    const std::vector<std::string> boxes{"[0 0 612 792]",      "[0 0 595.28 841.89]", "[0 0 300.3 200.7]",
+                                         "[0 0 203 77]",       "[0 0 611.87 400]",    "[0 0 612 792]",
+                                         "[0 0 595.28 841.89]"};
     const std::string document = dir_.file("pages.pdf");
-    test::MakePdfFromPostScript(document,
-                                "/Helvetica findfont 14 scalefont setfont\n"
-                                "[ [612 792] [595.28 841.89] [300.3 200.7] [203 77] ] {\n"
-                                "  << /PageSize 3 -1 roll >> setpagedevice\n"
-                                "  1 0 0 setrgbcolor 5 5 moveto 90 60 lineto 4 setlinewidth stroke\n"
-                                "  0 0 1 setrgbcolor 10 30 moveto (Quarterly figures 2024) show\n"
-                                "  0.2 setgray 20 20 40 30 rectfill showpage\n"
-                                "} forall\n");
+    test::MakePdfFromPostScript(
+        document,
+        "/Helvetica findfont 14 scalefont setfont\n"
+        "[ [612 792] [595.28 841.89] [300.3 200.7] [203 77] [611.87 400] ] {\n"
+        "  << /PageSize 3 -1 roll >> setpagedevice\n"
+        "  1 0 0 setrgbcolor 5 5 moveto 90 60 lineto 4 setlinewidth stroke\n"
+        "  0 0 1 setrgbcolor 10 30 moveto (Quarterly figures 2024) show\n"
+        "  0.2 setgray 20 20 40 30 rectfill showpage\n"
+        "} forall\n"
+        "/Times-Roman findfont 11 scalefont setfont\n"
+        "[ [612 792] [595.28 841.89] ] {\n"
+        "  << /PageSize 3 -1 roll >> setpagedevice\n"
+        "  0 1 55 { 13 mul 760 exch sub 54 exch moveto\n"
+        "    (It was the best of times, it was the worst of times, it was the age of wisdom, 0123) "
+        "show } for\n"
+        "  showpage\n"
+        "} forall\n");
     const TPdfPages pages = ReadPdfPages(document);
     ASSERT_EQ(pages.pages.size(), boxes.size());
     EXPECT_EQ(PageDownscaleFactor(pages.pages[0], 96), 4);
     EXPECT_EQ(PageDownscaleFactor(pages.pages[1], 96), 2);
+    // 3263.3 dots wide, which Ghostscript rounds down to one short of four quarters.
+    EXPECT_EQ(PageDownscaleFactor(pages.pages[4], 96), 2);
     EXPECT_EQ(PageDownscaleFactor(pages.pages[0], 150), 0);
     for (const std::string format : {"PNG", "JPG"}) {
         const ConvertSettings settings = Settings(format);

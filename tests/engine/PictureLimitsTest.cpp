@@ -159,10 +159,11 @@ TEST(PageRefusal, NamesThePageAndItsSize) {
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->failure, TFailure::PageTooLarge);
     EXPECT_EQ(huge->detail, "3 (200 \u00D7 200 in, 76800 \u00D7 76800 px)");
-    // A0 is taller than 16000 pixels at 384 dots per inch; A1 fits.
+    // A0 is taller than 16000 pixels at 384 dots per inch, its sides rounded as Ghostscript draws
+    // them; A1 fits.
     const auto a0 = PageRefusal(1, TPageBox{true, 2384, 3370}, kDebian);
     ASSERT_TRUE(a0);
-    EXPECT_EQ(a0->detail, "1 (33.1 \u00D7 46.8 in, 12715 \u00D7 17974 px)");
+    EXPECT_EQ(a0->detail, "1 (33.1 \u00D7 46.8 in, 12715 \u00D7 17973 px)");
     EXPECT_FALSE(PageRefusal(1, TPageBox{true, 1684, 2384}, kDebian));
     EXPECT_FALSE(PageRefusal(1, TPageBox{}, kDebian));
     EXPECT_FALSE(PageRefusal(1, TPageBox{true, 14400, 14400}, TMagickResources{}));
