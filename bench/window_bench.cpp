@@ -301,14 +301,14 @@ std::vector<std::string> ParallelJobs(const std::string& format, const std::vect
                     arg = arg.substr(0, at) + folder + rest;
                     if (rest.find("/output-") == 0) output = folder + rest;
                     const auto inner = rest.find('/', 1);
-                    if (inner != std::string::npos && scratch.empty()) scratch = folder + rest.substr(0, inner);
+                    if (inner != std::string::npos && scratch.empty())
+                        scratch = folder + rest.substr(0, inner);
                 }
                 command += (command.empty() ? "" : " ") + ShellQuoted(arg);
             }
             line += (line.empty() ? "" : " && ") + command;
         }
-        const std::string name =
-            fs::path(files[i]).stem().string() + fs::path(output).extension().string();
+        const std::string name = fs::path(files[i]).stem().string() + fs::path(output).extension().string();
         jobs.push_back("mkdir -p " + ShellQuoted(scratch.empty() ? folder : scratch) + " && " + line +
                        " && mv " + ShellQuoted(output) + " " + ShellQuoted(out + "/" + name) + "; rm -rf " +
                        ShellQuoted(folder));
@@ -320,15 +320,17 @@ std::vector<std::string> ParallelJobs(const std::string& format, const std::vect
 void RemoveAllBut(const std::string& folder, const std::vector<std::string>& keep) {
     std::vector<fs::path> extra;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (std::find(keep.begin(), keep.end(), entry.path().string()) == keep.end()) extra.push_back(entry.path());
+        if (std::find(keep.begin(), keep.end(), entry.path().string()) == keep.end())
+            extra.push_back(entry.path());
     for (const fs::path& path : extra) fs::remove_all(path);
 }
 
 void PrintSide(const char* label, const TSideFigures& side, std::size_t outputs) {
-    std::printf("%-26s %7.2f s  tools' cpu %6.1f s, own %5.1f s  tools at once %5.2f (most %d), their "
-                "threads %5.1f; first tool after %.2f s, none in the last %.2f s  (%zu outputs)\n",
-                label, side.seconds, side.cpu, side.ownCpu, side.meanTools, side.mostTools, side.meanThreads,
-                side.beforeFirst, side.afterLast, outputs);
+    std::printf(
+        "%-26s %7.2f s  tools' cpu %6.1f s, own %5.1f s  tools at once %5.2f (most %d), their "
+        "threads %5.1f; first tool after %.2f s, none in the last %.2f s  (%zu outputs)\n",
+        label, side.seconds, side.cpu, side.ownCpu, side.meanTools, side.mostTools, side.meanThreads,
+        side.beforeFirst, side.afterLast, outputs);
 }
 
 // The automatic mode against GNU parallel on every core running the very command lines
@@ -369,7 +371,8 @@ void BenchAutoAgainstParallel(const std::string& root, int photos, int width, in
                     Run({"parallel", "--will-cite", "-j", std::to_string(cores), "-a", jobList});
                 });
                 parallelOutputs = 0;
-                for (const auto& entry : fs::directory_iterator(out)) parallelOutputs += entry.is_regular_file();
+                for (const auto& entry : fs::directory_iterator(out))
+                    parallelOutputs += entry.is_regular_file();
             }
         }
         std::printf("\nAutomatic mode against GNU parallel -j%d, %d photos %dx%d to %s (best of 3)\n", cores,
@@ -406,9 +409,9 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         if (againstParallel) {
-            BenchAutoAgainstParallel(root, photos, width, height,
-                                     argc > 5 ? std::vector<std::string>{format}
-                                              : std::vector<std::string>{"PNG", "JPG"});
+            BenchAutoAgainstParallel(
+                root, photos, width, height,
+                argc > 5 ? std::vector<std::string>{format} : std::vector<std::string>{"PNG", "JPG"});
         } else {
             BenchIntake(root, treeFiles);
             BenchAutoBatch(root, photos, width, height, format);

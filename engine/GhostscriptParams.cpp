@@ -36,7 +36,8 @@ std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const 
     const std::string number = std::to_string(page);
     return "-dNOPAUSE -dBATCH -dNOPROMPT -dQUIET -dFirstPage=" + number + " -dLastPage=" + number +
            " -sFONTPATH=" + QuoteArg(fontFolder) +
-           " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=tiffscaled24 -sCompression=none -r384 -dDownScaleFactor=" +
+           " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sDEVICE=tiffscaled24 -sCompression=none -r384 "
+           "-dDownScaleFactor=" +
            std::to_string(factor) + " -sOutputFile=" + QuoteArg(EscapePercent(tiffPath)) + " " +
            QuoteArg(documentPath);
 }
