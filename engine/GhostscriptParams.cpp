@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/Text.h"
 #include "engine/ToolCommandLine.h"
 
 namespace ornifex {
@@ -60,18 +61,20 @@ TPdfPages ParsePdfInfo(const std::string& report) {
     while (std::getline(in, line)) {
         int count = 0;
         int page = 0;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int boxAt = 0;
+        double box[4] = {};
         if (!result.known && std::sscanf(line.c_str(), " File has %d page", &count) == 1 && count >= 0 &&
             count <= kMostPages) {
             result.known = true;
             result.pages.assign(static_cast<std::size_t>(count), TPageBox{});
-        } else if (std::sscanf(line.c_str(), "Page %d MediaBox: [%lf %lf %lf %lf]", &page, &x0, &y0, &x1,
-                               &y1) == 5 &&
+        } else if (std::sscanf(line.c_str(), "Page %d MediaBox: [%n", &page, &boxAt) == 1 && boxAt > 0 &&
+                   ReadPlainNumbers(std::string_view(line).substr(static_cast<std::size_t>(boxAt)), box, 4) ==
+                       4 &&
                    page >= 1 && static_cast<std::size_t>(page) <= result.pages.size()) {
-            TPageBox& box = result.pages[static_cast<std::size_t>(page - 1)];
-            box.known = true;
-            box.width = std::fabs(x1 - x0);
-            box.height = std::fabs(y1 - y0);
+            TPageBox& known = result.pages[static_cast<std::size_t>(page - 1)];
+            known.known = true;
+            known.width = std::fabs(box[2] - box[0]);
+            known.height = std::fabs(box[3] - box[1]);
         }
     }
     return result;

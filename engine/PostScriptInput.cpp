@@ -21,6 +21,7 @@
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
 #include "engine/SpecialFolders.h"
+#include "engine/Text.h"
 #include "engine/ToolCommandLine.h"
 #include "engine/ToolControl.h"
 
@@ -211,10 +212,9 @@ TPageBox EpsBoundingBox(const std::string& path) {
          at = text.find("%%BoundingBox:", at + 1)) {
         // Only at the start of a line: the same words inside a string or comment are no box.
         if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        const std::string line = text.substr(at + 14, 128);
-        if (std::sscanf(line.c_str(), " %lf %lf %lf %lf", &x0, &y0, &x1, &y1) != 4) return {};
-        const double width = std::fabs(x1 - x0), height = std::fabs(y1 - y0);
+        double box[4] = {};
+        if (ReadPlainNumbers(std::string_view(text).substr(at + 14, 128), box, 4) != 4) return {};
+        const double width = std::fabs(box[2] - box[0]), height = std::fabs(box[3] - box[1]);
         if (!std::isfinite(width) || !std::isfinite(height)) return {};
         return TPageBox{true, width, height};
     }

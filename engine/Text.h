@@ -1,7 +1,9 @@
 #pragma once
 // Byte-level text helpers shared by every layer: ASCII letter case, UTF-8 well-formedness and the
-// one "%s" of a text pattern. Header only, so that each core library takes them without linking
-// another. Pure functions; callable from any thread.
+// one "%s" of a text pattern, numbers as tools write them. Header only, so that each core library takes them
+// without linking another. Pure functions; callable from any thread.
+#include <cctype>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -92,6 +94,22 @@ inline std::string FillPlaceholder(std::string pattern, const std::string& value
     const std::size_t at = pattern.find("%s");
     if (at != std::string::npos) pattern.replace(at, 2, value);
     return pattern;
+}
+
+// Reads count numbers from the start of text, blanks before each skipped, with a decimal point
+// whatever the locale, as tools write them (scanf takes the locale's sign, which the window's
+// toolkit sets to the user's); how many it read before one was missing.
+inline std::size_t ReadPlainNumbers(std::string_view text, double* numbers, std::size_t count) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+        if (at < end && *at == '+') ++at;
+        const auto [next, error] = std::from_chars(at, end, numbers[i]);
+        if (error != std::errc()) return i;
+        at = next;
+    }
+    return count;
 }
 
 }  // namespace ornifex

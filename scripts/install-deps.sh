@@ -11,7 +11,7 @@ packages=(
   libgtest-dev googletest
   imagemagick libmagickcore-6.q16-6-extra libjpeg-turbo-progs ghostscript parallel
   libheif-examples libjxl-tools
-  libexiv2-dev exiv2 libbrotli-dev colord-data libglib2.0-dev libtomlplusplus-dev
+  locales libexiv2-dev exiv2 libbrotli-dev colord-data libglib2.0-dev libtomlplusplus-dev
   openssl ca-certificates
   fonts-noto-cjk fonts-dejavu-core
   xvfb x11-apps xauth desktop-file-utils
