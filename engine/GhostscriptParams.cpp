@@ -75,6 +75,13 @@ TPdfPages ParsePdfInfo(const std::string& report) {
             known.known = true;
             known.width = std::fabs(box[2] - box[0]);
             known.height = std::fabs(box[3] - box[1]);
+            // A page turned a quarter is drawn with its sides swapped.
+            int turn = 0;
+            const std::size_t rotate = line.find("Rotate = ");
+            if (rotate != std::string::npos &&
+                std::sscanf(line.c_str() + rotate, "Rotate = %d", &turn) == 1 &&
+                (turn % 360 + 360) % 360 % 180 == 90)
+                std::swap(known.width, known.height);
         }
     }
     return result;

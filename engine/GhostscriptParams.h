@@ -26,7 +26,8 @@ std::string PdfDownscaledGhostscriptParams(const std::string& fontFolder, const 
 // Asks Ghostscript for a PDF's page count and page sizes, without rendering.
 std::string PdfInfoGhostscriptParams(const std::string& documentPath);
 
-// A page's size in points, as its MediaBox gives it; unknown when the report had none.
+// A page's size in points as it is drawn: its MediaBox, turned by its Rotate; unknown when the
+// report had none.
 struct TPageBox {
     bool known = false;
     double width = 0;

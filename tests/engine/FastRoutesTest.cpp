@@ -57,6 +57,35 @@ std::string PlainDirectParams(const ConvertSettings& settings, const std::string
 
 class FastRoutes : public test::ConversionSandbox {
 protected:
+    // Each page of document (named stem.pdf) converted by the engine against the full 384-dpi
+    // bitmap shrunk to a quarter by ImageMagick: the same size, and within 30 dB of PSNR.
+    void ExpectThePlainRoutesPages(const std::string& document, const std::string& stem, int pageCount) {
+        for (const std::string format : {"PNG", "JPG"}) {
+            const ConvertSettings settings = Settings(format);
+            ASSERT_TRUE(ConvertPDF(settings, document));
+            for (int page = 1; page <= pageCount; ++page) {
+                const std::string number = PageNumberName(page);
+                const std::string fast = dir_.file(stem + "-" + number + "." + test::Extension(format));
+                const std::string plain = dir_.file("plain-" + number + "." + test::Extension(format));
+                const std::string prefix = dir_.file("bitmap" + number);
+                ASSERT_FALSE(
+                    RunTool(test::GhostscriptTool(),
+                            PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), prefix, document, page))
+                        .Unfinished());
+                const std::string bitmap = prefix + "-001.bmp";
+                if (format == "JPG") {
+                    RunMagick(BitmapMagickParams(settings, "BMP", 25, bitmap, dir_.file("plain.bmp")));
+                    RunTool(test::VendorTool("cjpeg"), CjpegParams(settings, plain, dir_.file("plain.bmp")));
+                } else {
+                    RunMagick(DirectMagickParams(settings, "BMP", 25, bitmap, plain));
+                }
+                const test::ImageProbe a = Probe(fast), b = Probe(plain);
+                EXPECT_EQ(a.width, b.width) << format << " page " << page;
+                EXPECT_EQ(a.height, b.height) << format << " page " << page;
+                EXPECT_GE(Psnr(fast, plain), 30) << format << " page " << page;
+            }
+        }
+    }
     // The photo converted by the engine, and by the plain command line of its route.
     void ExpectLikePlainRoute(const ConvertSettings& settings, const std::string& photo, bool expectShrink,
                               const std::string& label) {
@@ -213,30 +242,21 @@ TEST_F(FastRoutes, PagesThroughTheDownscalerKeepThePlainRoutesSizeAndPicture) {
     // 3263.3 dots wide, which Ghostscript rounds down to one short of four quarters.
     EXPECT_EQ(PageDownscaleFactor(pages.pages[4], 96), 2);
     EXPECT_EQ(PageDownscaleFactor(pages.pages[0], 150), 0);
-    for (const std::string format : {"PNG", "JPG"}) {
-        const ConvertSettings settings = Settings(format);
-        ASSERT_TRUE(ConvertPDF(settings, document));
-        for (int page = 1; page <= static_cast<int>(boxes.size()); ++page) {
-            const std::string number = PageNumberName(page);
-            const std::string fast = dir_.file("pages-" + number + "." + test::Extension(format));
-            const std::string plain = dir_.file("plain-" + number + "." + test::Extension(format));
-            const std::string prefix = dir_.file("bitmap" + number);
-            ASSERT_FALSE(RunTool(test::GhostscriptTool(),
-                                 PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), prefix, document, page))
-                             .Unfinished());
-            const std::string bitmap = prefix + "-001.bmp";
-            if (format == "JPG") {
-                RunMagick(BitmapMagickParams(settings, "BMP", 25, bitmap, dir_.file("plain.bmp")));
-                RunTool(test::VendorTool("cjpeg"), CjpegParams(settings, plain, dir_.file("plain.bmp")));
-            } else {
-                RunMagick(DirectMagickParams(settings, "BMP", 25, bitmap, plain));
-            }
-            const test::ImageProbe a = Probe(fast), b = Probe(plain);
-            EXPECT_EQ(a.width, b.width) << format << " page " << page;
-            EXPECT_EQ(a.height, b.height) << format << " page " << page;
-            EXPECT_GE(Psnr(fast, plain), 30) << format << " page " << page;
-        }
-    }
+    ExpectThePlainRoutesPages(document, "pages", static_cast<int>(boxes.size()));
+}
+
+// Pages turned a quarter, either way, are drawn with their sides swapped and shrink as drawn.
+TEST_F(FastRoutes, TurnedPagesKeepThePlainRoutesSizeAndPicture) {
+    const std::string document = dir_.file("turned.pdf");
+    test::WriteFile(document,
+                    test::PdfWithPageBoxes({"[0 0 595.28 841.89] /Rotate 90", "[0 0 612 792] /Rotate 270",
+                                            "[0 0 611.87 400] /Rotate -90", "[0 0 300 200] /Rotate 180"}));
+    const TPdfPages pages = ReadPdfPages(document);
+    ASSERT_EQ(pages.pages.size(), 4u);
+    EXPECT_NEAR(pages.pages[0].width, 841.89, 0.01);
+    EXPECT_NEAR(pages.pages[0].height, 595.28, 0.01);
+    EXPECT_NEAR(pages.pages[3].width, 300, 0.01);
+    ExpectThePlainRoutesPages(document, "turned", 4);
 }
 
 }  // namespace
