@@ -436,7 +436,10 @@ TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettin
                                         const std::string& tiffPath) {
     TMagickContext page;
     page.renderedPage = true;
-    if (factor == 2) {
+    // Only a half of the bitmap foreseen is scaled as one: any other (a page whose user unit
+    // enlarges it, say) is resized whole, as before.
+    const TPictureSize drawn = ReadPictureSize(tiffPath);
+    if (factor == 2 && drawn.known && drawn.width == fullWidth / 2 && drawn.height == fullHeight / 2) {
         page.halvedPageWidth = fullWidth;
         page.halvedPageHeight = fullHeight;
     }
