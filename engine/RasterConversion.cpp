@@ -403,6 +403,11 @@ TConversionResult ConvertPicture(TOutputFile& output, const ConvertSettings& set
                                       JobMemory(), targetWidth))
         return *refused;
     TMagickContext context = page;
+    // Only a half of the bitmap foreseen is scaled as one: any other (a page whose user unit
+    // enlarges it, say) is resized whole.
+    if (!size.known || size.width != context.halvedPageWidth / 2 ||
+        size.height != context.halvedPageHeight / 2)
+        context.halvedPageWidth = context.halvedPageHeight = 0;
     context.memoryShare = CurrentJob().MemoryBytes;
     context.profile = profilePath;
     if (frames.kind == TFrames::TKind::Every) context.frames = "";
@@ -436,10 +441,7 @@ TConversionResult ConvertRenderedPageTo(TOutputFile& output, const ConvertSettin
                                         const std::string& tiffPath) {
     TMagickContext page;
     page.renderedPage = true;
-    // Only a half of the bitmap foreseen is scaled as one: any other (a page whose user unit
-    // enlarges it, say) is resized whole, as before.
-    const TPictureSize drawn = ReadPictureSize(tiffPath);
-    if (factor == 2 && drawn.known && drawn.width == fullWidth / 2 && drawn.height == fullHeight / 2) {
+    if (factor == 2) {
         page.halvedPageWidth = fullWidth;
         page.halvedPageHeight = fullHeight;
     }
