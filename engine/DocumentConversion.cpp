@@ -53,15 +53,6 @@ private:
     bool FOk = false;
 };
 
-// Why Ghostscript drew no page: the document's password, else nothing it could draw (for page, when
-// above 0).
-TConversionResult NothingDrawn(const ToolRun& run, int page) {
-    if (std::string password = PasswordLine(run.output); !password.empty())
-        return TConversionResult(TFailure::PasswordProtected, std::move(password));
-    if (page > 0) return TConversionResult(TFailure::NoPage, std::to_string(page));
-    return TConversionResult(TFailure::NoPage);
-}
-
 // The page drawn at 384 dots per inch and shrunk as Ghostscript draws it, then taken the rest of
 // the way by ImageMagick: no full bitmap goes through the disk, and the page's size stays the one
 // the full bitmap's quarter has.
@@ -94,6 +85,22 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     TOutputFile output(naming, namePath, OutputExtension(*settings.SaveFormat));
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
+    return DrawPage(output, settings, documentPath, page, box);
+}
+
+bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
+
+}  // namespace
+
+TConversionResult NothingDrawn(const ToolRun& run, int page) {
+    if (std::string password = PasswordLine(run.output); !password.empty())
+        return TConversionResult(TFailure::PasswordProtected, std::move(password));
+    if (page > 0) return TConversionResult(TFailure::NoPage, std::to_string(page));
+    return TConversionResult(TFailure::NoPage);
+}
+
+TConversionResult DrawPage(TOutputFile& output, const ConvertSettings& settings,
+                           const std::string& documentPath, int page, const TPageBox& box) {
     const TScratchFolder scratch;
     if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
     if (const int factor = PageDownscaleFactor(box, settings.Dpi); factor > 0 && page > 0)
@@ -112,10 +119,6 @@ TConversionResult RenderAndConvert(const ConvertSettings& settings, const std::s
     if (!FileStands(bitmap)) return NothingDrawn(run, page);
     return ConvertImageTo(output, settings, "BMP", 25, bitmap);
 }
-
-bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
-
-}  // namespace
 
 TConversionResult ConvertAI(const ConvertSettings& settings, const std::string& path) {
     const std::string documentPath = AbsolutePath(path);

@@ -26,6 +26,17 @@ TPdfPages ReadPdfPages(const std::string& path);
 TConversionResult ConvertPdfPage(const ConvertSettings& settings, const std::string& path, int page,
                                  const TPageBox& box);
 
+// Draws page (from 1) of the PDF at documentPath and converts it into output, whose name is
+// reserved and usable and whose page was not refused: shrunk in Ghostscript at 96 dots per inch,
+// else as the full 384 dots-per-inch bitmap. A full disk when the bitmap would not fit in the work
+// folder's free space with a margin; NoPage when Ghostscript drew nothing.
+TConversionResult DrawPage(TOutputFile& output, const ConvertSettings& settings,
+                           const std::string& documentPath, int page, const TPageBox& box);
+
+// Why Ghostscript drew nothing: the document's password when it asked for one, else NoPage (with
+// page, when above 0).
+TConversionResult NothingDrawn(const ToolRun& run, int page);
+
 // ConvertPDF for a document whose pages are not known: pages one by one until Ghostscript draws
 // none. True when at least one page was drawn and every drawn page converted.
 TConversionResult ConvertPdfPagesUntilEnd(const ConvertSettings& settings, const std::string& path);

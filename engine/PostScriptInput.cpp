@@ -1,22 +1,17 @@
 #include "engine/PostScriptInput.h"
 
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "engine/ConversionPaths.h"
 #include "engine/DocumentConversion.h"
-#include "engine/GhostscriptMessages.h"
 #include "engine/MagickParams.h"
 #include "engine/MagickResources.h"
-#include "engine/NameOrder.h"
 #include "engine/OutputFile.h"
-#include "engine/OutputNames.h"
+#include "engine/PageByPage.h"
 #include "engine/PictureLimits.h"
 #include "engine/ProcessRunner.h"
 #include "engine/RunFolder.h"
@@ -31,9 +26,6 @@ namespace {
 
 // The DSC comments that matter stand in the header, well within this.
 constexpr std::size_t kHeaderBytes = 16384;
-
-// Room kept free beyond a page's bitmap for the tools and the desktop.
-constexpr unsigned long long kDiskMargin = 256ull << 20;
 
 std::string Head(const std::string& path, std::size_t size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -67,14 +59,6 @@ std::string PostScriptText(const std::string& path) {
     return text;
 }
 
-unsigned long long FreeBytes(const std::string& folder) {
-    struct statvfs fs {};
-    if (::statvfs(folder.c_str(), &fs) != 0) return 0;
-    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-}
-
-bool Stopping() { return CurrentJob().Stop && CurrentJob().Stop->StopRequested(); }
-
 // Ghostscript's first line of an error in the PostScript ("Error: /undefined in nosuchop"), which
 // ends the job whatever it had drawn; "" when it reported none.
 std::string ErrorLine(const std::string& output) {
@@ -94,12 +78,6 @@ TConversionResult Rendered(const ToolRun& run) {
     if (std::string error = ErrorLine(run.output); !error.empty())
         return TConversionResult(TFailure::ToolMessage, std::move(error));
     return TConversionResult(true);
-}
-
-TConversionResult NothingDrawn(const ToolRun& run, int page) {
-    if (std::string password = PasswordLine(run.output); !password.empty())
-        return TConversionResult(TFailure::PasswordProtected, std::move(password));
-    return TConversionResult(TFailure::NoPage, page > 0 ? std::to_string(page) : std::string());
 }
 
 TConversionResult ConvertEps(const ConvertSettings& settings, const std::string& epsPath) {
@@ -137,20 +115,7 @@ TConversionResult ConvertPage(const ConvertSettings& settings, TOutputFile& outp
     if (output.skipped()) return SkippedResult(output.Path());
     if (!output.ok()) return FolderFailure(output.FailedFolder(), output.error());
     if (auto refused = PageRefusal(page, box, MagickResources())) return *refused;
-    const TScratchFolder scratch;
-    if (!scratch.ok()) return FolderFailure(WorkFolder(), scratch.error());
-    const unsigned long long bitmapBytes = PageBitmapBytes(box);
-    const unsigned long long free = FreeBytes(scratch.path());
-    if (bitmapBytes > free || free - bitmapBytes < kDiskMargin) return TConversionResult(TFailure::DiskFull);
-    const std::string pagePrefix = scratch.path() + "page";
-    const ToolRun run =
-        RunTool(ToolPath(kGhostscriptTool),
-                PdfGhostscriptParams(GetSpecialFolder(CSIDL_FONTS), pagePrefix, pdfPath, page),
-                ToolOptions{scratch.path()});
-    if (const TFailure why = WhyUnfinished(run); why != TFailure::None) return TConversionResult(why);
-    const std::string bitmap = pagePrefix + "-001.bmp";
-    if (!FileStands(bitmap)) return NothingDrawn(run, page);
-    return ConvertImageTo(output, settings, "BMP", 25, bitmap);
+    return DrawPage(output, settings, pdfPath, page, box);
 }
 
 // The PostScript at psPath as a PDF at pdfPath, and its pages; why not, when it cannot be.
@@ -170,31 +135,11 @@ TConversionResult ConvertPages(const ConvertSettings& settings, const std::strin
     const std::string pdfPath = scratch.path() + "document.pdf";
     TPdfPages pages;
     if (TConversionResult rewritten = RewriteAsPdf(psPath, pdfPath, pages); !rewritten) return rewritten;
-    const std::string ext = OutputExtension(*settings.SaveFormat);
-    // Every page's name in the row's turn, before any page is drawn: reserved one by one, a later
-    // row's same-named pages could take them first.
-    std::vector<std::unique_ptr<TOutputFile>> outputs;
-    {
-        const TNameTurn turn;
-        TJobContext job = CurrentJob();
-        job.Names = nullptr;
-        const TJobScope untimed(job);
-        ConvertSettings naming = settings;
-        naming.NamePattern.clear();  // the page's name holds the pattern's already
-        for (std::size_t i = 0; i < pages.pages.size(); ++i)
-            outputs.push_back(std::make_unique<TOutputFile>(
-                naming, PageNamePath(settings, psPath, static_cast<int>(i) + 1), ext));
-    }
-    TConversionResult result(true);
-    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-        if (Stopping()) return TConversionResult(TFailure::Stopped);
-        TConversionResult pageResult =
-            ConvertPage(settings, *outputs[i], pdfPath, static_cast<int>(i) + 1, pages.pages[i]);
-        if (!pageResult) return pageResult;
-        AddPageResult(result, pageResult, i == 0);
-        if (result.note.empty()) result.note = pageResult.note;
-    }
-    return result;
+    return ConvertPageByPage(settings, psPath, static_cast<int>(pages.pages.size()),
+                             [&](TOutputFile& output, int page) {
+                                 return ConvertPage(settings, output, pdfPath, page,
+                                                    pages.pages[static_cast<std::size_t>(page - 1)]);
+                             });
 }
 
 }  // namespace

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <vector>
 
 #include "engine/ConversionPaths.h"
-#include "engine/NameOrder.h"
 #include "engine/OutputFile.h"
-#include "engine/OutputNames.h"
+#include "engine/PageByPage.h"
 #include "engine/PositionalFile.h"
-#include "engine/ToolControl.h"
 
 namespace ornifex {
 
@@ -91,37 +88,14 @@ bool ConvertsTiffPages(const ConvertSettings& settings, const TPictureSize& page
 TConversionResult ConvertTiffPages(const ConvertSettings& settings, const std::string& path,
                                    const TPictureSize& pages) {
     const std::string sourcePath = AbsolutePath(path);
-    const std::string ext = OutputExtension(*settings.SaveFormat);
     if (settings.SaveFormat->Name == "TIFF") {
-        TOutputFile output(settings, sourcePath, ext);
+        TOutputFile output(settings, sourcePath, OutputExtension(*settings.SaveFormat));
         return ConvertImageTo(output, settings, "TIFF", 0, sourcePath, TFrames::Every());
     }
-    const int count = static_cast<int>(pages.frames);
-    // Every page's name in the row's turn, before any page converts: reserved one by one as they
-    // convert, a later row's same-named pages could take them first.
-    std::vector<std::unique_ptr<TOutputFile>> outputs;
-    {
-        const TNameTurn turn;
-        TJobContext job = CurrentJob();
-        job.Names = nullptr;
-        const TJobScope untimed(job);
-        ConvertSettings naming = settings;
-        naming.NamePattern.clear();  // the page's name holds the pattern's already
-        for (int page = 1; page <= count; ++page)
-            outputs.push_back(
-                std::make_unique<TOutputFile>(naming, PageNamePath(settings, sourcePath, page), ext));
-    }
-    TConversionResult result(true);
-    for (int page = 1; page <= count; ++page) {
-        if (CurrentJob().Stop && CurrentJob().Stop->StopRequested())
-            return TConversionResult(TFailure::Stopped);
-        TConversionResult pageResult = ConvertImageTo(*outputs[static_cast<std::size_t>(page - 1)], settings,
-                                                      "TIFF", 0, sourcePath, TFrames::One(page - 1));
-        if (!pageResult) return pageResult;
-        AddPageResult(result, pageResult, page == 1);
-        if (result.note.empty()) result.note = pageResult.note;
-    }
-    return result;
+    return ConvertPageByPage(
+        settings, sourcePath, static_cast<int>(pages.frames), [&](TOutputFile& output, int page) {
+            return ConvertImageTo(output, settings, "TIFF", 0, sourcePath, TFrames::One(page - 1));
+        });
 }
 
 }  // namespace ornifex
