@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         });
     // ImageMagick's limits are asked for once, and every conversion waits for them: asked while the
     // sources are walked, the first conversions need not wait.
-    std::future<TMagickResources> limits;
+    std::future<void> asking;
     if (options.Watch.empty() && !options.DryRun)
-        limits = std::async(std::launch::async, [] { return MagickResources(); });
+        asking = std::async(std::launch::async, [] { MagickResources(); });
     RemoveStaleRunFolders();
 
     const int status = !options.Watch.empty()
